@@ -1,0 +1,143 @@
+#include "mainwindow.h"
+#include "messagebox.h"
+#include "mainwindow_form.h"
+
+#include "model/valueformat.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QStatusBar>
+
+namespace {
+// Display fields the user must not edit: counters and measurements.
+const char *const kReadOnlyFields[] = {
+    "Counter_e", "Counter_hours", "Counter_relative_hours", "Counter_min", "Counter_full_hours",
+    "GB_Full_Sw", "MB_Full_Sw", "Start_OK", "Start_Fail", "Emer_Stops", "GB_On_OK", "GB_On_Fail",
+    "GB_Off_OK", "GB_Off_Fail", "MB_On_OK", "MB_On_Fail", "MB_Off_OK", "MB_Off_Fail",
+    "Gen_volt_L1N", "Gen_volt_L2N", "Gen_volt_L3N", "Gen_volt_L1L2", "Gen_volt_L2L3", "Gen_volt_L3L1",
+    "Gen_volt_LN", "Gen_volt_LL", "Gen_cur_I1", "Gen_cur_I2", "Gen_cur_I3", "Gen_freq_L1", "Gen_rpm",
+    "Gen_P", "Gen_Q", "Gen_S", "Gen_E", "Gen_PF", "Gen_press_oil", "Gen_temp", "Gen_fuel_level",
+    "Gen_MPU", "Gen_Battery", "Main_volt_L1N", "Main_volt_L2N", "Main_volt_L3N", "Main_volt_L1L2",
+    "Main_volt_L2L3", "Main_volt_L3L1", "Main_volt_LN", "Main_volt_LL",
+};
+
+// Group boxes of settings the controller reserves.
+const char *const kReservedGroupBoxes[] = {
+    "status_groupBox_5", "relay_out2_groupBox_3", "Voltage_groupBox_25", "status_groupBox_23",
+    "status_groupBox_19", "groupBox_240", "groupBox_190", "groupBox_170", "status_groupBox_17",
+    "Power_groupBox_30", "Power_groupBox_31", "Power_groupBox_39", "Power_groupBox_40",
+    "class_groupBox_15",
+};
+} // namespace
+
+QString MainWindow::versionText() { return QStringLiteral("3.005"); }
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+    , ui(new Ui::MainWindow)
+{
+    ui->setupUi(this);
+
+    progress_dialog = new QProgressDialog(this);
+    progress_dialog->cancel();
+    progress_dialog->setWindowTitle(QStringLiteral("Прогресс"));
+    progress_dialog->setCancelButtonText(QStringLiteral("Отмена"));
+    progress_dialog->setCancelButton(nullptr);
+
+    status_timer = new QTimer(this);
+    error_timer = new QTimer(this);
+
+    settings_status_label = new QLabel(this);
+    file_status_label = new QLabel(this);
+    controller_status_label = new QLabel(this);
+    auto *spacer1 = new QLabel(this);
+    auto *spacer2 = new QLabel(this);
+    settings_status_label->setText(QStringLiteral("Настройки не загружены"));
+    file_status_label->setText(QStringLiteral("Файл с настройками не открыт"));
+    controller_status_label->setText(QStringLiteral("Контроллер не подключен"));
+    spacer1->setText(QStringLiteral("     "));
+    spacer2->setText(QStringLiteral("     "));
+    ui->statusBar->addPermanentWidget(settings_status_label, 0);
+    ui->statusBar->addPermanentWidget(spacer1, 0);
+    ui->statusBar->addPermanentWidget(file_status_label, 0);
+    ui->statusBar->addPermanentWidget(spacer2, 0);
+    ui->statusBar->addPermanentWidget(controller_status_label, 0);
+
+    connect(status_timer, SIGNAL(timeout()), this, SLOT(VTAN_Read_Status()));
+    connect(error_timer, SIGNAL(timeout()), this, SLOT(VTAN_Error_Handler()));
+
+    mb_server_address = 0;
+    reg_list_pos = 0;
+    entered_password = 0;
+    access_granted = false;
+    mb_sts = 0;
+
+    makeDisplayFieldsReadOnly();
+
+    Reseved_Settings();
+    Default_Settings_Init();
+
+    for (QWidget *tab : {ui->settings_tab, ui->driver_tab, ui->counters_tab, ui->pm_tab, ui->measurements_tab})
+        ui->tabWidget->setTabEnabled(ui->tabWidget->indexOf(tab), false);
+    ui->textEdit->hide();
+
+    MB_Mas_Init();
+
+    QTimer::singleShot(500, this, SLOT(on_connect_triggered()));
+}
+
+MainWindow::~MainWindow()
+{
+    delete ui;
+}
+
+void MainWindow::makeDisplayFieldsReadOnly()
+{
+    for (const char *name : kReadOnlyFields)
+        if (auto *edit = findChild<QLineEdit *>(QString::fromLatin1(name)))
+            edit->setReadOnly(true);
+    if (auto *w = findChild<QWidget *>(QStringLiteral("Counter_min")))
+        w->hide();
+    if (auto *w = findChild<QWidget *>(QStringLiteral("label_10")))
+        w->hide();
+}
+
+void MainWindow::on_close_triggered()
+{
+    close();
+}
+
+void MainWindow::on_version_triggered()
+{
+    QString text = QStringLiteral("V-TAN Manager\nВерсия %1").arg(versionText());
+    const QString web = Installation::webAddress();
+    if (!web.isEmpty())
+        text += QLatin1Char('\n') + web;
+    Msg::about(this, QStringLiteral("О программе"), text);
+}
+
+// ---- model ----
+
+void MainWindow::Buffering_Settings() { settings.Buffering_Settings(); }
+void MainWindow::Default_Settings_Init() { settings.Default_Settings_Init(); }
+
+void MainWindow::Default_Settings_Load()
+{
+    settings.Default_Settings_Load();
+    Msg::about(this, QStringLiteral("Справка"), QStringLiteral("Загружены заводские настройки"));
+}
+
+void MainWindow::Reseved_Settings()
+{
+    for (const char *name : kReservedGroupBoxes)
+        if (auto *box = findChild<QGroupBox *>(QString::fromLatin1(name)))
+            box->hide();
+    if (auto *tabs = findChild<QTabWidget *>(QStringLiteral("tabWidget_4")))
+        if (tabs->count() > 6)
+            tabs->removeTab(6);
+}
+
+int MainWindow::precision_correction_func(int val, int prec)
+{
+    return ValueFormat::precision_correction_func(val, prec);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Every user-facing message box goes through here, so tests can see and answer
+// them without a blocking dialog.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace Msg {
+
+enum class Kind { About, Information, Warning, Critical, Question };
+
+struct Box {
+    Kind kind;
+    QString title;
+    QString text;
+    QStringList buttons;   // in the order shown; empty for a plain box with "OK"
+    bool blocking = true;
+};
+
+// Index of the chosen button in Box::buttons; -1 when the box was closed otherwise.
+int show(QWidget *parent, const Box &box);
+
+inline void about(QWidget *p, const QString &title, const QString &text)
+{ show(p, {Kind::About, title, text, {}}); }
+inline void information(QWidget *p, const QString &title, const QString &text)
+{ show(p, {Kind::Information, title, text, {}}); }
+inline void warning(QWidget *p, const QString &title, const QString &text)
+{ show(p, {Kind::Warning, title, text, {}}); }
+inline void critical(QWidget *p, const QString &title, const QString &text)
+{ show(p, {Kind::Critical, title, text, {}}); }
+// Box with the given buttons; returns the chosen button's index or -1.
+inline int ask(QWidget *p, Kind kind, const QString &title, const QString &text, const QStringList &buttons)
+{ return show(p, {kind, title, text, buttons}); }
+
+// Tests install a handler: every box is passed to it instead of being shown,
+// and its return value is the answer. An empty function restores real boxes.
+using Handler = std::function<int(const Box &)>;
+void setHandler(Handler handler);
+
+} // namespace Msg

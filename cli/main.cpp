@@ -1,0 +1,87 @@
+#include "cli/clicommand.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+QList<const CliCommand *> &registry()
+{
+    static QList<const CliCommand *> list;
+    return list;
+}
+
+void usage(FILE *to)
+{
+    QString text = QStringLiteral("Usage: vtan-cli COMMAND [OPTIONS]\n\n"
+                                  "Service tool for the V-TAN-100 controller and its settings files.\n\n"
+                                  "Commands:\n");
+    for (const CliCommand *c : registry())
+        text += QStringLiteral("  %1\n      %2\n").arg(QString::fromUtf8(c->synopsis), QString::fromUtf8(c->help).section('\n', 0, 0));
+    text += QStringLiteral("\n\"vtan-cli COMMAND --help\" shows the details of one command.\n"
+                           "Exit codes: 0 done, 1 failed or refused, 2 usage error.\n");
+    std::fputs(text.toUtf8().constData(), to);
+}
+} // namespace
+
+CliCommand::CliCommand(const char *n, const char *s, const char *h, std::function<int(const QStringList &)> r)
+    : name(n), synopsis(s), help(h), run(std::move(r))
+{
+    registry().append(this);
+}
+
+const QList<const CliCommand *> &cliCommands() { return registry(); }
+
+void cliError(const QString &message)
+{
+    std::fputs(("vtan-cli: " + message + "\n").toUtf8().constData(), stderr);
+    std::fflush(stderr);
+}
+
+void cliOut(const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), stdout);
+}
+
+QString csvField(const QString &field)
+{
+    if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('"'))
+        && !field.contains(QLatin1Char('\n')) && !field.contains(QLatin1Char('\r')))
+        return field;
+    QString q = field;
+    q.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        usage(stderr);
+        return CliUsage;
+    }
+    const QString name = args.takeFirst();
+    if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
+        if (!args.isEmpty()) {
+            for (const CliCommand *c : registry())
+                if (args.first() == QLatin1String(c->name)) {
+                    std::printf("Usage: vtan-cli %s\n\n%s\n", c->synopsis, c->help);
+                    return CliOk;
+                }
+        }
+        usage(stdout);
+        return CliOk;
+    }
+    for (const CliCommand *c : registry()) {
+        if (name != QLatin1String(c->name))
+            continue;
+        if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+            std::printf("Usage: vtan-cli %s\n\n%s\n", c->synopsis, c->help);
+            return CliOk;
+        }
+        return c->run(args);
+    }
+    cliError(QStringLiteral("unknown command \"%1\"; see \"vtan-cli --help\"").arg(name));
+    return CliUsage;
+}

@@ -1,0 +1,106 @@
+// All-settings table: one read-only line per catalogue row.
+#include "mainwindow.h"
+#include "mainwindow_form.h"
+
+#include "model/valueformat.h"
+
+#include <QHeaderView>
+#include <QTimer>
+
+namespace {
+QFont cellFont(const QTableWidget *table)
+{
+    QFont f = table->horizontalHeader()->font();
+    f.setPointSize(12);
+    return f;
+}
+} // namespace
+
+void MainWindow::Create_Settings_Table()
+{
+    QTableWidget *table = ui->settingstableWidget;
+    for (int c : {0, 2, 3, 4, 5})
+        table->setColumnWidth(c, 150);
+    table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    const auto &rows = settings.rows();
+    table->setRowCount(rows.size());
+
+    table->blockSignals(true);
+    const QFont font = cellFont(table);
+    QStringList vlabels;
+    for (int i = 0; i < rows.size(); ++i) {
+        const GlobalVar::s_param_info &row = rows.at(i);
+        auto *submenu = new QTableWidgetItem(Catalogue::submenuOfRow(i));
+        auto *number = new QTableWidgetItem(row.number);
+        auto *name = new QTableWidgetItem(row.name);
+        auto *unit = new QTableWidgetItem(row.unit.isEmpty() ? QStringLiteral("-") : row.unit);
+        for (QTableWidgetItem *cell : {submenu, number, name, unit})
+            cell->setFont(font);
+        submenu->setTextAlignment(Qt::AlignCenter);
+        number->setTextAlignment(Qt::AlignCenter);
+        name->setTextAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+        unit->setTextAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+        table->setItem(i, 0, submenu);
+        table->setItem(i, 2, name);
+        table->setItem(i, 6, unit);
+        table->setItem(i, 1, number);
+        vlabels << QString();
+    }
+    table->setVerticalHeaderLabels(vlabels);
+    table->blockSignals(false);
+}
+
+void MainWindow::Update_Settings_Table()
+{
+    QTableWidget *table = ui->settingstableWidget;
+    table->blockSignals(true);
+    const auto &rows = settings.rows();
+    const int n = qMin(rows.size(), table->rowCount());
+    for (int i = 0; i < n; ++i) {
+        auto *value = new QTableWidgetItem;
+        auto *min = new QTableWidgetItem;
+        auto *max = new QTableWidgetItem;
+        Set_Parametr_Dispatcher(value, min, max, rows.at(i));
+        table->setItem(i, 3, value);
+        table->setItem(i, 4, min);
+        table->setItem(i, 5, max);
+    }
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->blockSignals(false);
+    Window_Data_Init();
+}
+
+void MainWindow::Set_Parametr_Dispatcher(QTableWidgetItem *p_item_value, QTableWidgetItem *p_item_min,
+                                         QTableWidgetItem *p_item_max, GlobalVar::s_param_info param_info)
+{
+    const QFont font = cellFont(ui->settingstableWidget);
+    p_item_value->setFont(font);
+    p_item_min->setFont(font);
+    p_item_max->setFont(font);
+    const GlobalVar::s_parametr_item *item = param_info.item;
+    p_item_value->setText(ValueFormat::formatRaw(item->value, param_info.type));
+    p_item_min->setText(ValueFormat::formatRaw(item->min, param_info.type));
+    p_item_max->setText(ValueFormat::formatRaw(item->max, param_info.type));
+}
+
+void MainWindow::on_settingstableWidget_cellDoubleClicked(int row, int /*column*/)
+{
+    if (row >= 0 && row < settings.rows().size())
+        Setup_Parametr_Dispatcher(settings.rows().at(row));
+}
+
+void MainWindow::on_tabWidget_2_tabBarClicked(int index)
+{
+    if (index == 0)
+        Update_Settings_Table();
+}
+
+void MainWindow::Setup_Parametr_Dispatcher(GlobalVar::s_param_info /*param_info*/)
+{
+    // The single-parameter dialogs hook in here.
+}
+
+void MainWindow::Window_Data_Init()
+{
+    // The themed settings pages refresh here.
+}

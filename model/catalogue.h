@@ -1,0 +1,47 @@
+#pragma once
+// The controller's built-in parameter catalogue: image slots, all-settings rows
+// and choice texts. Static data; built once on first use.
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace Catalogue {
+
+constexpr int kSlotCount = 729;
+constexpr int kRowCount = 627;
+constexpr int kChoiceCount = 142;
+constexpr int kReservedCount = 61;
+
+// Value kinds of a row.
+enum Kind { Tenths = 0, Integer = 1, Choice = 2, Hundredths = 3 };
+
+struct Slot {
+    qint16 value;
+    qint16 min;
+    qint16 max;
+    int address;      // holding address; 0 for a reserved slot
+};
+
+struct Row {
+    int slot;
+    int type;         // Kind
+    QString unit;
+    QString number;
+    QString name;
+    QString verify;   // check operation name, empty for none
+};
+
+// Slot table in image order; slot 552 (parameter 6241) carries a placeholder
+// value: the factory password comes from the installation setting.
+const QVector<Slot> &slotTable();
+const QVector<Row> &rowTable();
+const QStringList &choiceTexts();
+QString choiceText(int index);          // empty outside 0..141
+QString submenuOfRow(int row);          // empty outside 0..626
+int rowOfSlot(int slot);                // -1 when the slot has no row
+int slotOfAddress(int address);         // -1 when no slot has that address
+
+constexpr int kPasswordSlot = 552;      // parameter 6241, holding 1596
+constexpr int kModbusAddressSlot = 481; // parameter 6081, holding 1525
+
+} // namespace Catalogue

@@ -1,0 +1,44 @@
+#pragma once
+// Parameter records, the 729-slot settings image, the write snapshot and the
+// factory defaults. One instance lives in the main window (or the CLI / tests).
+#include "model/catalogue.h"
+#include "model/globalvar.h"
+
+#include <QVector>
+#include <array>
+
+// Installation settings, read from "vtan_manager_install.ini" beside the executable.
+namespace Installation {
+constexpr int kDefaultFactoryPassword = 1234;
+QString iniPath();
+int factoryPassword();   // [Controller] FactoryPassword, 0..9999
+QString webAddress();    // [About] WebAddress, empty when not set
+}
+
+class SettingsModel
+{
+public:
+    using Item = GlobalVar::s_parametr_item;
+
+    explicit SettingsModel(int factoryPassword = Installation::factoryPassword());
+    SettingsModel(const SettingsModel &) = delete;
+    SettingsModel &operator=(const SettingsModel &) = delete;
+
+    Item *image(int slot) { return &records[slot]; }
+    const Item *image(int slot) const { return &records[slot]; }
+    Item *itemByAddress(int address);   // nullptr when no slot has that address
+
+    const QVector<GlobalVar::s_param_info> &rows() const { return settings_rows; }
+
+    void Buffering_Settings();
+    void Default_Settings_Init();
+    void Default_Settings_Load();       // restores values only; the caller reports
+
+    std::array<qint16, Catalogue::kSlotCount> snapshot{};
+    std::array<qint16, Catalogue::kSlotCount> defaults{};
+    Item command_word;                  // holding register 1, not part of the image
+
+private:
+    std::array<Item, Catalogue::kSlotCount> records{};
+    QVector<GlobalVar::s_param_info> settings_rows;
+};
