@@ -77,6 +77,7 @@ private slots:
 
     // ---- link ----
     void on_connect_triggered();
+    void on_enter_password_triggered();   // password dialog; lands with the commands work
 
     // ---- all-settings table ----
     void on_settingstableWidget_cellDoubleClicked(int row, int column);

@@ -5,3 +5,4 @@ void MainWindow::MB_Mas_Init() {}
 void MainWindow::VTAN_Read_Status() {}
 void MainWindow::VTAN_Error_Handler() {}
 void MainWindow::on_connect_triggered() {}
+void MainWindow::on_enter_password_triggered() {}
