@@ -30,12 +30,16 @@ const char *const kReservedGroupBoxes[] = {
 };
 } // namespace
 
+// The icons live in the static GUI library; register them before first use.
+static void initResources() { Q_INIT_RESOURCE(resources); }
+
 QString MainWindow::versionText() { return QStringLiteral("3.005"); }
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , ui(new Ui::MainWindow)
 {
+    initResources();
     ui->setupUi(this);
 
     progress_dialog = new QProgressDialog(this);

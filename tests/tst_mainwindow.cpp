@@ -1,0 +1,153 @@
+// Main window frame: actions, menus, tool bar, tabs, status bar, start-up state.
+#include "mainwindow.h"
+#include "mainwindow_form.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir workDir;   // keeps any configuration file out of the source tree
+    QString oldDir;
+
+    static QStringList names(const QList<QAction *> &actions)
+    {
+        QStringList out;
+        for (QAction *a : actions)
+            out << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        oldDir = QDir::currentPath();
+        QDir::setCurrent(workDir.path());
+    }
+    void cleanupTestCase() { QDir::setCurrent(oldDir); }
+
+    void actions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("open") << "open" << "Открыть" << "Ctrl+O" << ":/images/images/010.png";
+        QTest::newRow("save") << "save" << "Сохранить" << "Ctrl+S" << ":/images/images/014.png";
+        QTest::newRow("save_as") << "save_as" << "Сохранить как" << "" << ":/images/images/013.png";
+        QTest::newRow("settings") << "settings" << "Настройки" << "" << ":/images/images/015.png";
+        QTest::newRow("close") << "close" << "Закрыть" << "" << ":/images/images/005.png";
+        QTest::newRow("version") << "version" << "Версия" << "" << ":/images/images/006.png";
+        QTest::newRow("connect") << "connect" << "Подключить" << "" << ":/images/images/002.png";
+        QTest::newRow("disconnect") << "disconnect" << "Отключить" << "" << ":/images/images/003.png";
+        QTest::newRow("read") << "read_all_settings" << "Читать" << "" << ":/images/images/012.png";
+        QTest::newRow("write") << "write_all_settings" << "Записать" << "" << ":/images/images/004.png";
+        QTest::newRow("password") << "enter_password" << "Ввести пароль" << "" << ":/images/images/008.png";
+        QTest::newRow("firmware") << "update_firmware" << "Обновить прошивку" << "" << ":/images/images/001.png";
+        QTest::newRow("erase") << "erase_counters" << "Обнулить счетчики" << "" << ":/images/images/009.png";
+        QTest::newRow("clock") << "set_clock" << "Синхронизация часов" << "" << ":/images/images/016.png";
+        QTest::newRow("factory") << "return_to_default_settings" << "Возврат к зав. настройке" << "" << ":/images/images/007.png";
+        QTest::newRow("events") << "read_event_log" << "Читать журнал событий" << "" << ":/images/images/018.png";
+        QTest::newRow("alarms") << "read_alarm_log" << "Читать журнал аварий" << "" << ":/images/images/019.png";
+    }
+    void actions()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, shortcut);
+        QFETCH(QString, icon);
+        MainWindow w;
+        auto *a = w.findChild<QAction *>(name);
+        QVERIFY(a);
+        QCOMPARE(a->text(), text);
+        QCOMPARE(a->shortcut().toString(), shortcut);
+        QVERIFY(QFile::exists(icon));
+        QVERIFY(!a->icon().isNull());
+    }
+
+    void menusAndToolBar()
+    {
+        MainWindow w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("V-TAN Manager"));
+        QCOMPARE(w.size(), QSize(1177, 646));
+        QCOMPARE(names(w.ui->menuBar->actions()).size(), 4);
+        QCOMPARE(w.ui->menuBar->actions().at(0)->text(), QStringLiteral("Файл"));
+        QCOMPARE(w.ui->menuBar->actions().at(3)->text(), QStringLiteral("О программе"));
+        QCOMPARE(names(w.ui->file_menu->actions()).join(' '),
+                 QStringLiteral("open save save_as | settings | close"));
+        QCOMPARE(names(w.ui->work_menu->actions()).join(' '),
+                 QStringLiteral("connect disconnect read_all_settings write_all_settings enter_password read_event_log read_alarm_log"));
+        QCOMPARE(names(w.ui->service_menu->actions()).join(' '),
+                 QStringLiteral("update_firmware erase_counters set_clock return_to_default_settings"));
+        QCOMPARE(names(w.ui->mainToolBar->actions()).join(' '),
+                 QStringLiteral("open save_as save settings close | connect disconnect read_all_settings "
+                                "write_all_settings enter_password read_event_log read_alarm_log | "
+                                "update_firmware erase_counters set_clock return_to_default_settings | version"));
+    }
+
+    void tabsAndStatusBar()
+    {
+        MainWindow w;
+        QTabWidget *tabs = w.ui->tabWidget;
+        const QStringList expected = {"settings_tab", "pm_tab", "driver_tab", "counters_tab", "logs_tab", "measurements_tab"};
+        const QStringList titles = {"Настройки ДГУ", "СУЭС", "Управление ДГУ", "Счетчики", "Журналы", "Измерения"};
+        QCOMPARE(tabs->count(), 6);
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(tabs->widget(i)->objectName(), expected.at(i));
+            QCOMPARE(tabs->tabText(i), titles.at(i));
+            QCOMPARE(tabs->isTabEnabled(i), expected.at(i) == QLatin1String("logs_tab"));
+        }
+        // The first tab is disabled, so the only selectable one is shown.
+        QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("logs_tab"));
+        QCOMPARE(w.settings_status_label->text(), QStringLiteral("Настройки не загружены"));
+        QCOMPARE(w.file_status_label->text(), QStringLiteral("Файл с настройками не открыт"));
+        QCOMPARE(w.controller_status_label->text(), QStringLiteral("Контроллер не подключен"));
+        QCOMPARE(w.mb_sts, 0);
+        QVERIFY(!w.access_granted);
+        QVERIFY(!w.status_timer->isActive());
+        QVERIFY(!w.error_timer->isActive());
+        QVERIFY(w.ui->textEdit->isHidden());
+    }
+
+    void versionBox()
+    {
+        MessageRecorder boxes;
+        MainWindow w;
+        w.findChild<QAction *>("version")->trigger();
+        QCOMPARE(boxes.boxes.size(), 1);
+        QVERIFY(boxes.boxes.first().text.contains(QStringLiteral("3.005")));
+    }
+
+    void factoryDefaultsRestoreEverySlot()
+    {
+        MessageRecorder boxes;
+        MainWindow w;
+        QVector<qint16> before;
+        for (int s = 0; s < Catalogue::kSlotCount; ++s)
+            before << w.settings.image(s)->value;
+        for (int s = 0; s < Catalogue::kSlotCount; ++s)
+            w.settings.image(s)->value = qint16(before[s] + 7);
+        w.Default_Settings_Load();
+        for (int s = 0; s < Catalogue::kSlotCount; ++s)
+            QCOMPARE(w.settings.image(s)->value, before[s]);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes.first().title, QStringLiteral("Справка"));
+        QCOMPARE(boxes.boxes.first().text, QStringLiteral("Загружены заводские настройки"));
+    }
+
+    void closeEndsProgram()
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.findChild<QAction *>("close")->trigger();
+        QVERIFY(!w.isVisible());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
