@@ -34,6 +34,12 @@ public:
         double step = 1.0;
         int decimals = 0;
     };
+
+    // References to the engine-function settings of relays 3, 24, 25, 26, 27,
+    // 29, 43 and 45, in that order.
+    struct s_relay_outs_info {
+        signed short *p_relay_func[8] = {};
+    };
 };
 
 Q_DECLARE_METATYPE(GlobalVar::s_num_param_info)

@@ -1,0 +1,83 @@
+#pragma once
+// Relay and input assignment checks over the settings image. The window, the
+// settings pages, the protection dialog and the tests share these; none of them
+// shows anything: the caller shows the message and refreshes its boxes.
+#include "model/globalvar.h"
+
+#include <QString>
+
+class SettingsModel;
+
+namespace AssignChecks {
+
+constexpr int kRelayCount = 8;        // relays 3, 24, 25, 26, 27, 29, 43, 45
+constexpr int kDriverCount = 8;       // executive-device relay settings
+constexpr int kAlarmCount = 113;      // outputs 1 and 2 of every protection
+constexpr int kInputCount = 13;       // discrete inputs 12..19, analog inputs 6..10
+constexpr int kBinInputCount = 8;
+constexpr int kAinCount = 5;
+
+// Relay codes.
+constexpr int kNoRelay = 2;
+constexpr int kFirstRelay = 3;
+constexpr int kLastRelay = 10;
+// Relay function codes.
+constexpr int kNoRelayFunction = 91;
+// Input function codes and the analog input kind that makes it a contact input.
+constexpr int kNoInputFunction = 66;
+constexpr int kAinContactKind = 60;
+
+enum RelayMode { EngineFunction = 0, ExecutiveDevice = 1, ProtectionOutput = 2 };
+enum RelayConflict { NoConflict = 0, EngineConflict = 1, ProtectionConflict = 2, DeviceConflict = 3 };
+
+// Holding addresses behind the tables, in table order.
+extern const int kRelayFunctionAddresses[kRelayCount];   // 5510 .. 5580
+extern const int kRelayDriverAddresses[kDriverCount];    // 2582 2612 2622 2634 2655 9082 9083 9153
+extern const int kRelayAlarmAddresses[kAlarmCount];      // 1003 1004 1013 ... 9170 outputs
+extern const int kInputFunctionAddresses[kInputCount];   // 5001 .. 5071, 4004 .. 4804
+extern const int kAinKindAddresses[kAinCount];           // 4001 .. 4801
+
+// The three relay tables: references to the value of each setting. An entry is
+// null only when the image has no record at its address.
+struct RelayTables {
+    qint16 *p_Relay_outs_info[kRelayCount] = {};
+    qint16 *p_Relay_Driver_Info[kDriverCount] = {};
+    qint16 *p_Relay_Alarm_Info[kAlarmCount] = {};
+};
+void buildRelayTables(SettingsModel &model, RelayTables &tables);
+GlobalVar::s_relay_outs_info relayOutsInfo(const RelayTables &tables);
+
+struct Result {
+    int conflict = NoConflict;   // relay check: RelayConflict; input check: 0 or 1
+    QString message;             // empty when accepted
+    qint16 value = 0;            // what the checked setting holds afterwards
+};
+
+// Message texts (title "Ошибка").
+QString relayConflictText(int conflict);
+QString inputConflictText();
+
+// The relay check of one setting. Mode 0: the setting is a relay's engine
+// function (its relay is found by its place in p_Relay_outs_info); modes 1 and 2:
+// the setting holds a relay code. On a conflict the setting is reset (function
+// to 91, relay code to 2). A relay code outside 3..10 is taken as no relay: it
+// is never used to index a table and is accepted unchanged.
+Result Verify_Relay(qint16 *p_func_relay, int mode, qint16 *const *p_Relay_outs_info,
+                    qint16 *const *p_Relay_Driver_Info, qint16 *const *p_Relay_Alarm_Info);
+inline Result Verify_Relay(qint16 *p_func_relay, int mode, const RelayTables &t)
+{
+    return Verify_Relay(p_func_relay, mode, t.p_Relay_outs_info, t.p_Relay_Driver_Info,
+                        t.p_Relay_Alarm_Info);
+}
+
+// The input-function check for position num_input (0..7 discrete inputs 12..19,
+// 8..12 analog inputs 6..10) whose function setting is bin_input. On a conflict
+// the setting is reset to 66.
+Result Verify_Bin_Inputs(SettingsModel &model, int num_input, GlobalVar::s_parametr_item *bin_input);
+
+// Position of an input function setting, -1 when the record is none of them.
+int inputPositionOf(SettingsModel &model, const GlobalVar::s_parametr_item *item);
+// Whether analog input k (0..4) currently takes part as a contact input.
+bool ainIsContact(SettingsModel &model, int k);
+
+} // namespace AssignChecks
