@@ -1,0 +1,217 @@
+#include "sim/requesthandler.h"
+
+#include <QStringList>
+
+namespace Sim {
+
+namespace {
+
+int word(const QByteArray &b, int at)
+{
+    return (quint8(b[at]) << 8) | quint8(b[at + 1]);
+}
+
+void appendWord(QByteArray &b, int v)
+{
+    b.append(char((v >> 8) & 0xFF));
+    b.append(char(v & 0xFF));
+}
+
+QString exceptionText(Exception e)
+{
+    switch (e) {
+    case IllegalFunction: return QStringLiteral("illegal function");
+    case IllegalDataAddress: return QStringLiteral("illegal data address");
+    case IllegalDataValue: return QStringLiteral("illegal data value");
+    case DeviceFailure: return QStringLiteral("server device failure");
+    default: return QString();
+    }
+}
+
+QString valueList(const QVector<quint16> &values)
+{
+    QStringList parts;
+    parts.reserve(values.size());
+    for (quint16 v : values)
+        parts << QString::number(v);
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+quint16 crc16(const quint8 *data, int size)
+{
+    quint16 crc = 0xFFFF;
+    for (int i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int b = 0; b < 8; ++b)
+            crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
+    }
+    return crc;
+}
+
+QByteArray withCrc(QByteArray frame)
+{
+    const quint16 crc = crc16(reinterpret_cast<const quint8 *>(frame.constData()), frame.size());
+    frame.append(char(crc & 0xFF));
+    frame.append(char(crc >> 8));
+    return frame;
+}
+
+QString hexFrame(const QByteArray &frame)
+{
+    return QString::fromLatin1(frame.toHex(' ').toUpper());
+}
+
+bool RequestHandler::touchesFaultyRegister(int start, int count) const
+{
+    for (int a : m_faults.exceptionAt)
+        if (a >= start && a < start + count)
+            return true;
+    return false;
+}
+
+RequestHandler::Result RequestHandler::handle(const QByteArray &request, qint64 nowMs)
+{
+    Result r;
+    const int n = request.size();
+    if (n < 4) {
+        r.decoded = QStringLiteral("frame too short, ignored");
+        return r;
+    }
+    const auto *d = reinterpret_cast<const quint8 *>(request.constData());
+    if (crc16(d, n - 2) != quint16(d[n - 2] | (d[n - 1] << 8))) {
+        r.decoded = QStringLiteral("bad CRC, ignored");
+        return r;
+    }
+    const int slave = d[0];
+    const bool broadcast = slave == 0;
+    if (slave != m_address && !broadcast) {
+        r.decoded = QStringLiteral("for address %1, ignored").arg(slave);
+        return r;
+    }
+    if (!broadcast && m_faults.stopAfter >= 0 && m_answered >= m_faults.stopAfter) {
+        r.decoded = QStringLiteral("no reply: stopped after %1 requests").arg(m_faults.stopAfter);
+        return r;
+    }
+
+    const quint8 function = d[1];
+    QByteArray replyPdu;
+    QString text;
+    const Exception e = dispatch(function, request.mid(2, n - 4), &replyPdu, &text, nowMs);
+    if (e != Ok)
+        text += QStringLiteral(" -> exception %1 (%2)").arg(int(e)).arg(exceptionText(e));
+    if (broadcast) {
+        r.decoded = QStringLiteral("broadcast ") + text + QStringLiteral(", no reply");
+        return r;
+    }
+
+    QByteArray frame;
+    frame.append(char(m_address));
+    if (e == Ok) {
+        frame.append(char(function));
+        frame.append(replyPdu);
+    } else {
+        frame.append(char(function | 0x80));
+        frame.append(char(e));
+    }
+    frame = withCrc(frame);
+    ++m_answered;
+    if (m_faults.badCrcEvery > 0 && m_answered % m_faults.badCrcEvery == 0) {
+        frame[frame.size() - 1] = char(frame[frame.size() - 1] ^ 0x5A);
+        frame[frame.size() - 2] = char(frame[frame.size() - 2] ^ 0xA5);
+        text += QStringLiteral("; reply CRC corrupted");
+    }
+    r.delayMs = m_faults.delayMs;
+    if (r.delayMs > 0)
+        text += QStringLiteral("; reply delayed %1 ms").arg(r.delayMs);
+    r.reply = frame;
+    r.decoded = text;
+    return r;
+}
+
+Exception RequestHandler::dispatch(quint8 function, const QByteArray &pdu, QByteArray *replyPdu,
+                                   QString *text, qint64 nowMs)
+{
+    switch (function) {
+    case 0x03:
+    case 0x04: {
+        const QString kind = function == 0x03 ? QStringLiteral("holding") : QStringLiteral("input");
+        if (pdu.size() != 4) {
+            *text = QStringLiteral("read %1, malformed").arg(kind);
+            return IllegalDataValue;
+        }
+        const int start = word(pdu, 0);
+        const int count = word(pdu, 2);
+        *text = QStringLiteral("read %1 %2 x%3").arg(kind).arg(start).arg(count);
+        if (touchesFaultyRegister(start, count)) {
+            *text += QStringLiteral(" (injected)");
+            return IllegalDataAddress;
+        }
+        QVector<quint16> values;
+        const Exception e = function == 0x03 ? m_state.readHolding(start, count, &values, nowMs)
+                                             : m_state.readInput(start, count, &values, nowMs);
+        if (e != Ok)
+            return e;
+        replyPdu->append(char(2 * values.size()));
+        for (quint16 v : values)
+            appendWord(*replyPdu, v);
+        *text += QStringLiteral(": ") + valueList(values);
+        return Ok;
+    }
+    case 0x06: {
+        if (pdu.size() != 4) {
+            *text = QStringLiteral("write holding, malformed");
+            return IllegalDataValue;
+        }
+        const int address = word(pdu, 0);
+        const quint16 value = quint16(word(pdu, 2));
+        *text = QStringLiteral("write holding %1: %2").arg(address).arg(value);
+        if (touchesFaultyRegister(address, 1)) {
+            *text += QStringLiteral(" (injected)");
+            return IllegalDataAddress;
+        }
+        QString note;
+        const Exception e = m_state.writeHolding(address, {value}, nowMs, &note);
+        if (!note.isEmpty())
+            *text += QStringLiteral(" (") + note + QLatin1Char(')');
+        if (e != Ok)
+            return e;
+        *replyPdu = pdu;
+        return Ok;
+    }
+    case 0x10: {
+        if (pdu.size() < 5) {
+            *text = QStringLiteral("write holding, malformed");
+            return IllegalDataValue;
+        }
+        const int start = word(pdu, 0);
+        const int count = word(pdu, 2);
+        const int bytes = quint8(pdu[4]);
+        *text = QStringLiteral("write holding %1 x%2").arg(start).arg(count);
+        if (count < 1 || count > 123 || bytes != 2 * count || pdu.size() != 5 + bytes)
+            return IllegalDataValue;
+        if (touchesFaultyRegister(start, count)) {
+            *text += QStringLiteral(" (injected)");
+            return IllegalDataAddress;
+        }
+        QVector<quint16> values;
+        for (int i = 0; i < count; ++i)
+            values.append(quint16(word(pdu, 5 + 2 * i)));
+        *text += QStringLiteral(": ") + valueList(values);
+        QString note;
+        const Exception e = m_state.writeHolding(start, values, nowMs, &note);
+        if (!note.isEmpty())
+            *text += QStringLiteral(" (") + note + QLatin1Char(')');
+        if (e != Ok)
+            return e;
+        *replyPdu = pdu.left(4);
+        return Ok;
+    }
+    default:
+        *text = QStringLiteral("function %1").arg(function);
+        return IllegalFunction;
+    }
+}
+
+} // namespace Sim

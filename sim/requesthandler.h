@@ -1,0 +1,51 @@
+#pragma once
+// Turns one Modbus RTU request frame into the reply frame, applying the
+// fault injection of vtan-sim. Pure: no I/O, no sleeping.
+#include "sim/controllerstate.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+
+namespace Sim {
+
+struct Faults {
+    int stopAfter = -1;        // answer this many requests, then none; -1 = always answer
+    QSet<int> exceptionAt;     // requests touching one of these registers get exception 2
+    int badCrcEvery = 0;       // corrupt the CRC of every N-th reply; 0 = never
+    int delayMs = 0;           // wait this long before every reply
+};
+
+quint16 crc16(const quint8 *data, int size);   // Modbus CRC (poly 0xA001 reflected, init 0xFFFF)
+QByteArray withCrc(QByteArray frame);          // appends the CRC, low byte first
+QString hexFrame(const QByteArray &frame);     // "0A 03 03 E9 00 01 D5 F2"
+
+class RequestHandler
+{
+public:
+    struct Result {
+        QByteArray reply;   // empty: send nothing
+        QString decoded;    // one line describing request and outcome
+        int delayMs = 0;
+    };
+
+    RequestHandler(ControllerState &state, int serverAddress, const Faults &faults = Faults())
+        : m_state(state), m_address(serverAddress), m_faults(faults) {}
+
+    // request: a whole frame including its CRC.
+    Result handle(const QByteArray &request, qint64 nowMs);
+
+    int answered() const { return m_answered; }
+
+private:
+    Exception dispatch(quint8 function, const QByteArray &pdu, QByteArray *replyPdu,
+                       QString *text, qint64 nowMs);
+    bool touchesFaultyRegister(int start, int count) const;
+
+    ControllerState &m_state;
+    int m_address;
+    Faults m_faults;
+    int m_answered = 0;
+};
+
+} // namespace Sim

@@ -1,0 +1,47 @@
+#pragma once
+// The serving loop: libmodbus receives and frames RTU requests on the serial
+// device, the RequestHandler builds the replies, which are written back as
+// they are (so a corrupted CRC reaches the line).
+#include "sim/framelog.h"
+#include "sim/requesthandler.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <atomic>
+#include <functional>
+
+typedef struct _modbus modbus_t;
+
+namespace Sim {
+
+class SerialServer
+{
+public:
+    // recover() runs when the line has failed (device gone, pty closed); it may
+    // repair what lies behind the device and returns false to give up.
+    SerialServer(const QString &device, int address, RequestHandler &handler,
+                 ControllerState &state, FrameLog &log, const QElapsedTimer &clock);
+    SerialServer(const SerialServer &) = delete;
+    SerialServer &operator=(const SerialServer &) = delete;
+    ~SerialServer();
+
+    bool open(QString *error);   // 9600 8N1
+    void close();
+    // Serves until stop is set. Returns false when the line could not be recovered.
+    bool run(const std::atomic<bool> &stop, const std::function<bool(QString *)> &recover);
+
+private:
+    void serveRequest(const QByteArray &request, const std::atomic<bool> &stop);
+    bool writeAll(const QByteArray &frame);
+    void bootloaderRequested();
+
+    QString m_device;
+    int m_address;
+    RequestHandler &m_handler;
+    ControllerState &m_state;
+    FrameLog &m_log;
+    const QElapsedTimer &m_clock;
+    modbus_t *m_ctx = nullptr;
+};
+
+} // namespace Sim

@@ -1,0 +1,29 @@
+#pragma once
+// Command line of vtan-sim.
+#include "sim/controllerstate.h"
+#include "sim/requesthandler.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace Sim {
+
+struct Options {
+    QString port;              // serve this serial device
+    QString ptyLink;           // or make a pty pair and leave the client end here
+    int address = 10;          // Modbus server address
+    Identity identity;
+    int password = -1;         // -1: the installation's factory password
+    QString settingsFile;
+    Faults faults;
+    int alterOnCommit = 0;
+    QString logFile;
+};
+
+enum class ParseResult { Run, Help, Error };
+
+// args excludes the program name. On Error, error holds a one-line message.
+ParseResult parseOptions(const QStringList &args, Options *options, QString *error);
+QString helpText();
+
+} // namespace Sim
