@@ -11,6 +11,8 @@ constexpr int kSlotCount = 729;
 constexpr int kRowCount = 627;
 constexpr int kChoiceCount = 142;
 constexpr int kReservedCount = 61;
+constexpr int kFirstAddress = 1001;     // holding addresses of the image
+constexpr int kLastAddress = 1777;
 
 // Value kinds of a row.
 enum Kind { Tenths = 0, Integer = 1, Choice = 2, Hundredths = 3 };
@@ -31,11 +33,23 @@ struct Row {
     QString verify;   // check operation name, empty for none
 };
 
+// One protection group: consecutive numbers and rows, items in this order.
+// Item codes: 'V' value, 'T' timer, '1' output 1, '2' output 2, 'P' protection
+// on/off, 'C' fault class. Row firstRow + k holds items[k], numbered
+// firstNumber + k; its slot and address are those of the row.
+struct ProtectionGroup {
+    int firstNumber;
+    QString prefix;   // empty for groups named by the base texts alone
+    QString items;
+    int firstRow;
+};
+
 // Slot table in image order; slot 552 (parameter 6241) carries a placeholder
 // value: the factory password comes from the installation setting.
 const QVector<Slot> &slotTable();
 const QVector<Row> &rowTable();
 const QStringList &choiceTexts();
+const QVector<ProtectionGroup> &protectionGroups();   // in row order
 QString choiceText(int index);          // empty outside 0..141
 QString submenuOfRow(int row);          // empty outside 0..626
 int rowOfSlot(int slot);                // -1 when the slot has no row

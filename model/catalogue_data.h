@@ -1,0 +1,19 @@
+#pragma once
+// Internal to the catalogue: the constant tables and the routine that expands
+// them into slot and row lists. Everyone else uses model/catalogue.h.
+#include "model/catalogue.h"
+
+namespace Catalogue {
+namespace Data {
+
+// Fills the 729 slots, the 627 rows, the 142 choice texts and the protection
+// groups. Every slot is set exactly once: by its row, by the table of
+// exchanged slots without a row, or by the reserved list.
+void build(QVector<Slot> &slotList, QVector<Row> &rows, QStringList &choices,
+           QVector<ProtectionGroup> &groups);
+
+// Submenu text of a row (UTF-8), "" outside 0..626.
+const char *submenuOfRow(int row);
+
+} // namespace Data
+} // namespace Catalogue
