@@ -1,0 +1,656 @@
+#include "link/core/exchangeengine.h"
+
+#include <QCoreApplication>
+#include <QModbusClient>
+#include <QModbusReply>
+#include <QTimer>
+
+namespace {
+QString tr(const char *text) { return QCoreApplication::translate("MainWindow", text); }
+
+constexpr int kStatusTimeout = 5000;
+constexpr int kSlot2592 = 166;        // "Тип сигнала ОС", holding 1162
+constexpr int kSlot8001 = 590;        // "Режим" of power management, holding 1650
+constexpr qint16 kMpuInput = 48;      // "MPU вх."
+constexpr qint16 kFrequency = 46;     // "Частота"
+constexpr qint16 kOn = 0;             // "ВКЛ"
+constexpr qint16 kOff = 1;            // "ОТКЛ"
+const char *const kSupportedModel = "V-TAN-100";
+} // namespace
+
+namespace LinkText {
+QString notConnected() { return tr("Контроллер не подключен"); }
+QString accessDenied() { return tr("Отказано в доступе. Введите пароль"); }
+QString accessDeniedCommand() { return tr("Отказано в доступе. Введите правильный пароль"); }
+QString busy() { return tr("Идет обмен с контроллером. Повторите операцию после его завершения"); }
+QString readError() { return tr("Ошибка чтения "); }
+QString receiving() { return tr("Идет прием..."); }
+QString transmitting() { return tr("Идет передача..."); }
+QString settingsRead() { return tr("Настройки были прочитаны из контроллера"); }
+QString writeOk() { return tr("Настройки успешно записаны"); }
+QString writeFailed() { return tr("Ошибка записи настроек! Возврат к заводским настройкам!"); }
+QString factoryLoaded() { return tr("Загружены заводские настройки"); }
+QString mpuUnsupported() { return tr("Параметр 2592 = MPU. Функция не поддерживается данным типом контроллера"); }
+QString mpuReset() { return tr("Параметр 2592 был перенастроен на значение \"Частота\""); }
+QString pmUnsupported() { return tr("Параметр 8001 = Включен. Функция не поддерживается данным типом контроллера"); }
+QString pmReset() { return tr("Параметр 8001 был перенастроен на значение \"Отключен\""); }
+QString titleInfo() { return tr("Справка"); }
+QString titleError() { return tr("Ошибка"); }
+QString titleWarning() { return tr("Предупреждение"); }
+} // namespace LinkText
+
+ExchangeEngine::ExchangeEngine(SettingsModel &m, RegisterMap &rm, ControllerData &d, QObject *parent)
+    : QObject(parent)
+    , model(m)
+    , map(rm)
+    , data(d)
+    , silent_host(&m)
+{
+    // An invalid unit: no register type, start -1, no values.
+    request_unit = QModbusDataUnit(QModbusDataUnit::Invalid, -1, 0);
+    request_ring.fill(request_unit);
+    host = &silent_host;
+}
+
+void ExchangeEngine::setStateHandler(int state, StateHandler handler)
+{
+    if (state >= 0 && state < int(handlers.size()))
+        handlers[state] = std::move(handler);
+}
+
+// ---- gates ----
+
+bool ExchangeEngine::Access_Gate()
+{
+    if (!controller_connected) {
+        host->statusMessage(LinkText::notConnected(), kStatusTimeout);
+        host->messageBox(ExchangeHost::Box::About, LinkText::titleInfo(), LinkText::notConnected());
+        return false;
+    }
+    if (!access_granted) {
+        host->statusMessage(LinkText::accessDenied(), kStatusTimeout);
+        host->messageBox(ExchangeHost::Box::About, LinkText::titleInfo(), LinkText::accessDenied());
+        host->enterPassword();
+        return false;
+    }
+    return true;
+}
+
+bool ExchangeEngine::busy() const
+{
+    return mb_sts != Idle || requestInFlight() || pending_continuations > 0 || !deferred.isEmpty()
+        || (error_timer && error_timer->isActive());
+}
+
+bool ExchangeEngine::Exchange_Gate()
+{
+    if (!Access_Gate())
+        return false;
+    if (busy()) {
+        host->statusMessage(LinkText::busy(), kStatusTimeout);
+        return false;
+    }
+    return true;
+}
+
+// ---- requests ----
+
+void ExchangeEngine::buildRequest(QModbusDataUnit::RegisterType type, int start, int count)
+{
+    request_unit = QModbusDataUnit(type, start, QVector<quint16>(qMax(count, 0), 0));
+}
+
+void ExchangeEngine::pushRequest()
+{
+    request_ring[ring_write_index] = request_unit;
+    ++ring_write_index;   // wraps at 256
+}
+
+void ExchangeEngine::MB_Recieve_Data()
+{
+    if (!mb_client)
+        return;
+    host->clearStatusMessage();
+    const QModbusDataUnit unit = request_ring[ring_send_index];
+    ++ring_send_index;
+    ++sent_count;
+    QModbusReply *reply = mb_client->sendReadRequest(unit, mb_server_address);
+    if (!reply) {
+        host->statusMessage(LinkText::readError() + mb_client->errorString(), kStatusTimeout);
+        fail();
+        return;
+    }
+    if (reply->isFinished()) {   // broadcast: nothing comes back
+        delete reply;
+        return;
+    }
+    in_flight = reply;
+    connect(reply, &QModbusReply::finished, this, &ExchangeEngine::MB_Read_Data);
+}
+
+void ExchangeEngine::MB_Transmit_Data()
+{
+    if (!mb_client || update_in_progress)
+        return;   // held: the ring keeps the request unsent
+    host->clearStatusMessage();
+    QModbusDataUnit unit = request_ring[ring_send_index];
+    ++ring_send_index;
+    unit.setValues(map.fetch(unit.startAddress(), int(unit.valueCount())));
+    ++sent_count;
+    QModbusReply *reply = mb_client->sendWriteRequest(unit, mb_server_address);
+    if (!reply) {
+        fail();
+        return;
+    }
+    if (reply->isFinished()) {
+        reply->deleteLater();
+        return;
+    }
+    in_flight = reply;
+    connect(reply, &QModbusReply::finished, this, [this, reply] { writeReplyFinished(reply); });
+}
+
+void ExchangeEngine::MB_Read_Data()
+{
+    auto *reply = qobject_cast<QModbusReply *>(sender());
+    if (!reply)
+        return;
+    if (in_flight == reply)
+        in_flight = nullptr;
+    if (mb_client && !update_in_progress) {
+        if (reply->error() != QModbusDevice::NoError) {
+            fail();
+        } else {
+            const QModbusDataUnit unit = reply->result();
+            map.store(unit.registerType(), unit.startAddress(), unit.values());
+            MB_Dispatcher();
+        }
+    }
+    reply->deleteLater();
+    runDeferred();
+}
+
+void ExchangeEngine::writeReplyFinished(QModbusReply *reply)
+{
+    if (in_flight == reply)
+        in_flight = nullptr;
+    if (reply->error() != QModbusDevice::NoError) {
+        fail();
+    } else {
+        // Writes continue from the event loop. A request sent meanwhile (a
+        // read-back that waited for this reply) owns the chain from then on.
+        const quint64 seq = sent_count;
+        schedule(kWriteContinueDelay, [this, seq] {
+            if (seq == sent_count)
+                MB_Dispatcher();
+        });
+    }
+    reply->deleteLater();
+    runDeferred();
+}
+
+void ExchangeEngine::startRead(int state, QModbusDataUnit::RegisterType type, int start, int size)
+{
+    mb_sts = state;
+    mb_start_addr = start;
+    mb_size = quint16(size);
+    buildRequest(type, start, size);
+    pushRequest();
+    MB_Recieve_Data();
+}
+
+void ExchangeEngine::startWrite(int state, int start, int size)
+{
+    mb_sts = state;
+    mb_start_addr = start;
+    mb_size = quint16(size);
+    buildRequest(QModbusDataUnit::HoldingRegisters, start, size);
+    pushRequest();
+    MB_Transmit_Data();
+}
+
+void ExchangeEngine::fail()
+{
+    mb_sts = Failure;
+    MB_Dispatcher();
+}
+
+// ---- chain helpers ----
+
+void ExchangeEngine::pollRestart()
+{
+    if (status_timer)
+        status_timer->start(kPollInterval);
+}
+
+void ExchangeEngine::stopPolling()
+{
+    if (status_timer)
+        status_timer->stop();
+}
+
+void ExchangeEngine::startProgress(bool reading, int maximum)
+{
+    host->progressStart(reading ? LinkText::receiving() : LinkText::transmitting(), maximum);
+    progress_step = 1;
+}
+
+void ExchangeEngine::progressNext()
+{
+    host->progressStep(progress_step);
+    ++progress_step;
+}
+
+void ExchangeEngine::endProgress()
+{
+    progress_step = 0;
+    host->progressEnd();
+}
+
+void ExchangeEngine::schedule(int ms, std::function<void()> fn)
+{
+    ++pending_continuations;
+    const quint64 generation = chain_generation;
+    QTimer::singleShot(ms, this, [this, generation, fn = std::move(fn)] {
+        --pending_continuations;
+        if (generation != chain_generation)
+            return;   // the chain failed meanwhile
+        if (requestInFlight())
+            deferred.append(fn);
+        else
+            fn();
+    });
+}
+
+void ExchangeEngine::runDeferred()
+{
+    while (!deferred.isEmpty() && !requestInFlight())
+        deferred.takeFirst()();
+}
+
+// ---- dispatcher ----
+
+void ExchangeEngine::stepTo(int address, bool write)
+{
+    mb_start_addr = address;
+    mb_size = 1;
+    progressNext();
+    buildRequest(QModbusDataUnit::HoldingRegisters, mb_start_addr, 1);
+    pushRequest();
+    if (write)
+        MB_Transmit_Data();
+    else
+        MB_Recieve_Data();
+}
+
+void ExchangeEngine::writeCheck()
+{
+    if (command_word() == kStoreCommand) {
+        command_word() = 0;
+        Verify_Settings();
+    }
+}
+
+void ExchangeEngine::tableRefresh()
+{
+    host->settingsTableRefresh();
+    host->settingsLabel(LinkText::settingsRead());
+}
+
+// End of a read-back (or of a read all). mb_sts is 0 before the write check,
+// so a factory-settings command the check queues keeps its own state; that
+// command then restarts the polling itself.
+void ExchangeEngine::finishReadBack()
+{
+    mb_sts = Idle;
+    writeCheck();
+    tableRefresh();
+    if (mb_sts == Idle)
+        pollRestart();
+}
+
+void ExchangeEngine::MB_Dispatcher()
+{
+    switch (mb_sts) {
+    case Idle:
+        break;
+
+    case ReadAll:
+        if (mb_start_addr > RegisterMap::kSettingsLast - 1) {
+            endProgress();
+            finishReadBack();
+        } else {
+            stepTo(mb_start_addr + 1, false);
+        }
+        break;
+
+    case WriteAll:
+        if (mb_start_addr > RegisterMap::kSettingsLast - 1) {
+            endProgress();
+            mb_sts = Idle;
+            queueCommand(kStoreCommand, false);
+        } else {
+            stepTo(mb_start_addr + 1, true);
+        }
+        break;
+
+    case Command: {
+        mb_start_addr = RegisterMap::kCommandAddress;
+        mb_size = 1;
+        buildRequest(QModbusDataUnit::HoldingRegisters, mb_start_addr, 1);
+        pushRequest();
+        const quint64 generation = chain_generation;
+        MB_Transmit_Data();
+        if (generation != chain_generation)
+            return;   // refused at once: state 16 has ended the chain
+        if (command_word() == kStoreCommand) {
+            const int follow = apply_follow_up;
+            schedule(kReadBackDelay, [this, follow] {
+                if (follow == BlockWritten)
+                    read_settings();
+                else if (follow == ListWritten)
+                    read_one_settings();
+                else
+                    readAllSettings();
+                // A read-back refused by the gate leaves nothing to check.
+                if (mb_sts == Idle)
+                    command_word() = 0;
+            });
+            apply_follow_up = 0;
+            mb_sts = Idle;
+        } else {
+            pollRestart();
+            mb_sts = Idle;
+        }
+        break;
+    }
+
+    case BlockWritten:
+        mb_sts = Idle;
+        apply_follow_up = BlockWritten;
+        queueCommand(kStoreCommand, false);
+        break;
+
+    case ListWritten:
+        if (reg_list_pos < reg_list_count - 1) {
+            ++reg_list_pos;
+            stepTo(reg_list[reg_list_pos], true);
+        } else {
+            reg_list_pos = 0;
+            mb_sts = Idle;
+            endProgress();
+            apply_follow_up = ListWritten;
+            queueCommand(kStoreCommand, false);
+        }
+        break;
+
+    case BlockReadBack:
+        finishReadBack();
+        break;
+
+    case ListReadBack:
+        if (reg_list_pos < reg_list_count - 1) {
+            ++reg_list_pos;
+            stepTo(reg_list[reg_list_pos], false);
+        } else {
+            reg_list_pos = 0;
+            reg_list_count = 0;
+            list_progress_max = 0;
+            endProgress();
+            finishReadBack();
+        }
+        break;
+
+    case Failure:
+        progress_step = 0;
+        host->progressEnd();
+        command_word() = 0;
+        // A failed chain leaves nothing behind to steer a later operation.
+        reg_list_count = 0;
+        reg_list_pos = 0;
+        list_progress_max = 0;
+        apply_follow_up = 0;
+        ++chain_generation;
+        deferred.clear();
+        stopPolling();
+        if (error_timer)
+            error_timer->start(kErrorDelay);
+        mb_sts = Idle;
+        emit chainFailed();
+        break;
+
+    default:
+        if (mb_sts >= 0 && mb_sts < int(handlers.size()) && handlers[mb_sts]) {
+            handlers[mb_sts]();
+        } else if (mb_sts < int(handlers.size())) {
+            mb_sts = Idle;   // nobody owns this state (yet): the chain just ends
+        }
+        break;   // above 16: nothing
+    }
+}
+
+// ---- settings operations ----
+
+void ExchangeEngine::Prepare_Settings_To_Receive(int sts, int start, int size)
+{
+    if (!Exchange_Gate())
+        return;
+    stopPolling();
+    startRead(sts, QModbusDataUnit::HoldingRegisters, start, size);
+}
+
+void ExchangeEngine::Prepare_Settings_To_Transmit(int sts, int start, int size)
+{
+    if (!Exchange_Gate())
+        return;
+    stopPolling();
+    readback_start = start;
+    readback_size = quint16(size);
+    startWrite(sts, start, size);
+}
+
+void ExchangeEngine::readAllSettings()
+{
+    if (!Exchange_Gate())
+        return;
+    stopPolling();
+    mb_sts = ReadAll;
+    mb_size = 1;
+    mb_start_addr = RegisterMap::kSettingsFirst;
+    startProgress(true, RegisterMap::kSettingsLast - RegisterMap::kSettingsFirst);
+    buildRequest(QModbusDataUnit::HoldingRegisters, mb_start_addr, 1);
+    pushRequest();
+    MB_Recieve_Data();
+}
+
+void ExchangeEngine::writeAllSettings()
+{
+    if (!Exchange_Gate())
+        return;
+    // Stopped before the checks: their boxes run the event loop, and no poll
+    // may start meanwhile.
+    stopPolling();
+    Verify_MPU();
+    Verify_PM();
+    model.Buffering_Settings();
+    mb_size = 1;
+    mb_sts = WriteAll;
+    mb_start_addr = RegisterMap::kSettingsFirst;
+    apply_follow_up = 0;
+    startProgress(false, RegisterMap::kSettingsLast - RegisterMap::kSettingsFirst);
+    buildRequest(QModbusDataUnit::HoldingRegisters, mb_start_addr, 1);
+    pushRequest();
+    MB_Transmit_Data();
+}
+
+void ExchangeEngine::read_settings()
+{
+    Prepare_Settings_To_Receive(BlockReadBack, readback_start, readback_size);
+}
+
+void ExchangeEngine::read_one_settings()
+{
+    // Gate before the modal progress: a refused read-back must not leave it open.
+    if (!Exchange_Gate()) {
+        reg_list_count = 0;
+        reg_list_pos = 0;
+        list_progress_max = 0;
+        return;
+    }
+    startProgress(true, list_progress_max);
+    Prepare_Settings_To_Receive(ListReadBack, readback_start, readback_size);
+}
+
+void ExchangeEngine::writeBlock(int start, int size)
+{
+    if (!Exchange_Gate())
+        return;
+    model.Buffering_Settings();
+    Prepare_Settings_To_Transmit(BlockWritten, start, size);
+}
+
+void ExchangeEngine::writeList(const QVector<int> &registers)
+{
+    // Gate first: a refused or overlapping list write must not replace the list
+    // of the chain that runs, nor leave a list behind.
+    if (registers.isEmpty() || !Exchange_Gate())
+        return;
+    stopPolling();
+    reg_list = registers;
+    reg_list_count = registers.size();
+    reg_list_pos = 0;
+    startProgress(false, reg_list_count);
+    list_progress_max = reg_list_count;
+    model.Buffering_Settings();
+    Prepare_Settings_To_Transmit(ListWritten, reg_list[0], 1);
+}
+
+void ExchangeEngine::writeNumParam(int start, int size)
+{
+    if (!Exchange_Gate())
+        return;
+    // The block runs through the list states with an empty list.
+    reg_list_count = 0;
+    reg_list_pos = 0;
+    list_progress_max = 0;
+    model.Buffering_Settings();
+    Prepare_Settings_To_Transmit(ListWritten, start, size);
+}
+
+void ExchangeEngine::writeCaseParam(int start, int size)
+{
+    if (!Exchange_Gate())
+        return;
+    stopPolling();
+    const quint16 idx = map.findHolding(start);
+    if (idx != RegisterMap::kNoEntry) {
+        const RegisterMap::Entry &e = map.holdingEntry(idx);
+        if (e.check == RegisterMap::Check::Verify_MPU) {
+            Verify_MPU();
+        } else if (e.check != RegisterMap::Check::None) {
+            if (!host->writeCheck(e.check, e.param()) && RegisterMap::isRelayCheck(e.check)) {
+                pollRestart();   // refused: nothing was sent
+                return;
+            }
+        }
+    }
+    writeNumParam(start, size);
+}
+
+void ExchangeEngine::writePage(int index)
+{
+    const auto &table = PageWrites::table();
+    if (index < 0 || index >= table.size())
+        return;
+    const PageWrite &p = table[index];
+    if (!Exchange_Gate())
+        return;
+    stopPolling();
+    if (p.before == PageWrite::VerifyPM)
+        Verify_PM();
+    else if (p.before == PageWrite::VerifyMPU)
+        Verify_MPU();
+    if (p.form == PageWrite::Block)
+        writeBlock(p.start(), p.size);
+    else
+        writeList(p.registers);
+}
+
+// ---- commands ----
+
+bool ExchangeEngine::queueCommand(int command, bool refuseWhenBusy)
+{
+    if (controller_connected && !access_granted && command != kBootCommand) {
+        host->statusMessage(LinkText::accessDeniedCommand(), kStatusTimeout);
+        host->messageBox(ExchangeHost::Box::About, LinkText::titleInfo(), LinkText::accessDenied());
+        host->enterPassword();
+        return false;
+    }
+    if (!controller_connected && command != kBootCommand) {
+        host->statusMessage(LinkText::notConnected(), kStatusTimeout);
+        host->messageBox(ExchangeHost::Box::About, LinkText::titleInfo(), LinkText::notConnected());
+        return false;
+    }
+    if (refuseWhenBusy && busy()) {
+        host->statusMessage(LinkText::busy(), kStatusTimeout);
+        return false;
+    }
+    stopPolling();
+    mb_start_addr = RegisterMap::kCommandAddress;
+    command_word() = qint16(command);
+    mb_sts = Command;
+    schedule(kCommandDelay, [this] { MB_Dispatcher(); });
+    return true;
+}
+
+void ExchangeEngine::MB_Send_Command(int command)
+{
+    queueCommand(command, true);
+}
+
+// ---- checks ----
+
+void ExchangeEngine::Verify_Settings()
+{
+    int first = -1;
+    for (int i = 0; i < Catalogue::kSlotCount; ++i)
+        if (model.image(i)->value != model.snapshot[i]) {
+            first = i;
+            break;
+        }
+    if (first < 0) {
+        host->messageBox(ExchangeHost::Box::About, LinkText::titleInfo(), LinkText::writeOk());
+        return;
+    }
+    for (int i = 0; i < Catalogue::kSlotCount; ++i)
+        model.image(i)->value = model.snapshot[i];
+    host->messageBox(ExchangeHost::Box::Critical, LinkText::titleError(), LinkText::writeFailed());
+    queueCommand(kFactoryCommand, false);
+    host->factoryDefaultsLoad();
+}
+
+void ExchangeEngine::Verify_MPU()
+{
+    auto *item = model.image(kSlot2592);
+    if (item->value != kMpuInput || !controller_connected)
+        return;
+    if (data.modelName() == QLatin1String(kSupportedModel))
+        return;
+    item->value = kFrequency;
+    host->settingCorrected(kSlot2592, 0);
+    host->messageBox(ExchangeHost::Box::Critical, LinkText::titleError(), LinkText::mpuUnsupported());
+    host->messageBox(ExchangeHost::Box::Warning, LinkText::titleWarning(), LinkText::mpuReset());
+}
+
+void ExchangeEngine::Verify_PM()
+{
+    auto *item = model.image(kSlot8001);
+    if (item->value != kOn || !controller_connected)
+        return;
+    if (data.modelName() == QLatin1String(kSupportedModel))
+        return;
+    item->value = kOff;
+    host->settingCorrected(kSlot8001, 1);
+    host->messageBox(ExchangeHost::Box::Critical, LinkText::titleError(), LinkText::pmUnsupported());
+    host->messageBox(ExchangeHost::Box::Warning, LinkText::titleWarning(), LinkText::pmReset());
+}

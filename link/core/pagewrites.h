@@ -1,0 +1,26 @@
+#pragma once
+// The sixteen write buttons of the settings pages: which registers each one
+// writes and what runs before. Held as data; the window's button slots and
+// vtan-cli run them through ExchangeEngine::writePage.
+#include <QString>
+#include <QVector>
+
+struct PageWrite {
+    enum Before { Nothing, VerifyPM, VerifyMPU };
+    enum Form { Block, List };
+
+    const char *slot;        // the window slot, e.g. "on_s_7000_writeButton_clicked"
+    const char *button;      // the button's object name, e.g. "s_7000_writeButton"
+    Before before;
+    Form form;
+    QVector<int> registers;  // List: in writing order; Block: start address only
+    int size;                // Block: register count; List: registers.size()
+
+    int start() const { return registers.isEmpty() ? 0 : registers.first(); }
+};
+
+namespace PageWrites {
+const QVector<PageWrite> &table();
+// Index of the entry for a slot or button name; -1 when unknown.
+int indexOf(const QString &slotOrButton);
+} // namespace PageWrites
