@@ -15,9 +15,9 @@ bool loadSettingsFile(const QString &path, ControllerState &state, QString *erro
     }
     if (warning)
         *warning = r.warningText();
-    const auto &slots = Catalogue::slotTable();
-    for (int k = 0; k < r.values.size() && k < slots.size(); ++k) {
-        const int address = slots[k].address;
+    const auto &slotTab = Catalogue::slotTable();
+    for (int k = 0; k < r.values.size() && k < slotTab.size(); ++k) {
+        const int address = slotTab[k].address;
         if (address >= ControllerState::kFirstSetting && address <= ControllerState::kLastSetting)
             state.setSetting(address, r.values[k]);
     }
