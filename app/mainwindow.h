@@ -83,6 +83,15 @@ private slots:
     void on_settingstableWidget_cellDoubleClicked(int row, int column);
     void on_tabWidget_2_tabBarClicked(int index);
 
+    // ---- files ----
+    void on_open_triggered();
+    void on_save_triggered();
+    void on_save_as_triggered();
+
 private:
+    // ---- files ----
+    bool Files_Access_Gate();
+    void Save_Settings_File(const QString &file_name);
+
     void makeDisplayFieldsReadOnly();
 };

@@ -1,0 +1,422 @@
+// The window's open, save and save-as actions: access gate, dialogs, messages,
+// status bar, labels and the remembered path.
+#include "files/core/settingsfile.h"
+#include "files/filedialog.h"
+#include "mainwindow.h"
+#include "mainwindow_form.h"
+#include "settingsfixture.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// Answers the file dialogs: each request is recorded and gets the next
+// scripted path ("" = cancelled).
+class DialogRecorder
+{
+public:
+    DialogRecorder()
+    {
+        FileDialog::setHandler([this](const FileDialog::Request &r) {
+            requests.append(r);
+            return answers.isEmpty() ? QString() : answers.takeFirst();
+        });
+    }
+    ~DialogRecorder() { FileDialog::setHandler({}); }
+    QList<FileDialog::Request> requests;
+    QStringList answers;
+};
+
+QVector<qint16> modelValues(const SettingsModel &m)
+{
+    QVector<qint16> v(Catalogue::kSlotCount);
+    for (int i = 0; i < Catalogue::kSlotCount; ++i)
+        v[i] = m.image(i)->value;
+    return v;
+}
+
+void setModel(SettingsModel &m, const QVector<qint16> &v)
+{
+    for (int i = 0; i < Catalogue::kSlotCount; ++i)
+        m.image(i)->value = v[i];
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+bool rememberedKeyExists()
+{
+    QSettings ini(QStringLiteral("vtan_manager_settings.conf"), QSettings::IniFormat);
+    return ini.contains(QStringLiteral("SettingsDirGroup/SettingsDir"));
+}
+
+const QString kNotLoaded = QStringLiteral("Настройки не загружены");
+const QString kNoFile = QStringLiteral("Файл с настройками не открыт");
+
+} // namespace
+
+class TestFilesUi : public QObject
+{
+    Q_OBJECT
+
+    QString oldCwd;
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<MainWindow> w;
+    std::unique_ptr<MessageRecorder> msgs;
+    std::unique_ptr<DialogRecorder> dialogs;
+
+    QString path(const QString &name) const { return dir->filePath(name); }
+    QString statusText() const { return w->ui->statusBar->currentMessage(); }
+
+private slots:
+    void initTestCase() { oldCwd = QDir::currentPath(); }
+
+    // Every test gets a fresh window in a fresh working folder, so the real
+    // configuration file is never touched.
+    void init()
+    {
+        dir.reset(new QTemporaryDir);
+        QVERIFY(dir->isValid());
+        QDir::setCurrent(dir->path());
+        msgs.reset(new MessageRecorder);
+        dialogs.reset(new DialogRecorder);
+        w.reset(new MainWindow);
+        w->access_granted = true;
+    }
+    void cleanup()
+    {
+        w.reset();
+        dialogs.reset();
+        msgs.reset();
+        QDir::setCurrent(oldCwd);
+        dir.reset();
+    }
+
+    void accessGate_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("open") << "open";
+        QTest::newRow("save") << "save";
+        QTest::newRow("save as") << "save_as";
+    }
+    void accessGate()
+    {
+        QFETCH(QString, action);
+        w->access_granted = false;
+        SettingsFile::setRememberedPath(path("x.vdat"));
+        dialogs->answers << path("x.vdat");
+        // Whatever the password dialog becomes, close it when it opens.
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        closer.start(20);
+        w->findChild<QAction *>(action)->trigger();
+        QCOMPARE(statusText(), QStringLiteral("Отказано в доступе. Введите правильный пароль"));
+        QVERIFY(!msgs->boxes.isEmpty());
+        QCOMPARE(msgs->boxes[0].kind, Msg::Kind::Information);
+        QCOMPARE(msgs->boxes[0].title, QStringLiteral("Справка"));
+        QCOMPARE(msgs->boxes[0].text, QStringLiteral("Отказано в доступе. Введите пароль"));
+        QVERIFY(dialogs->requests.isEmpty());
+        QVERIFY(!QFile::exists(path("x.vdat")));
+    }
+
+    void firstSaveAsksForAName()
+    {
+        const QString file = path("first.vdat");
+        setModel(w->settings, Fixture::pattern(Catalogue::kSlotCount, 1));
+        dialogs->answers << file;
+        w->ui->save->trigger();
+        QCOMPARE(dialogs->requests.size(), 1);
+        const FileDialog::Request &r = dialogs->requests[0];
+        QCOMPARE(r.mode, FileDialog::Mode::Save);
+        QCOMPARE(r.title, QStringLiteral("Сохранить файл настроек"));
+        QCOMPARE(r.filter, QStringLiteral("*.vdat"));
+        QCOMPARE(r.dir, FileDialog::defaultDir());
+        QVERIFY(msgs->boxes.isEmpty());
+
+        Fixture::Spec spec;
+        spec.values = Fixture::pattern(Catalogue::kSlotCount, 1);
+        QCOMPARE(readAll(file), Fixture::build(spec));
+        QCOMPARE(statusText(), QStringLiteral("Настройки сохранены"));
+        QCOMPARE(w->file_status_label->text(), QStringLiteral("Открыт файл: ") + file);
+        QCOMPARE(w->settings_status_label->text(), QStringLiteral("Настройки были сохранены в файл"));
+        QCOMPARE(SettingsFile::rememberedPath(), file);
+    }
+
+    void defaultDirIsAnExistingFolder()
+    {
+#ifdef Q_OS_WIN
+        QCOMPARE(FileDialog::defaultDir(), QStringLiteral("c:"));
+#else
+        QVERIFY(QDir(FileDialog::defaultDir()).exists());
+        QVERIFY(QDir::isAbsolutePath(FileDialog::defaultDir()));
+#endif
+    }
+
+    void cancelledFirstSaveStoresAnEmptyPath()
+    {
+        w->ui->save->trigger();   // dialog cancelled
+        QCOMPARE(dialogs->requests.size(), 1);
+        QVERIFY(rememberedKeyExists());
+        QCOMPARE(SettingsFile::rememberedPath(), QString());
+        QVERIFY(msgs->boxes.isEmpty());
+        QCOMPARE(w->file_status_label->text(), kNoFile);
+        QCOMPARE(statusText(), QString());
+
+        const QString file = path("second.vdat");
+        dialogs->answers << file;
+        w->ui->save->trigger();   // asks again
+        QCOMPARE(dialogs->requests.size(), 2);
+        QCOMPARE(readAll(file).size(), 1606);
+    }
+
+    void saveOverRememberedPathAsksFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("Да") << 0 << true;
+        QTest::newRow("Нет") << 1 << false;
+        QTest::newRow("closed") << -1 << false;
+    }
+    void saveOverRememberedPathAsksFirst()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, written);
+        const QString file = path("remembered.vdat");
+        QVERIFY(writeAll(file, "old content"));
+        SettingsFile::setRememberedPath(file);
+        msgs->answers << answer;
+        w->ui->save->trigger();
+        QVERIFY(dialogs->requests.isEmpty());
+        QCOMPARE(msgs->boxes.size(), 1);
+        QCOMPARE(msgs->boxes[0].kind, Msg::Kind::Warning);
+        QCOMPARE(msgs->boxes[0].title, QStringLiteral("Предупреждение"));
+        QCOMPARE(msgs->boxes[0].text, QStringLiteral("ВНИМАНИЕ! Настройки будут перезаписаны. Продолжить?"));
+        QCOMPARE(msgs->boxes[0].buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет")}));
+        QCOMPARE(readAll(file).size(), written ? 1606 : 11);
+        QCOMPARE(w->settings_status_label->text(),
+                 written ? QStringLiteral("Настройки были сохранены в файл") : kNotLoaded);
+    }
+
+    void saveAsStartsAtTheRememberedPath()
+    {
+        const QString old = path("old.vdat");
+        const QString file = path("new.vdat");
+        SettingsFile::setRememberedPath(old);
+        dialogs->answers << file;
+        w->ui->save_as->trigger();
+        QCOMPARE(dialogs->requests.size(), 1);
+        QCOMPARE(dialogs->requests[0].mode, FileDialog::Mode::Save);
+        QCOMPARE(dialogs->requests[0].title, QStringLiteral("Сохранить файл настроек"));
+        QCOMPARE(dialogs->requests[0].dir, old);
+        QVERIFY(msgs->boxes.isEmpty());   // no overwrite question of its own
+        QCOMPARE(readAll(file).size(), 1606);
+        QCOMPARE(SettingsFile::rememberedPath(), file);
+
+        // Cancelled: nothing changes.
+        w->ui->save_as->trigger();
+        QCOMPARE(SettingsFile::rememberedPath(), file);
+    }
+
+    void saveThenOpenRestoresTheImage()
+    {
+        const QString file = path("roundtrip.vdat");
+        const QVector<qint16> values = Fixture::pattern(Catalogue::kSlotCount, 8);
+        setModel(w->settings, values);
+        dialogs->answers << file;
+        w->ui->save_as->trigger();
+        setModel(w->settings, Fixture::pattern(Catalogue::kSlotCount, 9));
+        SettingsFile::setRememberedPath(QString());
+
+        dialogs->answers << file;
+        w->ui->open->trigger();
+        QCOMPARE(dialogs->requests.last().mode, FileDialog::Mode::Open);
+        QCOMPARE(dialogs->requests.last().title, QStringLiteral("Открыть файл настроек"));
+        QCOMPARE(dialogs->requests.last().filter, QStringLiteral("*.vdat"));
+        QCOMPARE(dialogs->requests.last().dir, FileDialog::defaultDir());
+        QCOMPARE(modelValues(w->settings), values);
+        QVERIFY(msgs->boxes.isEmpty());
+        QCOMPARE(statusText(), QStringLiteral("Настройки загружены"));
+        QCOMPARE(w->file_status_label->text(), QStringLiteral("Открыт файл: ") + file);
+        QCOMPARE(w->settings_status_label->text(), QStringLiteral("Настройки загружены из файла"));
+        QCOMPARE(SettingsFile::rememberedPath(), file);
+
+        // The next open starts at the remembered file.
+        w->ui->open->trigger();
+        QCOMPARE(dialogs->requests.last().dir, file);
+    }
+
+    void openRefusals_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        Fixture::Spec spec;
+        spec.values = Fixture::pattern(Catalogue::kSlotCount, 6);
+        QByteArray changed = Fixture::build(spec);
+        changed[Fixture::kValuesOffset + 100] = char(changed[Fixture::kValuesOffset + 100] + 1);
+        QTest::newRow("one value byte changed") << changed << QStringLiteral("Файл поврежден");
+        Fixture::Spec ext = spec;
+        ext.expansion = QStringLiteral("expansion = .vda");
+        QTest::newRow("wrong expansion") << Fixture::build(ext)
+                                         << QStringLiteral("Неправильный файл или файл поврежден");
+    }
+    void openRefusals()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        const QString file = path("bad.vdat");
+        QVERIFY(writeAll(file, bytes));
+        const QVector<qint16> before = modelValues(w->settings);
+        dialogs->answers << file;
+        w->ui->open->trigger();
+        QCOMPARE(msgs->boxes.size(), 1);
+        QCOMPARE(msgs->boxes[0].kind, Msg::Kind::Critical);
+        QCOMPARE(msgs->boxes[0].title, QStringLiteral("Ошибка"));
+        QCOMPARE(msgs->boxes[0].text, text);
+        QCOMPARE(statusText(), text);
+        QCOMPARE(modelValues(w->settings), before);
+        QCOMPARE(w->file_status_label->text(), kNoFile);
+        QCOMPARE(w->settings_status_label->text(), kNotLoaded);
+        // The file was opened, so it is remembered.
+        QCOMPARE(SettingsFile::rememberedPath(), file);
+    }
+
+    void openMissingFile()
+    {
+        const QString file = path("missing.vdat");
+        SettingsFile::setRememberedPath(path("earlier.vdat"));
+        dialogs->answers << file;
+        w->ui->open->trigger();
+        QCOMPARE(msgs->boxes.size(), 1);
+        QCOMPARE(msgs->boxes[0].kind, Msg::Kind::Warning);
+        QCOMPARE(msgs->boxes[0].title, QStringLiteral("Ошибка"));
+        QVERIFY2(msgs->boxes[0].text.startsWith(QStringLiteral("Не удается открыть файл ")
+                                                + QDir::toNativeSeparators(file) + "\n"),
+                 qPrintable(msgs->boxes[0].text));
+        QCOMPARE(SettingsFile::rememberedPath(), path("earlier.vdat"));
+    }
+
+    void openOtherVersions_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("version 2, 700 values") << "version = 2" << 700
+            << QStringLiteral("Файл старой версии. Некоторые настройки не были загружены");
+        QTest::newRow("version 4, 800 values") << "version = 4" << 800
+            << QStringLiteral("Файл был сохранен в новой версии программы. Некоторые настройки не были прочитаны");
+    }
+    void openOtherVersions()
+    {
+        QFETCH(QString, version);
+        QFETCH(int, count);
+        QFETCH(QString, warning);
+        Fixture::Spec spec;
+        spec.version = version;
+        spec.values = Fixture::pattern(count, 13);
+        const QString file = path("other.vdat");
+        QVERIFY(writeAll(file, Fixture::build(spec)));
+        const QVector<qint16> before = modelValues(w->settings);
+        dialogs->answers << file;
+        w->ui->open->trigger();
+        QCOMPARE(msgs->boxes.size(), 1);
+        QCOMPARE(msgs->boxes[0].kind, Msg::Kind::Warning);
+        QCOMPARE(msgs->boxes[0].title, QStringLiteral("Предупреждение"));
+        QCOMPARE(msgs->boxes[0].text, warning);
+        const int loaded = qMin(count, int(Catalogue::kSlotCount));
+        const QVector<qint16> after = modelValues(w->settings);
+        QCOMPARE(after.mid(0, loaded), spec.values.mid(0, loaded));
+        QCOMPARE(after.mid(loaded), before.mid(loaded));
+        QCOMPARE(statusText(), QStringLiteral("Настройки загружены"));
+        QCOMPARE(w->settings_status_label->text(), QStringLiteral("Настройки загружены из файла"));
+    }
+
+    void saveIntoUnwritableFolder()
+    {
+        const QString notADir = path("plain-file");
+        QVERIFY(writeAll(notADir, "x"));
+        const QString file = notADir + QStringLiteral("/s.vdat");
+        dialogs->answers << file;
+        w->ui->save_as->trigger();
+        QCOMPARE(msgs->boxes.size(), 1);
+        QCOMPARE(msgs->boxes[0].kind, Msg::Kind::Warning);
+        QCOMPARE(msgs->boxes[0].title, QStringLiteral("Ошибка"));
+        QVERIFY2(msgs->boxes[0].text.startsWith(QStringLiteral("Не удается открыть файл ")
+                                                + QDir::toNativeSeparators(file) + "\n"),
+                 qPrintable(msgs->boxes[0].text));
+        QCOMPARE(statusText(), QString());
+        QCOMPARE(w->settings_status_label->text(), kNotLoaded);
+    }
+
+    void readOnlyFolderKeepsTheExistingFile()
+    {
+        if (::geteuid() == 0)
+            QSKIP("permissions do not stop root");
+        QDir(dir->path()).mkdir(QStringLiteral("ro"));
+        const QString file = path("ro/kept.vdat");
+        QVERIFY(writeAll(file, "old content"));
+        QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::ExeOwner);
+        SettingsFile::setRememberedPath(file);
+        w->ui->save->trigger();
+        QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(msgs->boxes.size(), 2);   // the question, then the error
+        QCOMPARE(msgs->boxes[1].title, QStringLiteral("Ошибка"));
+        QVERIFY(msgs->boxes[1].text.startsWith(QStringLiteral("Не удается открыть файл ")));
+        QCOMPARE(readAll(file), QByteArray("old content"));
+    }
+
+    void failedWriteShowsTheErrorAndKeepsTheFile()
+    {
+        const QString file = path("kept.vdat");
+        QVERIFY(writeAll(file, Fixture::build(Fixture::Spec{})));
+        const QByteArray before = readAll(file);
+        SettingsFile::setRememberedPath(file);
+        {
+            // Every write beyond 100 bytes fails, even for root.
+            rlimit saved{};
+            getrlimit(RLIMIT_FSIZE, &saved);
+            auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit lim = saved;
+            lim.rlim_cur = 100;
+            setrlimit(RLIMIT_FSIZE, &lim);
+            w->ui->save->trigger();
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, oldHandler);
+        }
+        QCOMPARE(msgs->boxes.size(), 2);
+        QCOMPARE(msgs->boxes[1].kind, Msg::Kind::Warning);
+        QCOMPARE(msgs->boxes[1].title, QStringLiteral("Ошибка"));
+        QVERIFY2(msgs->boxes[1].text.startsWith(QStringLiteral("Ошибка записи файла ")
+                                                + QDir::toNativeSeparators(file) + "\n"),
+                 qPrintable(msgs->boxes[1].text));
+        QCOMPARE(readAll(file), before);
+        QCOMPARE(w->settings_status_label->text(), kNotLoaded);
+        QCOMPARE(statusText(), QString());
+    }
+};
+
+QTEST_MAIN(TestFilesUi)
+#include "tst_filesui.moc"
