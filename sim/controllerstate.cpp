@@ -711,6 +711,13 @@ void ControllerState::fillHistory(qint64 nowMs)
         t = t.addSecs(60 + 8 * 3600 + int(rng.bounded(30 * 3600)));
         ++cycle;
     }
+    // The last cycle may reach past the present: keep what already happened.
+    const QDateTime cutoff = now.addSecs(-60);
+    events.erase(std::remove_if(events.begin(), events.end(),
+                                [&](const Item &i) { return i.when >= cutoff; }),
+                 events.end());
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Item &x, const Item &y) { return x.when < y.when; });
     const int first = std::max(0, events.size() - (kLogEntries - 1));
     for (int i = first; i < events.size(); ++i)
         pushLog(m_eventLog, events[i].when, events[i].code);
