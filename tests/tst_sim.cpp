@@ -1,8 +1,11 @@
 // End-to-end checks of vtan-sim through a Qt Modbus RTU client over a pty pair.
+#include "files/core/settingsfile.h"
 #include "model/catalogue.h"
 #include "simharness.h"
 
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QModbusReply>
 #include <QModbusRtuSerialMaster>
 #include <QSerialPort>
@@ -290,6 +293,141 @@ private slots:
         QVERIFY(c.readInput(165).values.value(0) > 0);
         QVERIFY(c.command(25).ok());
         QCOMPARE(c.readInput(165).values.value(0, 1), quint16(0));
+    }
+    void badCrcAndDelayFailTheExchange()
+    {
+        {
+            SimHarness sim({"--bad-crc-every", "2"});
+            QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+            Client c;
+            QVERIFY(c.open(sim.linkPath()));
+            QVERIFY(c.readInput(34).ok());
+            QVERIFY(!c.readInput(34).ok());
+            QVERIFY(c.readInput(34).ok());
+        }
+        SimHarness sim({"--delay", "1500"});
+        QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+        Client c;
+        QVERIFY(c.open(sim.linkPath()));
+        QCOMPARE(c.readInput(34).error, QModbusDevice::TimeoutError);
+    }
+
+    void survivesReconnectAndGarbage()
+    {
+        SimHarness sim;
+        QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+        {
+            Client c;
+            QVERIFY(c.open(sim.linkPath()));
+            QVERIFY(c.readInput(34).ok());
+        }
+        {
+            QFile raw(sim.linkPath());
+            QVERIFY(raw.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+            raw.write(QByteArray::fromHex("0a03ff00112233445566778899aabbccddeeff0a10"));
+            raw.close();
+        }
+        Client c;
+        QVERIFY(c.open(sim.linkPath(), 2));
+        const Answer a = c.readInput(34);
+        QVERIFY(a.ok());
+        QCOMPARE(int(a.values[0]), 3005);
+    }
+
+    void logRecordsFramesAndStopCleansUp()
+    {
+        SimHarness sim;
+        const QString logPath = sim.filePath(QStringLiteral("frames.log"));
+        sim.stop();
+        SimHarness logged({"--log", logPath});
+        QVERIFY2(logged.isReady(), qPrintable(logged.errorText()));
+        {
+            Client c;
+            QVERIFY(c.open(logged.linkPath()));
+            QVERIFY(c.readInput(34).ok());
+        }
+        logged.stop();
+        QFile f(logPath);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString log = QString::fromUtf8(f.readAll());
+        QVERIFY2(log.contains(QLatin1String(" RX 0A 04 00 22 00 01 90 BB\n")), qPrintable(log));
+        QVERIFY2(log.contains(QLatin1String(" TX 0A 04 02 0B BD DB B0\n")), qPrintable(log));
+        QVERIFY2(log.contains(QLatin1String(" -- read input 34 x1: 3005\n")), qPrintable(log));
+        QVERIFY(!QFileInfo(logged.linkPath()).isSymLink());
+        QVERIFY(!QFileInfo(logged.linkPath() + QStringLiteral(".sim")).isSymLink());
+    }
+
+    void startsFromSettingsFile()
+    {
+        const auto adj = adjustableSlots();
+        const auto &table = Catalogue::slotTable();
+        QVector<qint16> values;
+        for (const Catalogue::Slot &s : table)
+            values.append(s.value);
+        auto slotOf = [&](int address) {
+            for (int k = 0; k < table.size(); ++k)
+                if (table[k].address == address)
+                    return k;
+            return -1;
+        };
+        const int changed = slotOf(adj.first().address);
+        const int tooHigh = slotOf(adj.last().address);
+        values[changed] = otherValue(adj.first());
+        values[tooHigh] = qint16(adj.last().max + 1);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("start.vdat"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(SettingsFile::encode(values));
+        file.close();
+
+        SimHarness sim({"--settings", path, "--password", "55"});
+        QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+        Client c;
+        QVERIFY(c.open(sim.linkPath()));
+        QCOMPARE(c.setting(adj.first().address), int(otherValue(adj.first())));
+        QCOMPARE(c.setting(adj.last().address), int(adj.last().max));
+        QCOMPARE(c.setting(1596), 55);
+    }
+
+    void badOptionsExitWith2_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no line") << QStringList() << "--port";
+        QTest::newRow("both lines") << QStringList{"--port", "/dev/null", "--pty", "x"} << "exactly one";
+        QTest::newRow("unknown option") << QStringList{"--pty", "x", "--bogus"} << "bogus";
+        QTest::newRow("address 248") << QStringList{"--pty", "x", "--address", "248"} << "--address";
+        QTest::newRow("password 10000") << QStringList{"--pty", "x", "--password", "10000"} << "--password";
+        QTest::newRow("alter outside settings") << QStringList{"--pty", "x", "--alter-on-commit", "1000"} << "--alter-on-commit";
+        QTest::newRow("model too long") << QStringList{"--pty", "x", "--model", QString(33, 'M')} << "--model";
+        QTest::newRow("missing settings file") << QStringList{"--pty", "x", "--settings", "/nonexistent/a.vdat"} << "a.vdat";
+    }
+    void badOptionsExitWith2()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        QProcess p;
+        p.start(SimHarness::binary(), args);
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY(p.readAllStandardOutput().isEmpty());
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        QVERIFY2(err.contains(message), qPrintable(err));
+    }
+
+    void helpDocumentsTheOptions()
+    {
+        QProcess p;
+        p.start(SimHarness::binary(), {"--help"});
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 0);
+        const QString help = QString::fromLocal8Bit(p.readAllStandardOutput());
+        for (const char *o : {"--port", "--pty", "--address", "--model", "--serial", "--firmware", "--password",
+                              "--settings", "--stop-after", "--exception-at", "--bad-crc-every", "--delay",
+                              "--alter-on-commit", "--log"})
+            QVERIFY2(help.contains(QLatin1String(o)), o);
     }
 };
 
