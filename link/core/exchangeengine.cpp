@@ -86,7 +86,9 @@ bool ExchangeEngine::Exchange_Gate()
 {
     if (!Access_Gate())
         return false;
-    if (busy()) {
+    // A chain's own continuation (a read-back after the store command, a
+    // command after the clock) is the running operation, not a second one.
+    if (!in_continuation && busy()) {
         host->statusMessage(LinkText::busy(), kStatusTimeout);
         return false;
     }
@@ -258,14 +260,22 @@ void ExchangeEngine::schedule(int ms, std::function<void()> fn)
         if (requestInFlight())
             deferred.append(fn);
         else
-            fn();
+            runContinuation(fn);
     });
+}
+
+void ExchangeEngine::runContinuation(const std::function<void()> &fn)
+{
+    const bool outer = in_continuation;
+    in_continuation = true;
+    fn();
+    in_continuation = outer;
 }
 
 void ExchangeEngine::runDeferred()
 {
     while (!deferred.isEmpty() && !requestInFlight())
-        deferred.takeFirst()();
+        runContinuation(deferred.takeFirst());
 }
 
 // ---- dispatcher ----
@@ -591,7 +601,7 @@ bool ExchangeEngine::queueCommand(int command, bool refuseWhenBusy)
         host->messageBox(ExchangeHost::Box::About, LinkText::titleInfo(), LinkText::notConnected());
         return false;
     }
-    if (refuseWhenBusy && busy()) {
+    if (refuseWhenBusy && !in_continuation && busy()) {
         host->statusMessage(LinkText::busy(), kStatusTimeout);
         return false;
     }

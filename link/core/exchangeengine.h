@@ -151,6 +151,7 @@ private:
     void writeReplyFinished(QModbusReply *reply);
     void fail();
     void runDeferred();
+    void runContinuation(const std::function<void()> &fn);
     bool queueCommand(int command, bool refuseWhenBusy);
     void writeCheck();
     void tableRefresh();
@@ -171,5 +172,6 @@ private:
     quint64 sent_count = 0;
     int pending_continuations = 0;
     QList<std::function<void()>> deferred;
+    bool in_continuation = false;      // running a scheduled step of the chain
     RecordingExchangeHost silent_host;  // until a host is set
 };
