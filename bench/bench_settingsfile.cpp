@@ -28,10 +28,12 @@ double medianMs(int rounds, const std::function<void()> &body)
 QByteArray withCount(QByteArray bytes, qint64 count)
 {
     const int at = 136;   // after the three standard texts
-    qToBigEndian(count, bytes.data() + at);
+    char field[10];
+    qToBigEndian(count, field);
     char le[8];
     qToLittleEndian(count, le);
-    qToBigEndian(SettingsFile::crc16(le, 8), bytes.data() + at + 8);
+    qToBigEndian(SettingsFile::crc16(le, 8), field + 8);
+    bytes.replace(at, 10, QByteArray(field, 10));
     return bytes;
 }
 } // namespace
