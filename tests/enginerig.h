@@ -76,28 +76,22 @@ public:
     QString why() const { return sim.isReady() ? client.errorString() : sim.errorText(); }
 
     // Runs the event loop until the engine is idle again (or a chain failed).
+    // Sleeps between events, so it adds no CPU time of its own.
     bool waitIdle(int timeoutMs = 120000)
     {
-        QElapsedTimer t;
-        t.start();
         const int failedBefore = failures;
-        while (t.elapsed() < timeoutMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            if (failures != failedBefore || !engine.busy())
-                return true;
-        }
-        return false;
+        return waitFor([&] { return failures != failedBefore || !engine.busy(); }, timeoutMs);
     }
 
     bool waitFor(const std::function<bool()> &condition, int timeoutMs)
     {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < timeoutMs) {
-            if (condition())
-                return true;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        }
+        bool expired = false;
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&expired] { expired = true; });
+        guard.start(timeoutMs);
+        while (!condition() && !expired)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         return condition();
     }
 

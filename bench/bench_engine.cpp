@@ -1,0 +1,130 @@
+// Read all settings through the exchange engine against vtan-sim over a pty,
+// next to a bare loop of the same 777 one-register reads with the same Modbus
+// client against the same simulator, in the same run. Prints wall and CPU
+// time of each and the engine's ratios to the bare loop (median of rounds).
+//
+//   bench_engine [ROUNDS]      (default 3)
+#include "tests/enginerig.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+double cpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+struct Sample {
+    double wall = 0;
+    double cpu = 0;
+    bool ok = false;
+};
+
+// Each reply sends the next request, as tightly as a client can chain them.
+Sample bareLoop(QModbusClient &client, QVector<quint16> &values)
+{
+    Sample s;
+    QElapsedTimer wall;
+    const double cpu0 = cpuSeconds();
+    wall.start();
+    QEventLoop loop;
+    int address = 1001;
+    bool failed = false;
+    std::function<void()> next = [&] {
+        QModbusReply *reply = client.sendReadRequest(
+            QModbusDataUnit(QModbusDataUnit::HoldingRegisters, address, 1), 10);
+        if (!reply) {
+            failed = true;
+            loop.quit();
+            return;
+        }
+        QObject::connect(reply, &QModbusReply::finished, &loop, [&, reply] {
+            reply->deleteLater();
+            if (reply->error() != QModbusDevice::NoError) {
+                failed = true;
+                loop.quit();
+                return;
+            }
+            values[address - 1001] = reply->result().value(0);
+            if (++address > 1777)
+                loop.quit();
+            else
+                next();
+        });
+    };
+    next();
+    loop.exec();
+    s.wall = wall.nsecsElapsed() / 1e9;
+    s.cpu = cpuSeconds() - cpu0;
+    s.ok = !failed;
+    return s;
+}
+
+Sample engineReadAll(EngineRig &rig)
+{
+    Sample s;
+    QElapsedTimer wall;
+    const double cpu0 = cpuSeconds();
+    wall.start();
+    const int failures = rig.failures;
+    rig.engine.readAllSettings();
+    rig.waitIdle();
+    s.wall = wall.nsecsElapsed() / 1e9;
+    s.cpu = cpuSeconds() - cpu0;
+    s.ok = rig.failures == failures && rig.engine.mb_sts == 0;
+    rig.status_timer.stop();
+    return s;
+}
+
+double median(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? qMax(1, atoi(argv[1])) : 3;
+
+    EngineRig rig;
+    if (!rig.ready()) {
+        std::fprintf(stderr, "bench_engine: %s\n", qPrintable(rig.why()));
+        return 1;
+    }
+    RecordingExchangeHost quiet(&rig.model);   // no progress painting: the engine alone
+    rig.engine.setHost(&quiet);
+
+    QVector<quint16> values(777);
+    bareLoop(rig.client, values);   // warm-up
+
+    QVector<double> bareWall, bareCpu, engWall, engCpu;
+    for (int r = 0; r < rounds; ++r) {
+        const Sample b = bareLoop(rig.client, values);
+        const Sample e = engineReadAll(rig);
+        if (!b.ok || !e.ok) {
+            std::fprintf(stderr, "bench_engine: round %d failed (bare %d, engine %d)\n", r + 1, b.ok, e.ok);
+            return 1;
+        }
+        std::printf("round %d: bare %.3f s wall %.3f s cpu | engine %.3f s wall %.3f s cpu\n", r + 1, b.wall,
+                    b.cpu, e.wall, e.cpu);
+        bareWall << b.wall;
+        bareCpu << b.cpu;
+        engWall << e.wall;
+        engCpu << e.cpu;
+    }
+    const double bw = median(bareWall), bc = median(bareCpu), ew = median(engWall), ec = median(engCpu);
+    std::printf("read all, 777 requests, median of %d rounds:\n", rounds);
+    std::printf("  bare loop  wall %.3f s  cpu %.3f s\n", bw, bc);
+    std::printf("  engine     wall %.3f s  cpu %.3f s\n", ew, ec);
+    std::printf("  ratio      wall %.3f    cpu %.3f   (engine / bare)\n", ew / bw, ec / bc);
+    return 0;
+}
