@@ -1,0 +1,77 @@
+// All-settings table: static columns, formatted values, refresh rules.
+#include "mainwindow.h"
+#include "mainwindow_form.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestSettingsTable : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir workDir;
+    QString oldDir;
+
+    static QString cell(MainWindow &w, int row, int col)
+    {
+        QTableWidgetItem *it = w.ui->settingstableWidget->item(row, col);
+        return it ? it->text() : QStringLiteral("<none>");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        oldDir = QDir::currentPath();
+        QDir::setCurrent(workDir.path());
+    }
+    void cleanupTestCase() { QDir::setCurrent(oldDir); }
+
+    void emptyUntilCreated()
+    {
+        MainWindow w;
+        QCOMPARE(w.ui->settingstableWidget->rowCount(), 0);
+        QCOMPARE(w.ui->settingstableWidget->columnCount(), 7);
+        QCOMPARE(w.ui->settingstableWidget->horizontalHeaderItem(4)->text(), QStringLiteral("Мни. знач."));
+    }
+
+    void rowTexts_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("texts");   // columns 0..6
+        QTest::newRow("row 4 tenths") << 4 << QStringList{"Защиты генератора (1000)", "1001", "- P 1 Значение", "-3.0", "-200.0", "0.0", "%"};
+        QTest::newRow("row 8 choice") << 8 << QStringList{"Защиты генератора (1000)", "1005", "- P 1 Защита", "ВКЛ", "ВКЛ", "ОТКЛ", "-"};
+        QTest::newRow("row 277 unit dash") << 277 << QStringList{"Аналоговый вход 6 (4000)", "4021", "Ан. вх. 6 RMI Физ. вел. 1", "0.0", "-49.0", "482.0", "-"};
+        QTest::newRow("row 579 hundredths") << 579 << QStringList{"Регуляторы (9000)", QString(), QString(), "2.50", "0.00", "60.00", QString()};
+        QTest::newRow("row 430 second 4003") << 430 << QStringList{"Аналоговый вход 10 (4800)", "4003", "Ан. вх. 10 - Дис. Тип", "НР", "НР", "НЗ", "-"};
+    }
+    void rowTexts()
+    {
+        QFETCH(int, row);
+        QFETCH(QStringList, texts);
+        MainWindow w;
+        w.Create_Settings_Table();
+        w.Update_Settings_Table();
+        QCOMPARE(w.ui->settingstableWidget->rowCount(), 627);
+        for (int c = 0; c < 7; ++c)
+            if (!texts.at(c).isNull())
+                QCOMPARE(cell(w, row, c), texts.at(c));
+        QCOMPARE(w.ui->settingstableWidget->item(row, 3)->font().pointSize(), 12);
+        QCOMPARE(w.ui->settingstableWidget->editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+
+    void refreshOnlyFromFirstTab()
+    {
+        MainWindow w;
+        w.Create_Settings_Table();
+        w.Update_Settings_Table();
+        w.settings.image(4)->value = -55;   // row 4's record
+        emit w.ui->tabWidget_2->tabBarClicked(1);
+        QCOMPARE(cell(w, 4, 3), QStringLiteral("-3.0"));
+        emit w.ui->tabWidget_2->tabBarClicked(0);
+        QCOMPARE(cell(w, 4, 3), QStringLiteral("-5.5"));
+    }
+};
+
+QTEST_MAIN(TestSettingsTable)
+#include "tst_settingstable.moc"
