@@ -41,6 +41,7 @@ MainWindow::MainWindow(QWidget *parent)
 {
     initResources();
     ui->setupUi(this);
+    Create_MB_Master();
 
     progress_dialog = new QProgressDialog(this);
     progress_dialog->cancel();

@@ -2,6 +2,7 @@
 // The application's one window. It owns the settings model, the controller link,
 // every dialog, both timers and the status-bar labels. Subsystem slots live in
 // mainwindow_*.cpp files beside the subsystem they belong to.
+#include "link/core/exchangeengine.h"
 #include "model/globalvar.h"
 #include "model/settingsmodel.h"
 
@@ -10,8 +11,10 @@
 #include <QProgressDialog>
 #include <QTableWidgetItem>
 #include <QTimer>
+#include <memory>
 
 namespace Ui { class MainWindow; }
+class QModbusRtuSerialMaster;
 
 class MainWindow : public QMainWindow
 {
@@ -28,13 +31,31 @@ public:
     bool settings_table_created = false;
 
     // ---- link ----
-    bool controller_connected = false;
+    // Controller fields, both register tables and the exchange engine (GUI-free
+    // core). The engine's state is reached under the window's names below.
+    ControllerData controller_data;
+    RegisterMap register_map{settings, controller_data};
+    ExchangeEngine engine{settings, register_map, controller_data};
+    bool &controller_connected = engine.controller_connected;
     bool port_open = false;
-    bool access_granted = false;
-    int mb_server_address = 0;
-    int reg_list_pos = 0;
+    bool &access_granted = engine.access_granted;
+    bool &update_in_progress = engine.update_in_progress;
+    int &mb_server_address = engine.mb_server_address;
+    int &mb_sts = engine.mb_sts;
+    int &reg_list_pos = engine.reg_list_pos;
     int entered_password = 0;
-    int mb_sts = 0;
+    QModbusRtuSerialMaster *mb_master = nullptr;
+    std::unique_ptr<ExchangeHost> link_host;   // the engine's window side
+    // Access gate of every operation that needs the controller: connected
+    // ("Контроллер не подключен"), then password accepted ("Отказано в доступе.
+    // Введите пароль" and the password dialog). Shows the refusal, returns false.
+    bool Access_Gate();
+    // Access_Gate, then refuses (status bar) while an exchange is still running.
+    // Every operation that starts an exchange passes this one.
+    bool Exchange_Gate();
+    // Runs the write of one of the sixteen settings-page write buttons,
+    // by slot or button object name (PageWrites::table()).
+    void Page_Write(const QString &slotOrButton);
 
     // ---- frame ----
     Ui::MainWindow *ui = nullptr;
@@ -69,6 +90,22 @@ public slots:
     void MB_Mas_Init();
     void VTAN_Read_Status();
     void VTAN_Error_Handler();
+    void MB_Dispatcher();
+    void MB_Recieve_Data();
+    void MB_Transmit_Data();
+    void Prepare_Settings_To_Receive(int mb_sts, int mb_start_addr, int size);
+    void Prepare_Settings_To_Transmit(int mb_sts, int mb_start_addr, int size);
+    void read_settings();
+    void read_one_settings();
+    void recieve_mb_write_protect(int req_mb_start_adr, int req_mb_size);
+    void recieve_mb_write_ain_info(int req_mb_start_adr, int req_mb_size);
+    void ain_recieve_mb_write_ain_info(int req_mb_start_adr, int req_mb_size);
+    void recieve_mb_write_num_param(int req_mb_start_adr, int req_mb_size);
+    void recieve_mb_write_case_param(int req_mb_start_adr, int req_mb_size);
+    void MB_Send_Command(int command);
+    void Verify_Settings();
+    void Verify_MPU();
+    void Verify_PM();
 
 private slots:
     // ---- frame ----
@@ -77,6 +114,8 @@ private slots:
 
     // ---- link ----
     void on_connect_triggered();
+    void on_read_all_settings_triggered();
+    void on_write_all_settings_triggered();
     void on_enter_password_triggered();   // password dialog; lands with the commands work
 
     // ---- all-settings table ----
@@ -89,6 +128,9 @@ private slots:
     void on_save_as_triggered();
 
 private:
+    // ---- link ----
+    void Create_MB_Master();   // the Modbus client, right after the form
+
     // ---- files ----
     bool Files_Access_Gate();
     void Save_Settings_File(const QString &file_name);

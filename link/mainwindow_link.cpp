@@ -1,8 +1,181 @@
-// Controller link slots of the main window.
+// Controller link slots of the main window: the window side of the exchange
+// engine (status bar, boxes, progress dialog, settings table) and the slots
+// under the system's names, each a call into the engine.
 #include "mainwindow.h"
+#include "mainwindow_form.h"
+#include "messagebox.h"
 
-void MainWindow::MB_Mas_Init() {}
-void MainWindow::VTAN_Read_Status() {}
-void MainWindow::VTAN_Error_Handler() {}
-void MainWindow::on_connect_triggered() {}
-void MainWindow::on_enter_password_triggered() {}
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QModbusRtuSerialMaster>
+#include <QPointer>
+#include <QStatusBar>
+
+namespace {
+
+// Page widgets that show a setting the model checks may correct, by image slot.
+struct CorrectedCombo {
+    int slot;
+    const char *combo;
+};
+const CorrectedCombo kCorrectedCombos[] = {
+    {166, "Engine_FB_Type"},   // 2592
+    {590, "s_8001"},           // 8001
+};
+
+class WindowLinkHost : public ExchangeHost
+{
+public:
+    explicit WindowLinkHost(MainWindow *w) : w(w) {}
+
+    void statusMessage(const QString &text, int timeoutMs) override
+    {
+        w->ui->statusBar->showMessage(text, timeoutMs);
+    }
+    void clearStatusMessage() override { w->ui->statusBar->clearMessage(); }
+
+    void messageBox(Box kind, const QString &title, const QString &text) override
+    {
+        switch (kind) {
+        case Box::About: Msg::about(w, title, text); break;
+        case Box::Critical: Msg::critical(w, title, text); break;
+        case Box::Warning: Msg::warning(w, title, text); break;
+        }
+    }
+
+    void progressStart(const QString &label, int maximum) override
+    {
+        QProgressDialog *p = w->progress_dialog;
+        p->reset();
+        p->setLabelText(label);
+        p->setRange(0, maximum);
+        p->setModal(true);
+        p->setMinimumDuration(0);
+        p->show();
+    }
+    void progressStep(int value) override
+    {
+        w->progress_dialog->setValue(value);
+        QCoreApplication::processEvents();
+    }
+    void progressEnd() override
+    {
+        w->progress_dialog->hide();
+        w->progress_dialog->cancel();
+    }
+
+    void settingsTableRefresh() override { w->Update_Settings_Table(); }
+    void settingsLabel(const QString &text) override { w->settings_status_label->setText(text); }
+    void factoryDefaultsLoad() override { w->Default_Settings_Load(); }
+    void enterPassword() override
+    {
+        QMetaObject::invokeMethod(w, "on_enter_password_triggered", Qt::DirectConnection);
+    }
+
+    void settingCorrected(int slot, int comboIndex) override
+    {
+        for (const auto &c : kCorrectedCombos)
+            if (c.slot == slot)
+                if (auto *box = w->findChild<QComboBox *>(QLatin1String(c.combo)))
+                    box->setCurrentIndex(comboIndex);
+    }
+
+    bool writeCheck(RegisterMap::Check check, GlobalVar::s_parametr_item *item) override
+    {
+        const MainWindow::CheckOperation op = MainWindow::checkOperation(QLatin1String(RegisterMap::checkName(check)));
+        if (!op)
+            return true;
+        w->check_item = item;
+        (w->*op)();
+        return !(MainWindow::isRelayCheck(op) && w->relay_check_result != 0);
+    }
+
+private:
+    MainWindow *w;
+};
+
+} // namespace
+
+void MainWindow::Create_MB_Master()
+{
+    mb_master = new QModbusRtuSerialMaster(this);
+    // The status bar may go before the client when the window is destroyed.
+    QPointer<QStatusBar> bar = ui->statusBar;
+    QModbusRtuSerialMaster *client = mb_master;
+    connect(mb_master, &QModbusDevice::errorOccurred, this, [bar, client](QModbusDevice::Error) {
+        if (bar)
+            bar->showMessage(client->errorString(), 5000);
+    });
+    engine.setClient(mb_master);
+}
+
+void MainWindow::MB_Mas_Init()
+{
+    register_map.MB_Mas_Init();
+    link_host = std::make_unique<WindowLinkHost>(this);
+    engine.setHost(link_host.get());
+    engine.setTimers(status_timer, error_timer);
+}
+
+bool MainWindow::Access_Gate() { return engine.Access_Gate(); }
+bool MainWindow::Exchange_Gate() { return engine.Exchange_Gate(); }
+
+void MainWindow::Page_Write(const QString &slotOrButton)
+{
+    engine.writePage(PageWrites::indexOf(slotOrButton));
+}
+
+// ---- engine ----
+
+void MainWindow::MB_Dispatcher() { engine.MB_Dispatcher(); }
+void MainWindow::MB_Recieve_Data() { engine.MB_Recieve_Data(); }
+void MainWindow::MB_Transmit_Data() { engine.MB_Transmit_Data(); }
+
+void MainWindow::Prepare_Settings_To_Receive(int mb_sts, int mb_start_addr, int size)
+{
+    engine.Prepare_Settings_To_Receive(mb_sts, mb_start_addr, size);
+}
+
+void MainWindow::Prepare_Settings_To_Transmit(int mb_sts, int mb_start_addr, int size)
+{
+    engine.Prepare_Settings_To_Transmit(mb_sts, mb_start_addr, size);
+}
+
+void MainWindow::on_read_all_settings_triggered() { engine.readAllSettings(); }
+void MainWindow::on_write_all_settings_triggered() { engine.writeAllSettings(); }
+void MainWindow::read_settings() { engine.read_settings(); }
+void MainWindow::read_one_settings() { engine.read_one_settings(); }
+
+// ---- write slots of the dialogs ----
+
+void MainWindow::recieve_mb_write_protect(int req_mb_start_adr, int req_mb_size)
+{
+    engine.writeBlock(req_mb_start_adr, req_mb_size);
+}
+
+void MainWindow::recieve_mb_write_ain_info(int req_mb_start_adr, int req_mb_size)
+{
+    engine.writeBlock(req_mb_start_adr, req_mb_size);
+}
+
+void MainWindow::ain_recieve_mb_write_ain_info(int req_mb_start_adr, int req_mb_size)
+{
+    engine.writeBlock(req_mb_start_adr, req_mb_size);
+}
+
+void MainWindow::recieve_mb_write_num_param(int req_mb_start_adr, int req_mb_size)
+{
+    engine.writeNumParam(req_mb_start_adr, req_mb_size);
+}
+
+void MainWindow::recieve_mb_write_case_param(int req_mb_start_adr, int req_mb_size)
+{
+    engine.writeCaseParam(req_mb_start_adr, req_mb_size);
+}
+
+// ---- commands and checks ----
+
+void MainWindow::MB_Send_Command(int command) { engine.MB_Send_Command(command); }
+void MainWindow::Verify_Settings() { engine.Verify_Settings(); }
+void MainWindow::Verify_MPU() { engine.Verify_MPU(); }
+void MainWindow::Verify_PM() { engine.Verify_PM(); }
