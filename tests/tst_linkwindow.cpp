@@ -1,0 +1,146 @@
+// The window side of the exchange engine against vtan-sim: menu actions and
+// dialog write slots reach the engine, and its effects land in the progress
+// dialog, the status bar, the settings label and the message boxes.
+#include "mainwindow.h"
+#include "mainwindow_form.h"
+#include "simharness.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QModbusRtuSerialMaster>
+#include <QSerialPort>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+constexpr qint16 kSentinel = -12345;
+
+// Opens the window's own client on the simulator and lets the window count as
+// connected with the password accepted, as the connection sequence would.
+bool attach(MainWindow &w, const SimHarness &sim)
+{
+    // Let the automatic connection attempt after start-up pass first.
+    QTest::qWait(700);
+    QModbusRtuSerialMaster *m = w.mb_master;
+    m->disconnectDevice();
+    m->setConnectionParameter(QModbusDevice::SerialPortNameParameter, sim.linkPath());
+    m->setConnectionParameter(QModbusDevice::SerialBaudRateParameter, QSerialPort::Baud9600);
+    m->setConnectionParameter(QModbusDevice::SerialDataBitsParameter, QSerialPort::Data8);
+    m->setConnectionParameter(QModbusDevice::SerialParityParameter, QSerialPort::NoParity);
+    m->setConnectionParameter(QModbusDevice::SerialStopBitsParameter, QSerialPort::OneStop);
+    m->setTimeout(1000);
+    m->setNumberOfRetries(3);
+    if (!m->connectDevice())
+        return false;
+    w.port_open = true;
+    w.mb_server_address = 10;
+    w.controller_connected = true;
+    w.access_granted = true;
+    return true;
+}
+
+} // namespace
+
+class TestLinkWindow : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir workDir;   // no configuration file: the automatic connection finds no port
+    QString oldDir;
+
+private slots:
+    void initTestCase()
+    {
+        oldDir = QDir::currentPath();
+        QDir::setCurrent(workDir.path());
+    }
+    void cleanupTestCase() { QDir::setCurrent(oldDir); }
+
+    void readAllFromTheMenu()
+    {
+        SimHarness sim;
+        QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+        MessageRecorder boxes;
+        MainWindow w;
+        QVERIFY(attach(w, sim));
+        boxes.boxes.clear();
+        const int slot = Catalogue::slotOfAddress(1600);
+        w.settings.image(slot)->value = kSentinel;
+
+        w.ui->read_all_settings->trigger();
+        QVERIFY(w.progress_dialog->isVisible());
+        QCOMPARE(w.progress_dialog->labelText(), QStringLiteral("Идет прием..."));
+        QCOMPARE(w.progress_dialog->maximum(), 776);
+        QVERIFY(w.progress_dialog->isModal());
+
+        QTRY_COMPARE_WITH_TIMEOUT(w.settings_status_label->text(),
+                                  QStringLiteral("Настройки были прочитаны из контроллера"), 60000);
+        QVERIFY(!w.progress_dialog->isVisible());
+        QCOMPARE(w.mb_sts, 0);
+        QVERIFY(w.settings.image(slot)->value != kSentinel);
+        QVERIFY(boxes.boxes.isEmpty());
+    }
+
+    void refusedWithoutConnection()
+    {
+        MessageRecorder boxes;
+        MainWindow w;
+        QTest::qWait(700);
+        boxes.boxes.clear();
+        w.ui->write_all_settings->trigger();
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(int(boxes.boxes[0].kind), int(Msg::Kind::About));
+        QCOMPARE(boxes.boxes[0].title, QStringLiteral("Справка"));
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("Контроллер не подключен"));
+        QCOMPARE(w.ui->statusBar->currentMessage(), QStringLiteral("Контроллер не подключен"));
+        QVERIFY(!w.progress_dialog->isVisible());
+        QCOMPARE(w.mb_sts, 0);
+    }
+
+    void failedWriteCheckShowsBothBoxes()
+    {
+        SimHarness sim({QStringLiteral("--alter-on-commit"), QStringLiteral("1600")});
+        QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+        MessageRecorder boxes;
+        MainWindow w;
+        QVERIFY(attach(w, sim));
+        boxes.boxes.clear();
+        auto *item = w.settings.itemByAddress(1600);
+        item->value = item->value < item->max ? qint16(item->value + 1) : qint16(item->value - 1);
+
+        // The protection dialog's write: one block, store command, read-back, check.
+        QMetaObject::invokeMethod(&w, "recieve_mb_write_protect", Q_ARG(int, 1597), Q_ARG(int, 4));
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), 2, 20000);
+        QCOMPARE(int(boxes.boxes[0].kind), int(Msg::Kind::Critical));
+        QCOMPARE(boxes.boxes[0].title, QStringLiteral("Ошибка"));
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("Ошибка записи настроек! Возврат к заводским настройкам!"));
+        QCOMPARE(int(boxes.boxes[1].kind), int(Msg::Kind::About));
+        QCOMPARE(boxes.boxes[1].text, QStringLiteral("Загружены заводские настройки"));
+        QCOMPARE(item->value, w.settings.defaults[Catalogue::slotOfAddress(1600)]);
+        QCOMPARE(w.settings_status_label->text(), QStringLiteral("Настройки были прочитаны из контроллера"));
+        // The factory command follows; then the window polls again.
+        QTRY_VERIFY_WITH_TIMEOUT(w.status_timer->isActive() && !w.engine.busy(), 10000);
+    }
+
+    void secondOperationWhileBusyIsRefused()
+    {
+        SimHarness sim({QStringLiteral("--delay"), QStringLiteral("300")});
+        QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+        MessageRecorder boxes;
+        MainWindow w;
+        QVERIFY(attach(w, sim));
+        boxes.boxes.clear();
+
+        QMetaObject::invokeMethod(&w, "recieve_mb_write_num_param", Q_ARG(int, 1600), Q_ARG(int, 1));
+        QVERIFY(w.engine.requestInFlight());
+        w.ui->read_all_settings->trigger();
+        QCOMPARE(w.ui->statusBar->currentMessage(), LinkText::busy());
+        QVERIFY(!w.progress_dialog->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), 1, 20000);
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("Настройки успешно записаны"));
+    }
+};
+
+QTEST_MAIN(TestLinkWindow)
+#include "tst_linkwindow.moc"
