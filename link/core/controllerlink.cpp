@@ -1,0 +1,137 @@
+#include "link/core/controllerlink.h"
+
+#include <QCoreApplication>
+#include <QModbusClient>
+
+namespace {
+QString tr(const char *text) { return QCoreApplication::translate("MainWindow", text); }
+} // namespace
+
+namespace LinkText {
+QString missingInterface() { return tr("Отсутствует интерфейс RS485"); }
+QString openFailed() { return tr("Ошибка подключения "); }
+QString connected() { return tr("Контроллер подключен"); }
+QString alreadyConnected() { return tr("Контроллер уже подключен"); }
+QString disconnected() { return tr("Контроллер отключен"); }
+QString oldFirmware() { return tr("Версия встроенного ПО контроллера старая. Необходимо обновление!!!"); }
+QString linkError() { return tr("Ошибка связи с контроллером"); }
+} // namespace LinkText
+
+ControllerLink::ControllerLink(ExchangeEngine &e, SettingsModel &m, ControllerData &d, QObject *parent)
+    : QObject(parent)
+    , engine(e)
+    , model(m)
+    , data(d)
+{
+    engine.setStateHandler(ExchangeEngine::Identification, [this] { onIdentification(); });
+    engine.setStateHandler(ExchangeEngine::StatusPoll, [this] { onStatusPoll(); });
+    engine.setStateHandler(ExchangeEngine::PasswordCheck, [this] { onPassword(); });
+    engine.setStateHandler(ExchangeEngine::ClockWritten, [this] { onClockWritten(); });
+}
+
+QString ControllerLink::versionText(qint16 version)
+{
+    return QString::number(version / 1000.0, 'f', 3);
+}
+
+QString ControllerLink::controllerLabel(const ControllerData &d)
+{
+    return d.modelName() + QStringLiteral("   v") + versionText(d.firmware_version)
+           + QStringLiteral("   S/N: ") + d.serialNumber();
+}
+
+bool ControllerLink::passwordMatches() const
+{
+    return entered_password == quint16(model.image(Catalogue::kPasswordSlot)->value);
+}
+
+ControllerLink::OpenResult ControllerLink::openPort(QModbusClient *client, const PortConfig::s_port_settings &port)
+{
+    if (!client || client->state() == QModbusDevice::ConnectedState || port.port.isEmpty()
+        || port.mb_address == 0)
+        return OpenResult::MissingInterface;
+    PortConfig::setLineParameters(client, port.port);
+    return client->connectDevice() ? OpenResult::Opened : OpenResult::OpenFailed;
+}
+
+void ControllerLink::startIdentification()
+{
+    engine.startRead(ExchangeEngine::Identification, QModbusDataUnit::InputRegisters, kIdentStart, kIdentSize);
+}
+
+void ControllerLink::startStatusPoll()
+{
+    engine.stopPolling();
+    // Every chain stops the polling and restarts it when it ends, so a poll
+    // that finds the engine busy or the link down has nothing to do.
+    if (!engine.controller_connected || engine.busy())
+        return;
+    if (msr_view_active)
+        engine.startRead(ExchangeEngine::StatusPoll, QModbusDataUnit::InputRegisters, kMeasureStart, kMeasureSize);
+    else
+        engine.startRead(ExchangeEngine::StatusPoll, QModbusDataUnit::InputRegisters, kStatusStart, kStatusSize);
+}
+
+void ControllerLink::storeClock(const QDateTime &now)
+{
+    // One reading of the clock for all six fields: a date and a time taken a
+    // second apart could set the controller a day off around midnight.
+    const QTime t = now.time();
+    const QDate d = now.date();
+    const struct { int address; int value; } fields[] = {
+        {kClockAddress + 0, t.hour()}, {kClockAddress + 1, t.minute()}, {kClockAddress + 2, t.second()},
+        {kClockAddress + 5, d.day()},  {kClockAddress + 4, d.month()},  {kClockAddress + 3, d.year()},
+    };
+    for (const auto &f : fields)
+        if (auto *item = model.itemByAddress(f.address))
+            item->value = qint16(f.value);
+}
+
+void ControllerLink::writeClock(const QDateTime &now)
+{
+    storeClock(now);
+    engine.Prepare_Settings_To_Transmit(ExchangeEngine::ClockWritten, kClockAddress, kClockSize);
+}
+
+void ControllerLink::onIdentification()
+{
+    engine.controller_connected = true;
+    emit identified(controllerLabel());
+    if (firmwareAccepted(data.firmware_version)) {
+        engine.startRead(ExchangeEngine::PasswordCheck, QModbusDataUnit::HoldingRegisters, kPasswordAddress, 1);
+        return;
+    }
+    emit firmwareRefused();
+    engine.mb_sts = ExchangeEngine::Idle;
+}
+
+void ControllerLink::onPassword()
+{
+    const bool matched = passwordMatches();
+    if (matched)
+        engine.access_granted = true;
+    emit passwordChecked(matched);
+    engine.pollRestart();
+    engine.mb_sts = ExchangeEngine::Idle;
+}
+
+void ControllerLink::onStatusPoll()
+{
+    if (msr_view_active && viewMeasurements)
+        viewMeasurements();
+    emit statusPolled();
+    engine.pollRestart();
+    engine.mb_sts = ExchangeEngine::Idle;
+}
+
+void ControllerLink::onClockWritten()
+{
+    engine.mb_sts = ExchangeEngine::Idle;
+    emit clockWritten();
+    engine.schedule(kClockCommandDelay, [this] {
+        if (sendTimeCommand)
+            sendTimeCommand();
+        else
+            engine.MB_Send_Command(kClockCommand);
+    });
+}
