@@ -1,6 +1,8 @@
 #include "mainwindow.h"
 #include "messagebox.h"
 #include "mainwindow_form.h"
+#include "link/password.h"
+#include "link/settingsdialog.h"
 
 #include "model/valueformat.h"
 
@@ -43,6 +45,8 @@ MainWindow::MainWindow(QWidget *parent)
     ui->setupUi(this);
     Create_MB_Master();
 
+    settings_dialog = new SettingsDialog(this);
+    password_dialog = new Password(this);
     progress_dialog = new QProgressDialog(this);
     progress_dialog->cancel();
     progress_dialog->setWindowTitle(QStringLiteral("Прогресс"));
@@ -70,6 +74,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     connect(status_timer, SIGNAL(timeout()), this, SLOT(VTAN_Read_Status()));
     connect(error_timer, SIGNAL(timeout()), this, SLOT(VTAN_Error_Handler()));
+    Connection_Init();
 
     mb_server_address = 0;
     reg_list_pos = 0;

@@ -2,6 +2,7 @@
 // The application's one window. It owns the settings model, the controller link,
 // every dialog, both timers and the status-bar labels. Subsystem slots live in
 // mainwindow_*.cpp files beside the subsystem they belong to.
+#include "link/core/controllerlink.h"
 #include "link/core/exchangeengine.h"
 #include "model/globalvar.h"
 #include "model/settingsmodel.h"
@@ -15,6 +16,8 @@
 
 namespace Ui { class MainWindow; }
 class QModbusRtuSerialMaster;
+class Password;
+class SettingsDialog;
 
 class MainWindow : public QMainWindow
 {
@@ -43,7 +46,6 @@ public:
     int &mb_server_address = engine.mb_server_address;
     int &mb_sts = engine.mb_sts;
     int &reg_list_pos = engine.reg_list_pos;
-    int entered_password = 0;
     QModbusRtuSerialMaster *mb_master = nullptr;
     std::unique_ptr<ExchangeHost> link_host;   // the engine's window side
     // Access gate of every operation that needs the controller: connected
@@ -56,6 +58,18 @@ public:
     // Runs the write of one of the sixteen settings-page write buttons,
     // by slot or button object name (PageWrites::table()).
     void Page_Write(const QString &slotOrButton);
+
+    // ---- connection ----
+    // Connection sequence, status poll and clock: engine states 3, 4, 5 and 11.
+    ControllerLink controller_link{engine, settings, controller_data};
+    quint16 &entered_password = controller_link.entered_password;
+    bool &msr_view_active = controller_link.msr_view_active;   // set by the measurements view
+    QString com_port_name;
+    QString com_port_descriptor;
+    SettingsDialog *settings_dialog = nullptr;
+    Password *password_dialog = nullptr;
+    void MB_Port_Connect();
+    void Connection_Init();   // the link's signals to the window, once at construction
 
     // ---- frame ----
     Ui::MainWindow *ui = nullptr;
@@ -126,6 +140,38 @@ private slots:
     void on_open_triggered();
     void on_save_triggered();
     void on_save_as_triggered();
+
+    // ---- connection ----
+    void on_disconnect_triggered();
+    void on_settings_triggered();
+    void on_set_clock_triggered();
+    void on_return_to_default_settings_triggered();
+    void Set_Time_Command();
+
+    // ---- control tab ----
+    void on_Genset_Start_Button_clicked();
+    void on_Genset_Stop_Button_clicked();
+    void on_GB_ON_Button_clicked();
+    void on_GB_OFF_Button_clicked();
+    void on_MB_ON_Button_clicked();
+    void on_MB_OFF_Button_clicked();
+    void on_Relay3_ON_Button_clicked();
+    void on_Relay3_OFF_Button_clicked();
+    void on_Relay24_ON_Button_clicked();
+    void on_Relay24_OFF_Button_clicked();
+    void on_Relay25_ON_Button_clicked();
+    void on_Relay25_OFF_Button_clicked();
+    void on_Relay26_ON_Button_clicked();
+    void on_Relay26_OFF_Button_clicked();
+    void on_Relay27_ON_Button_clicked();
+    void on_Relay27_OFF_Button_clicked();
+    void on_Relay29_ON_Button_clicked();
+    void on_Relay29_OFF_Button_clicked();
+    void on_Relay43_ON_Button_clicked();
+    void on_Relay43_OFF_Button_clicked();
+    void on_Relay45_ON_Button_clicked();
+    void on_Relay45_OFF_Button_clicked();
+    void on_LEDs_Test_Button_clicked();
 
 private:
     // ---- link ----

@@ -1,4 +1,5 @@
 #include "mainwindow_form.h"
+#include "link/driverpage.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -81,6 +82,7 @@ void MainWindow::setupUi(QMainWindow *window)
     counters_tab = addTab(tabWidget, "counters_tab", "Счетчики");
     logs_tab = addTab(tabWidget, "logs_tab", "Журналы");
     measurements_tab = addTab(tabWidget, "measurements_tab", "Измерения");
+    DriverPage::Build_Driver_Page(driver_tab);
 
     // Settings area: the all-settings page first; themed pages follow it.
     auto *settingsLayout = new QVBoxLayout(settings_tab);
