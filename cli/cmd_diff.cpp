@@ -26,11 +26,11 @@ int runDiff(const QStringList &args)
     if (!SettingsCsv::loadFile(files[0], &a) || !SettingsCsv::loadFile(files[1], &b))
         return CliFailed;
 
-    const auto &slots = Catalogue::slotTable();
+    const auto &slotTab = Catalogue::slotTable();
     QString out = QStringLiteral("slot,row,number,name,a,b,unit\n");
     bool differ = false;
     for (int slot = 0; slot < Catalogue::kSlotCount; ++slot) {
-        if (exchangedOnly && (slot >= slots.size() || slots[slot].address == 0))
+        if (exchangedOnly && (slot >= slotTab.size() || slotTab[slot].address == 0))
             continue;
         const bool inA = slot < a.values.size();
         const bool inB = slot < b.values.size();

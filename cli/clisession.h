@@ -1,0 +1,66 @@
+#pragma once
+// A controller session for vtan-cli: the same exchange engine and connection
+// sequence as the window (ControllerLink), shown on standard error.
+#include "link/core/controllerlink.h"
+#include "link/core/exchangeengine.h"
+#include "model/settingsmodel.h"
+
+#include <QModbusRtuSerialMaster>
+#include <QStringList>
+
+// Host without a screen: progress as one updating line on standard error,
+// boxes remembered (and the failures printed).
+class CliHost : public RecordingExchangeHost
+{
+public:
+    using RecordingExchangeHost::RecordingExchangeHost;
+    void messageBox(Box kind, const QString &title, const QString &text) override;
+    void progressStart(const QString &label, int maximum) override;
+    void progressStep(int value) override;
+    void progressEnd() override;
+    void settingCorrected(int slot, int comboIndex) override;
+    void clearStatusMessage() override;
+    qint64 activity = 0;   // advanced by every request and step: the watchdog's sign of life
+
+private:
+    void printProgress();
+    QString what;
+    bool line_open = false;
+};
+
+struct CliConnection {
+    QString port;
+    int address = 10;
+    int password = -1;
+};
+
+class CliSession
+{
+public:
+    CliSession();
+    ~CliSession();
+
+    // Parses "--port P", "--address N" and "--password N" out of args (the rest
+    // stays in args). False with a usage message on a bad or missing value.
+    static bool takeConnectionOptions(QStringList &args, CliConnection *c, QString *error);
+
+    // Opens the port, reads the identification and checks the password, as the
+    // window's connection sequence does. False with a message otherwise.
+    bool connectController(const CliConnection &c, QString *error);
+
+    // Runs one engine operation to its end. False with a message when the
+    // chain failed or nothing happened for too long.
+    bool run(const std::function<void()> &start, const QString &what, QString *error);
+
+    SettingsModel model;
+    ControllerData data;
+    RegisterMap map{model, data};
+    ExchangeEngine engine{model, map, data};
+    ControllerLink link{engine, model, data};
+    QModbusRtuSerialMaster client;
+    CliHost host{&model};
+
+private:
+    QString portName;
+    int failures = 0;
+};

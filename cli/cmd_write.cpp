@@ -1,0 +1,79 @@
+// "vtan-cli write": a settings file into a controller, with the write check.
+#include "cli/clicommand.h"
+#include "cli/clisession.h"
+#include "files/core/settingsfile.h"
+
+namespace {
+
+int runWrite(const QStringList &arguments)
+{
+    QStringList args = arguments;
+    CliConnection conn;
+    QString error;
+    if (!CliSession::takeConnectionOptions(args, &conn, &error)) {
+        cliError(QStringLiteral("write: %1; see \"vtan-cli write --help\"").arg(error));
+        return CliUsage;
+    }
+    if (args.size() != 1 || args.first().startsWith(QLatin1Char('-'))) {
+        cliError(QStringLiteral("write takes one settings file; see \"vtan-cli write --help\""));
+        return CliUsage;
+    }
+    const QString path = args.first();
+
+    // The file is checked before anything is sent.
+    const SettingsFile::Result file = SettingsFile::load(path);
+    if (!file.ok()) {
+        cliError(QStringLiteral("%1: %2").arg(path, QString(file.message).replace(QLatin1Char('\n'), QStringLiteral(": "))));
+        return CliFailed;
+    }
+    if (!file.warningText().isEmpty())
+        cliError(QStringLiteral("%1: %2").arg(path, file.warningText()));
+
+    CliSession session;
+    if (!session.connectController(conn, &error)) {
+        cliError(error);
+        return CliFailed;
+    }
+    // Loaded after the connection, as a user opens a file once connected: the
+    // password check has read the controller's password into the image, and
+    // the file's values replace it like every other setting.
+    SettingsFile::apply(file, session.model);
+    session.host.boxes.clear();
+    if (!session.run([&session] { session.engine.writeAllSettings(); }, QStringLiteral("writing the settings"), &error)) {
+        cliError(error);
+        return CliFailed;
+    }
+    const QStringList boxes = session.host.boxTexts();
+    if (boxes.contains(LinkText::writeOk()))
+        return CliOk;
+    if (boxes.contains(LinkText::writeFailed())) {
+        cliError(QStringLiteral("write check failed: the values read back differ from the file; "
+                                "the controller was told to return to its factory settings"));
+        return CliFailed;
+    }
+    cliError(QStringLiteral("the write did not complete (%1)").arg(session.host.statuses.join(QStringLiteral("; "))));
+    return CliFailed;
+}
+
+const CliCommand writeCommand(
+    "write", "write FILE --port P [--address N] --password N",
+    "Write all settings of a settings file (.vdat) to a controller, exactly as\n"
+    "\"Записать настройки\" does: connection sequence and password check, then every\n"
+    "setting register one by one, the store command 28, a read-back of all settings\n"
+    "and the write check. A damaged or foreign file is refused before anything is\n"
+    "sent. Slots the file does not hold (older version) keep the built-in values.\n"
+    "\n"
+    "WARNING: when the write check fails (the controller kept different values),\n"
+    "the controller is returned to its FACTORY SETTINGS (command 24), as the window\n"
+    "does. Its previous settings are then lost.\n"
+    "\n"
+    "  --port P       serial port (COM5, ttyUSB0 or a device path)\n"
+    "  --address N    controller Modbus address 1..247 (default 10)\n"
+    "  --password N   the controller's password 0..9999\n"
+    "A progress line on standard error shows how far the write and read-back are.\n"
+    "Exit codes: 0 written and the write check passed, 1 failed (damaged file, no\n"
+    "answer, wrong password, write check failed; message on standard error),\n"
+    "2 usage error.",
+    runWrite);
+
+} // namespace
