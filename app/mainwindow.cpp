@@ -1,6 +1,8 @@
 #include "mainwindow.h"
 #include "messagebox.h"
 #include "mainwindow_form.h"
+#include "editors/setcaseparam.h"
+#include "editors/setnumparam.h"
 #include "link/password.h"
 #include "link/settingsdialog.h"
 
@@ -42,6 +44,7 @@ MainWindow::MainWindow(QWidget *parent)
     , ui(new Ui::MainWindow)
 {
     initResources();
+    Relay_Tables_Init();
     ui->setupUi(this);
     Create_MB_Master();
 
@@ -52,6 +55,9 @@ MainWindow::MainWindow(QWidget *parent)
     progress_dialog->setWindowTitle(QStringLiteral("Прогресс"));
     progress_dialog->setCancelButtonText(QStringLiteral("Отмена"));
     progress_dialog->setCancelButton(nullptr);
+
+    num_param_dialog = new SetNumParam(this);
+    case_param_dialog = new SetCaseParam(this);
 
     status_timer = new QTimer(this);
     error_timer = new QTimer(this);
@@ -72,6 +78,10 @@ MainWindow::MainWindow(QWidget *parent)
     ui->statusBar->addPermanentWidget(spacer2, 0);
     ui->statusBar->addPermanentWidget(controller_status_label, 0);
 
+    connect(num_param_dialog, SIGNAL(send_mb_write_num_param(int,int)), this, SLOT(recieve_mb_write_num_param(int,int)));
+    connect(case_param_dialog, SIGNAL(send_mb_write_case_param(int,int)), this, SLOT(recieve_mb_write_case_param(int,int)));
+    connect(this, SIGNAL(send_num_param(GlobalVar::s_num_param_info)), num_param_dialog, SLOT(recieve_num_param(GlobalVar::s_num_param_info)));
+    connect(this, SIGNAL(send_case_param(GlobalVar::s_num_param_info)), case_param_dialog, SLOT(recieve_case_param(GlobalVar::s_num_param_info)));
     connect(status_timer, SIGNAL(timeout()), this, SLOT(VTAN_Read_Status()));
     connect(error_timer, SIGNAL(timeout()), this, SLOT(VTAN_Error_Handler()));
     Connection_Init();

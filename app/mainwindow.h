@@ -2,6 +2,7 @@
 // The application's one window. It owns the settings model, the controller link,
 // every dialog, both timers and the status-bar labels. Subsystem slots live in
 // mainwindow_*.cpp files beside the subsystem they belong to.
+#include "editors/core/assignchecks.h"
 #include "link/core/controllerlink.h"
 #include "link/core/exchangeengine.h"
 #include "model/globalvar.h"
@@ -17,7 +18,9 @@
 namespace Ui { class MainWindow; }
 class QModbusRtuSerialMaster;
 class Password;
+class SetNumParam;
 class SettingsDialog;
+class SetCaseParam;
 
 class MainWindow : public QMainWindow
 {
@@ -80,6 +83,23 @@ public:
     QLabel *settings_status_label = nullptr;
     QLabel *file_status_label = nullptr;
 
+    // ---- parameter dialogs ----
+    SetNumParam *num_param_dialog = nullptr;
+    SetCaseParam *case_param_dialog = nullptr;
+    GlobalVar::s_num_param_info num_param_info;   // filled before each dialog opens
+
+    // ---- checks ----
+    GlobalVar::s_parametr_item *check_item = nullptr;
+    int relay_check_result = 0;   // 0 none, 1 engine function, 2 protection, 3 executive device
+    signed short *p_Relay_outs_info[AssignChecks::kRelayCount] = {};
+    signed short *p_Relay_Driver_Info[AssignChecks::kDriverCount] = {};
+    signed short *p_Relay_Alarm_Info[AssignChecks::kAlarmCount] = {};
+    GlobalVar::s_relay_outs_info relay_outs_info;
+    // The check operations by the names the catalogue and the register table use.
+    using CheckOperation = void (MainWindow::*)();
+    static CheckOperation checkOperation(const QString &name);   // nullptr when unknown
+    static bool isRelayCheck(CheckOperation op);
+
 signals:
     void send_num_param(GlobalVar::s_num_param_info num_param);
     void send_case_param(GlobalVar::s_num_param_info case_param);
@@ -99,6 +119,28 @@ public slots:
                                  QTableWidgetItem *p_item_max, GlobalVar::s_param_info param_info);
     void Setup_Parametr_Dispatcher(GlobalVar::s_param_info param_info);
     void Window_Data_Init();
+
+    // ---- checks ----
+    void Verify_Relay(signed short *p_func_relay, int mode);
+    void Verify_Relay_Drv_Eng();
+    void Verify_Relay_Drv_Dev();
+    void Verify_Relay_Alarm();
+    void Update_Relay_Outs();
+    void Verify_Bin_Inputs(int num_input, GlobalVar::s_parametr_item *bin_input);
+    void Verify_Bin_Input_1();
+    void Verify_Bin_Input_2();
+    void Verify_Bin_Input_3();
+    void Verify_Bin_Input_4();
+    void Verify_Bin_Input_5();
+    void Verify_Bin_Input_6();
+    void Verify_Bin_Input_7();
+    void Verify_Bin_Input_8();
+    void Verify_AIN_6_Bin();
+    void Verify_AIN_7_Bin();
+    void Verify_AIN_8_Bin();
+    void Verify_AIN_9_Bin();
+    void Verify_AIN_10_Bin();
+    void Update_Bin_Inputs();
 
     // ---- link ----
     void MB_Mas_Init();
@@ -176,6 +218,10 @@ private slots:
 private:
     // ---- link ----
     void Create_MB_Master();   // the Modbus client, right after the form
+
+    // ---- checks ----
+    void Relay_Tables_Init();
+    void Verify_Input_Position(int num_input);
 
     // ---- files ----
     bool Files_Access_Gate();

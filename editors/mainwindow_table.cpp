@@ -1,6 +1,8 @@
 // All-settings table: one read-only line per catalogue row.
 #include "mainwindow.h"
 #include "mainwindow_form.h"
+#include "editors/setcaseparam.h"
+#include "editors/setnumparam.h"
 
 #include "model/valueformat.h"
 
@@ -95,9 +97,43 @@ void MainWindow::on_tabWidget_2_tabBarClicked(int index)
         Update_Settings_Table();
 }
 
-void MainWindow::Setup_Parametr_Dispatcher(GlobalVar::s_param_info /*param_info*/)
+void MainWindow::Setup_Parametr_Dispatcher(GlobalVar::s_param_info param_info)
 {
-    // The single-parameter dialogs hook in here.
+    if (!param_info.item)
+        return;
+    if (param_info.type == Catalogue::Choice) {
+        // The enumerated dialog needs no unit, step or decimals: those keep
+        // whatever the last numeric dialog left.
+        num_param_info.item = param_info.item;
+        num_param_info.number = param_info.number;
+        num_param_info.address = param_info.address;
+        emit send_case_param(num_param_info);
+        case_param_dialog->setModal(true);
+        case_param_dialog->show();
+        if (case_param_dialog->exec() != QDialog::Accepted)
+            return;
+        if (CheckOperation check = checkOperation(param_info.verify)) {
+            check_item = param_info.item;
+            (this->*check)();
+        }
+        QTimer::singleShot(10, this, SLOT(Update_Settings_Table()));
+        return;
+    }
+
+    num_param_info.item = param_info.item;
+    num_param_info.unit = param_info.unit;
+    num_param_info.number = param_info.number;
+    num_param_info.address = param_info.address;
+    switch (param_info.type) {
+    case Catalogue::Tenths: num_param_info.step = 0.1; num_param_info.decimals = 1; break;
+    case Catalogue::Hundredths: num_param_info.step = 0.01; num_param_info.decimals = 2; break;
+    default: num_param_info.step = 1.0; num_param_info.decimals = 0; break;
+    }
+    emit send_num_param(num_param_info);
+    num_param_dialog->setModal(true);
+    num_param_dialog->show();
+    if (num_param_dialog->exec() == QDialog::Accepted)
+        QTimer::singleShot(10, this, SLOT(Update_Settings_Table()));
 }
 
 void MainWindow::Window_Data_Init()
