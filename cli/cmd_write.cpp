@@ -62,6 +62,8 @@ const CliCommand writeCommand(
     "setting register one by one, the store command 28, a read-back of all settings\n"
     "and the write check. A damaged or foreign file is refused before anything is\n"
     "sent. Slots the file does not hold (older version) keep the built-in values.\n"
+    "The file's parameter 6241 is written too: the controller's password becomes\n"
+    "the one stored in the file, as with the window.\n"
     "\n"
     "WARNING: when the write check fails (the controller kept different values),\n"
     "the controller is returned to its FACTORY SETTINGS (command 24), as the window\n"
