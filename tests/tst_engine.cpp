@@ -509,7 +509,8 @@ private slots:
         QFETCH(int, after);
         SettingsModel settings(1234);
         ControllerData data;
-        std::strncpy(data.model_name, model.toLatin1().constData(), sizeof data.model_name);
+        const QByteArray name = model.toLatin1();
+        std::memcpy(data.model_name, name.constData(), size_t(qMin(name.size(), int(sizeof data.model_name))));
         RegisterMap map(settings, data);
         map.MB_Mas_Init();
         ExchangeEngine engine(settings, map, data);
