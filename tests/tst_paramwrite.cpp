@@ -1,0 +1,193 @@
+// "Записать" in the single-parameter dialogs against vtan-sim: what reaches the
+// line, and that a relay choice refused by its check reaches nothing.
+#include "editors/setcaseparam.h"
+#include "editors/setnumparam.h"
+#include "linksupport.h"
+#include "mainwindow.h"
+#include "simharness.h"
+#include "testsupport.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QModbusRtuSerialMaster>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// The window's own client on the simulator, counted as connected with the
+// password accepted, as the connection sequence would leave it; no polling yet.
+bool attach(MainWindow &w, const SimHarness &sim)
+{
+    QTest::qWait(700);   // the automatic connection attempt after start-up passes first
+    QModbusRtuSerialMaster *m = w.mb_master;
+    m->disconnectDevice();
+    m->setConnectionParameter(QModbusDevice::SerialPortNameParameter, sim.linkPath());
+    m->setConnectionParameter(QModbusDevice::SerialBaudRateParameter, QSerialPort::Baud9600);
+    m->setConnectionParameter(QModbusDevice::SerialDataBitsParameter, QSerialPort::Data8);
+    m->setConnectionParameter(QModbusDevice::SerialParityParameter, QSerialPort::NoParity);
+    m->setConnectionParameter(QModbusDevice::SerialStopBitsParameter, QSerialPort::OneStop);
+    m->setTimeout(1000);
+    m->setNumberOfRetries(3);
+    if (!m->connectDevice())
+        return false;
+    w.port_open = true;
+    w.mb_server_address = 10;
+    w.controller_connected = true;
+    w.access_granted = true;
+    return true;
+}
+
+int rowOfNumber(const MainWindow &w, const QString &number)
+{
+    const auto &rows = w.settings.rows();
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows.at(i).number == number)
+            return i;
+    return -1;
+}
+
+void whileOpen(MainWindow &w, QDialog *dlg, int row, const std::function<void()> &inside)
+{
+    bool ran = false;
+    QTimer::singleShot(0, dlg, [&] {
+        ran = true;
+        inside();
+        if (dlg->isVisible())
+            dlg->reject();
+    });
+    w.Setup_Parametr_Dispatcher(w.settings.rows().at(row));
+    QVERIFY(ran);
+}
+
+// Requests of the log (polling and identification left out).
+QStringList holdingTraffic(const QString &log)
+{
+    QStringList out;
+    for (const QString &line : LinkTest::simLog(log))
+        if (line.startsWith(QLatin1String("write holding")) || line.startsWith(QLatin1String("read holding")))
+            out << line;
+    return out;
+}
+
+} // namespace
+
+class TestParamWrite : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir workDir;   // no configuration file: the automatic connection finds no port
+    QString oldDir;
+
+private slots:
+    void initTestCase()
+    {
+        oldDir = QDir::currentPath();
+        QDir::setCurrent(workDir.path());
+    }
+    void cleanupTestCase() { QDir::setCurrent(oldDir); }
+
+    void writeThenCancelSendsOneRegister()
+    {
+        const QString log = workDir.filePath(QStringLiteral("num.log"));
+        SimHarness sim({QStringLiteral("--log"), log});
+        QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+        MessageRecorder boxes;
+        MainWindow w;
+        QVERIFY(attach(w, sim));
+        boxes.boxes.clear();
+
+        const int row = rowOfNumber(w, QStringLiteral("1001"));
+        GlobalVar::s_parametr_item *item = w.settings.rows().at(row).item;
+        SetNumParam *d = w.num_param_dialog;
+        whileOpen(w, d, row, [&] {
+            d->paramSet->stepBy(1);   // -3.0 -> -2.9
+            d->writeButton->click();
+            d->cancelButton->click();
+        });
+        QCOMPARE(int(item->value), -29);
+
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), 1, 20000);
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("Настройки успешно записаны"));
+        QCOMPARE(w.settings_status_label->text(), QStringLiteral("Настройки были прочитаны из контроллера"));
+        QCOMPARE(int(item->value), -29);
+
+        // The simulator notes a request just after its reply.
+        QTRY_COMPARE_WITH_TIMEOUT(holdingTraffic(log).size(), 3, 5000);
+        const QStringList traffic = holdingTraffic(log);
+        // -2.9 is raw -29, sent as the register's 16 bits.
+        QVERIFY2(traffic[0].startsWith(QLatin1String("write holding 1001: 65507 ")), qPrintable(traffic.join('\n')));
+        QVERIFY2(traffic[1].startsWith(QLatin1String("write holding 1: 28 ")), qPrintable(traffic.join('\n')));
+        QCOMPARE(traffic[2], QStringLiteral("read holding 1001 x1: 65507"));
+    }
+
+    void refusedRelayChoiceSendsNothing()
+    {
+        const QString log = workDir.filePath(QStringLiteral("refused.log"));
+        SimHarness sim({QStringLiteral("--log"), log});
+        QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+        MessageRecorder boxes;
+        MainWindow w;
+        QVERIFY(attach(w, sim));
+        boxes.boxes.clear();
+
+        w.settings.itemByAddress(1507)->value = 96;   // relay 24: "Стартер"
+        w.settings.snapshot.fill(-12345);              // no write snapshot may be taken either
+        const int row = rowOfNumber(w, QStringLiteral("1053"));
+        GlobalVar::s_parametr_item *item = w.settings.rows().at(row).item;
+        SetCaseParam *c = w.case_param_dialog;
+        whileOpen(w, c, row, [&] {
+            c->paramSet->setCurrentIndex(2);
+            emit c->paramSet->activated(2);   // "Реле 24"
+            c->writeButton->click();
+            c->cancelButton->click();
+        });
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].title, QStringLiteral("Ошибка"));
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("Реле занято управлением двигателем"));
+        QCOMPARE(int(item->value), 2);
+        QCOMPARE(w.relay_check_result, 1);
+        QVERIFY(!w.engine.busy());
+        QCOMPARE(int(w.settings.snapshot[0]), -12345);
+
+        // Whatever follows on the line (the polling resumes), no setting is written.
+        QTest::qWait(1500);
+        QVERIFY2(holdingTraffic(log).isEmpty(), qPrintable(holdingTraffic(log).join('\n')));
+        QCOMPARE(boxes.boxes.size(), 1);
+    }
+
+    void acceptedRelayChoiceIsWritten()
+    {
+        const QString log = workDir.filePath(QStringLiteral("accepted.log"));
+        SimHarness sim({QStringLiteral("--log"), log});
+        QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+        MessageRecorder boxes;
+        MainWindow w;
+        QVERIFY(attach(w, sim));
+        boxes.boxes.clear();
+
+        const int row = rowOfNumber(w, QStringLiteral("1053"));   // relay 3 carries no function
+        SetCaseParam *c = w.case_param_dialog;
+        whileOpen(w, c, row, [&] {
+            emit c->paramSet->activated(1);   // "Реле 3"
+            c->writeButton->click();
+            c->cancelButton->click();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), 1, 20000);
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("Настройки успешно записаны"));
+        // The simulator notes a request just after its reply.
+        QTRY_COMPARE_WITH_TIMEOUT(holdingTraffic(log).size(), 3, 5000);
+        const QStringList traffic = holdingTraffic(log);
+        QVERIFY2(traffic[0].startsWith(QLatin1String("write holding 1015")), qPrintable(traffic.join('\n')));
+        QVERIFY2(traffic[1].startsWith(QLatin1String("write holding 1: 28 ")), qPrintable(traffic.join('\n')));
+        QCOMPARE(traffic[2], QStringLiteral("read holding 1015 x1: 3"));
+        QCOMPARE(w.relay_check_result, 0);
+    }
+};
+
+QTEST_MAIN(TestParamWrite)
+#include "tst_paramwrite.moc"
