@@ -227,6 +227,37 @@ private slots:
             QCOMPARE(rig.host.checks, QList<RegisterMap::Check>{RegisterMap::Check::Verify_Relay_Alarm});
     }
 
+    // The read-back is due 100 ms after the store command was sent, whether
+    // its reply came long before, just before, or not yet.
+    void readBackFollowsSlowCommandReplies_data()
+    {
+        QTest::addColumn<int>("delay");
+        QTest::newRow("prompt controller") << 0;
+        QTest::newRow("reply just before the read-back") << 88;
+        QTest::newRow("reply about when the read-back is due") << 95;
+        QTest::newRow("reply after the read-back is due") << 250;
+    }
+    void readBackFollowsSlowCommandReplies()
+    {
+        QFETCH(int, delay);
+        EngineRig rig({QStringLiteral("--delay"), QString::number(delay)});
+        QVERIFY2(rig.ready(), qPrintable(rig.why()));
+        nudge(rig.model, 1600);
+        rig.engine.writeBlock(1597, 4);
+        QVERIFY(rig.waitIdle(20000));
+        QCOMPARE(rig.failures, 0);
+        const QList<SimRequest> reqs = rig.simRequests();
+        QStringList sent;
+        for (const auto &r : reqs)
+            sent << describe(r);
+        QCOMPARE(sent, (QStringList{describe(reqs.value(0)), QStringLiteral("fc6 1+1 [28]"),
+                                    QStringLiteral("fc3 1597+4 []")}));
+        QCOMPARE(reqs[0].start, 1597);
+        QCOMPARE(rig.host.boxTexts(), QStringList{QStringLiteral("Настройки успешно записаны")});
+        QCOMPARE(rig.engine.command_word(), qint16(0));
+        QVERIFY(rig.status_timer.isActive());
+    }
+
     void writeCheckFailureReturnsToFactorySettings_data()
     {
         QTest::addColumn<Op>("op");

@@ -86,9 +86,7 @@ bool ExchangeEngine::Exchange_Gate()
 {
     if (!Access_Gate())
         return false;
-    // A chain's own continuation (a read-back after the store command, a
-    // command after the clock) is the running operation, not a second one.
-    if (!in_continuation && busy()) {
+    if (busy()) {
         host->statusMessage(LinkText::busy(), kStatusTimeout);
         return false;
     }
@@ -260,22 +258,21 @@ void ExchangeEngine::schedule(int ms, std::function<void()> fn)
         if (requestInFlight())
             deferred.append(fn);
         else
-            runContinuation(fn);
+            fn();
     });
-}
-
-void ExchangeEngine::runContinuation(const std::function<void()> &fn)
-{
-    const bool outer = in_continuation;
-    in_continuation = true;
-    fn();
-    in_continuation = outer;
 }
 
 void ExchangeEngine::runDeferred()
 {
     while (!deferred.isEmpty() && !requestInFlight())
-        runContinuation(deferred.takeFirst());
+        deferred.takeFirst()();
+}
+
+// The read-backs a chain starts itself pass the access gate only: the chain
+// that runs them is the operation, not a second one.
+bool ExchangeEngine::gate(bool followUp)
+{
+    return followUp ? Access_Gate() : Exchange_Gate();
 }
 
 // ---- dispatcher ----
@@ -357,11 +354,11 @@ void ExchangeEngine::MB_Dispatcher()
             const int follow = apply_follow_up;
             schedule(kReadBackDelay, [this, follow] {
                 if (follow == BlockWritten)
-                    read_settings();
+                    readBackBlock(true);
                 else if (follow == ListWritten)
-                    read_one_settings();
+                    readBackList(true);
                 else
-                    readAllSettings();
+                    readAll(true);
                 // A read-back refused by the gate leaves nothing to check.
                 if (mb_sts == Idle)
                     command_word() = 0;
@@ -443,7 +440,12 @@ void ExchangeEngine::MB_Dispatcher()
 
 void ExchangeEngine::Prepare_Settings_To_Receive(int sts, int start, int size)
 {
-    if (!Exchange_Gate())
+    prepareReceive(sts, start, size, false);
+}
+
+void ExchangeEngine::prepareReceive(int sts, int start, int size, bool followUp)
+{
+    if (!gate(followUp))
         return;
     stopPolling();
     startRead(sts, QModbusDataUnit::HoldingRegisters, start, size);
@@ -461,7 +463,12 @@ void ExchangeEngine::Prepare_Settings_To_Transmit(int sts, int start, int size)
 
 void ExchangeEngine::readAllSettings()
 {
-    if (!Exchange_Gate())
+    readAll(false);
+}
+
+void ExchangeEngine::readAll(bool followUp)
+{
+    if (!gate(followUp))
         return;
     stopPolling();
     mb_sts = ReadAll;
@@ -495,20 +502,30 @@ void ExchangeEngine::writeAllSettings()
 
 void ExchangeEngine::read_settings()
 {
-    Prepare_Settings_To_Receive(BlockReadBack, readback_start, readback_size);
+    readBackBlock(false);
 }
 
 void ExchangeEngine::read_one_settings()
 {
+    readBackList(false);
+}
+
+void ExchangeEngine::readBackBlock(bool followUp)
+{
+    prepareReceive(BlockReadBack, readback_start, readback_size, followUp);
+}
+
+void ExchangeEngine::readBackList(bool followUp)
+{
     // Gate before the modal progress: a refused read-back must not leave it open.
-    if (!Exchange_Gate()) {
+    if (!gate(followUp)) {
         reg_list_count = 0;
         reg_list_pos = 0;
         list_progress_max = 0;
         return;
     }
     startProgress(true, list_progress_max);
-    Prepare_Settings_To_Receive(ListReadBack, readback_start, readback_size);
+    prepareReceive(ListReadBack, readback_start, readback_size, followUp);
 }
 
 void ExchangeEngine::writeBlock(int start, int size)
@@ -601,7 +618,7 @@ bool ExchangeEngine::queueCommand(int command, bool refuseWhenBusy)
         host->messageBox(ExchangeHost::Box::About, LinkText::titleInfo(), LinkText::notConnected());
         return false;
     }
-    if (refuseWhenBusy && !in_continuation && busy()) {
+    if (refuseWhenBusy && busy()) {
         host->statusMessage(LinkText::busy(), kStatusTimeout);
         return false;
     }

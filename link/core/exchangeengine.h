@@ -151,7 +151,11 @@ private:
     void writeReplyFinished(QModbusReply *reply);
     void fail();
     void runDeferred();
-    void runContinuation(const std::function<void()> &fn);
+    bool gate(bool followUp);
+    void prepareReceive(int sts, int start, int size, bool followUp);
+    void readAll(bool followUp);
+    void readBackBlock(bool followUp);
+    void readBackList(bool followUp);
     bool queueCommand(int command, bool refuseWhenBusy);
     void writeCheck();
     void tableRefresh();
@@ -172,6 +176,5 @@ private:
     quint64 sent_count = 0;
     int pending_continuations = 0;
     QList<std::function<void()>> deferred;
-    bool in_continuation = false;      // running a scheduled step of the chain
     RecordingExchangeHost silent_host;  // until a host is set
 };
