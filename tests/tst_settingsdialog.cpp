@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QDir>
 #include <QPushButton>
+#include <QSerialPortInfo>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -182,6 +183,10 @@ private slots:
         QCOMPARE(PortConfig::deviceName("/dev/pts/7"), QStringLiteral("/dev/pts/7"));
         // A name the system does not list is passed on unchanged.
         QCOMPARE(PortConfig::deviceName("COM77"), QStringLiteral("COM77"));
+        // A listed bare name becomes the device the system reports for it.
+        const auto system = QSerialPortInfo::availablePorts();
+        for (const QSerialPortInfo &p : system)
+            QCOMPARE(PortConfig::deviceName(p.portName()), p.systemLocation());
     }
 
     // ---- through the window ----
