@@ -39,19 +39,6 @@ void MainWindow::Connection_Init()
         Update_Settings_Table();
     });
     controller_link.sendTimeCommand = [this] { Set_Time_Command(); };
-
-    // A port that fails under the client (a USB adapter or the controller's own
-    // USB port pulled out) leaves the client "connected" and the request in
-    // flight without an end. Closing the port ends that request as a failed
-    // exchange, which is then reported once as usual.
-    connect(mb_master, &QModbusDevice::errorOccurred, this, [this](QModbusDevice::Error error) {
-        if (error != QModbusDevice::ConnectionError || mb_master->state() != QModbusDevice::ConnectedState)
-            return;
-        QTimer::singleShot(0, this, [this] {
-            if (mb_master->state() == QModbusDevice::ConnectedState)
-                mb_master->disconnectDevice();
-        });
-    });
 }
 
 // ---- port ----

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QModbusClient>
+#include <QTimer>
 
 namespace {
 QString tr(const char *text) { return QCoreApplication::translate("MainWindow", text); }
@@ -50,8 +51,27 @@ ControllerLink::OpenResult ControllerLink::openPort(QModbusClient *client, const
     if (!client || client->state() == QModbusDevice::ConnectedState || port.port.isEmpty()
         || port.mb_address == 0)
         return OpenResult::MissingInterface;
+    if (watched != client) {
+        watched = client;
+        connect(client, &QModbusDevice::errorOccurred, this,
+                [this, client](QModbusDevice::Error error) { closeFailedPort(client, error); });
+    }
     PortConfig::setLineParameters(client, port.port);
     return client->connectDevice() ? OpenResult::Opened : OpenResult::OpenFailed;
+}
+
+// A port that fails under the client (a USB adapter or the controller's own USB
+// port pulled out) leaves the client "connected" and the request in flight
+// without an end. Closing the port ends that request as a failed exchange,
+// which is then reported once as usual; a poll finds the port closed.
+void ControllerLink::closeFailedPort(QModbusClient *client, QModbusDevice::Error error)
+{
+    if (error != QModbusDevice::ConnectionError || client->state() != QModbusDevice::ConnectedState)
+        return;
+    QTimer::singleShot(0, client, [client] {
+        if (client->state() == QModbusDevice::ConnectedState)
+            client->disconnectDevice();
+    });
 }
 
 void ControllerLink::startIdentification()

@@ -7,6 +7,7 @@
 #include "link/core/portconfig.h"
 
 #include <QDateTime>
+#include <QModbusDevice>
 #include <QObject>
 #include <functional>
 
@@ -63,7 +64,8 @@ public:
     enum class OpenResult { Opened, MissingInterface, OpenFailed };
     // Opens the client on the configured port with 9600 8N1, 1000 ms, 3 retries.
     // A client that is already open counts as a missing interface, as do an
-    // empty port name and address 0.
+    // empty port name and address 0. The client is watched from then on: a port
+    // that fails under it is closed (closeFailedPort).
     OpenResult openPort(QModbusClient *client, const PortConfig::s_port_settings &port);
 
     // State 3: read the identification block. The caller stops the polling first.
@@ -93,8 +95,10 @@ private:
     void onStatusPoll();
     void onPassword();
     void onClockWritten();
+    void closeFailedPort(QModbusClient *client, QModbusDevice::Error error);
 
     ExchangeEngine &engine;
     SettingsModel &model;
     ControllerData &data;
+    QModbusClient *watched = nullptr;
 };
