@@ -36,8 +36,11 @@ void MainWindow::Create_Settings_Table()
         auto *number = new QTableWidgetItem(row.number);
         auto *name = new QTableWidgetItem(row.name);
         auto *unit = new QTableWidgetItem(row.unit.isEmpty() ? QStringLiteral("-") : row.unit);
-        for (QTableWidgetItem *cell : {submenu, number, name, unit})
+        // Columns keep their fixed widths; the tool tip shows a text cut off there.
+        for (QTableWidgetItem *cell : {submenu, number, name, unit}) {
             cell->setFont(font);
+            cell->setToolTip(cell->text());
+        }
         submenu->setTextAlignment(Qt::AlignCenter);
         number->setTextAlignment(Qt::AlignCenter);
         name->setTextAlignment(Qt::AlignVCenter | Qt::AlignLeft);
@@ -83,6 +86,8 @@ void MainWindow::Set_Parametr_Dispatcher(QTableWidgetItem *p_item_value, QTableW
     p_item_value->setText(ValueFormat::formatRaw(item->value, param_info.type));
     p_item_min->setText(ValueFormat::formatRaw(item->min, param_info.type));
     p_item_max->setText(ValueFormat::formatRaw(item->max, param_info.type));
+    for (QTableWidgetItem *cell : {p_item_value, p_item_min, p_item_max})
+        cell->setToolTip(cell->text());
 }
 
 void MainWindow::on_settingstableWidget_cellDoubleClicked(int row, int /*column*/)

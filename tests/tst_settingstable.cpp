@@ -54,8 +54,11 @@ private slots:
         w.Update_Settings_Table();
         QCOMPARE(w.ui->settingstableWidget->rowCount(), 627);
         for (int c = 0; c < 7; ++c)
-            if (!texts.at(c).isNull())
+            if (!texts.at(c).isNull()) {
                 QCOMPARE(cell(w, row, c), texts.at(c));
+                // Narrow fixed columns cut long texts; the tool tip carries them whole.
+                QCOMPARE(w.ui->settingstableWidget->item(row, c)->toolTip(), texts.at(c));
+            }
         QCOMPARE(w.ui->settingstableWidget->item(row, 3)->font().pointSize(), 12);
         QCOMPARE(w.ui->settingstableWidget->editTriggers(), QAbstractItemView::NoEditTriggers);
     }
