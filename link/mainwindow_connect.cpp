@@ -80,8 +80,8 @@ void MainWindow::on_connect_triggered()
         ui->statusBar->showMessage(LinkText::busy(), kStatusTimeout);
         return;
     }
-    // The client closes the port by itself when the device goes away; the
-    // next attempt must open it again rather than talk to a closed port.
+    // A port closed under the link (its device went away) is opened again
+    // rather than talked to.
     if (port_open && mb_master->state() != QModbusDevice::ConnectedState)
         port_open = false;
     if (!port_open) {
