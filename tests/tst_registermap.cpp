@@ -68,9 +68,9 @@ struct Fixture {
         return QVariant();
     }
 
-    void preset(const QString &spec)
+    void preset(const QString &presets)
     {
-        for (const QString &kv : spec.split(';', Qt::SkipEmptyParts)) {
+        for (const QString &kv : presets.split(';', Qt::SkipEmptyParts)) {
             const QString name = kv.section('=', 0, 0);
             const QString v = kv.section('=', 1);
             const int at = name.section('@', 1, 1).toInt();
