@@ -57,10 +57,10 @@ int runWrite(const QStringList &arguments)
 
 const CliCommand writeCommand(
     "write", "write FILE --port P [--address N] --password N",
-    "Write all settings of a settings file (.vdat) to a controller, exactly as\n"
-    "\"Записать настройки\" does: connection sequence and password check, then every\n"
-    "setting register one by one, the store command 28, a read-back of all settings\n"
-    "and the write check. A damaged or foreign file is refused before anything is\n"
+    "Write all settings of a settings file (.vdat) to a controller.\n\n"
+    "Works exactly as the program's \"Записать\" does: connection sequence and\n"
+    "password check, then every setting register one by one, the store command 28,\n"
+    "a read-back of all settings and the write check. A damaged or foreign file is refused before anything is\n"
     "sent. Slots the file does not hold (older version) keep the built-in values.\n"
     "The file's parameter 6241 is written too: the controller's password becomes\n"
     "the one stored in the file, as with the window.\n"
