@@ -85,6 +85,8 @@ MainWindow::MainWindow(QWidget *parent)
     connect(status_timer, SIGNAL(timeout()), this, SLOT(VTAN_Read_Status()));
     connect(error_timer, SIGNAL(timeout()), this, SLOT(VTAN_Error_Handler()));
     Connection_Init();
+    Counters_Init();
+    Measurements_Init();
 
     mb_server_address = 0;
     reg_list_pos = 0;

@@ -5,6 +5,8 @@
 #include "editors/core/assignchecks.h"
 #include "link/core/controllerlink.h"
 #include "link/core/exchangeengine.h"
+#include "logs/core/counters.h"
+#include "logs/core/measurements.h"
 #include "model/globalvar.h"
 #include "model/settingsmodel.h"
 
@@ -100,6 +102,18 @@ public:
     static CheckOperation checkOperation(const QString &name);   // nullptr when unknown
     static bool isRelayCheck(CheckOperation op);
 
+    // ---- counters ----
+    // Engine states 12 and 13: the counter read.
+    CounterExchange counter_exchange{engine};
+    void Counters_Init();          // the read's signals to the page, once at construction
+    void Counters_Data_Init();     // page refresh: fields to 0, offset boxes from the settings
+    void Show_Counter(const Counters::Field &field);
+    void Store_Counter_Offset(const char *spinBox, int value);
+
+    // ---- measurements ----
+    void Measurements_Init();      // the status poll shows the values while the view is on
+    void Msr_Data_Init();          // page refresh: fields to 0
+
 signals:
     void send_num_param(GlobalVar::s_num_param_info num_param);
     void send_case_param(GlobalVar::s_num_param_info case_param);
@@ -163,6 +177,9 @@ public slots:
     void Verify_MPU();
     void Verify_PM();
 
+    // ---- measurements ----
+    void View_Msr();
+
 private slots:
     // ---- frame ----
     void on_close_triggered();
@@ -214,6 +231,18 @@ private slots:
     void on_Relay45_ON_Button_clicked();
     void on_Relay45_OFF_Button_clicked();
     void on_LEDs_Test_Button_clicked();
+
+    // ---- counters ----
+    void on_CountersReadpushButton_clicked();
+    void on_Offset_Counters_Write_pushButton_clicked();
+    void on_s_6121_spinBox_valueChanged(int value);
+    void on_s_6122_spinBox_valueChanged(int value);
+    void on_s_6123_spinBox_valueChanged(int value);
+    void on_s_6124_spinBox_valueChanged(int value);
+    void on_erase_counters_triggered();
+
+    // ---- measurements ----
+    void on_msr_start_pushButton_clicked();
 
 private:
     // ---- link ----

@@ -1,5 +1,7 @@
 #include "mainwindow_form.h"
 #include "link/driverpage.h"
+#include "logs/counterspage.h"
+#include "logs/measurementspage.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -83,6 +85,8 @@ void MainWindow::setupUi(QMainWindow *window)
     logs_tab = addTab(tabWidget, "logs_tab", "Журналы");
     measurements_tab = addTab(tabWidget, "measurements_tab", "Измерения");
     DriverPage::Build_Driver_Page(driver_tab);
+    CountersPage::Build_Counters_Page(counters_tab);
+    MeasurementsPage::Build_Measurements_Page(measurements_tab);
 
     // Settings area: the all-settings page first; themed pages follow it.
     auto *settingsLayout = new QVBoxLayout(settings_tab);

@@ -144,4 +144,6 @@ void MainWindow::Setup_Parametr_Dispatcher(GlobalVar::s_param_info param_info)
 void MainWindow::Window_Data_Init()
 {
     // The themed settings pages refresh here.
+    Counters_Data_Init();
+    Msr_Data_Init();
 }

@@ -1,0 +1,79 @@
+// Counters slots of the main window: reading the counters, the offset
+// settings and their write, and erasing the counters in the controller.
+#include "mainwindow.h"
+#include "mainwindow_form.h"
+#include "messagebox.h"
+
+#include <QLineEdit>
+#include <QSpinBox>
+
+void MainWindow::Counters_Init()
+{
+    connect(&counter_exchange, &CounterExchange::countersRead, this, [this] {
+        for (const Counters::Field &f : Counters::fields())
+            Show_Counter(f);
+    });
+    connect(&counter_exchange, &CounterExchange::energyRead, this,
+            [this] { Show_Counter(Counters::energyField()); });
+}
+
+void MainWindow::Show_Counter(const Counters::Field &field)
+{
+    if (auto *edit = findChild<QLineEdit *>(QLatin1String(field.objectName)))
+        edit->setText(Counters::text(field, controller_data));
+}
+
+void MainWindow::Counters_Data_Init()
+{
+    const QString zero = QStringLiteral("0");
+    for (const Counters::Field &f : Counters::fields())
+        if (auto *edit = findChild<QLineEdit *>(QLatin1String(f.objectName)))
+            edit->setText(zero);
+    for (const char *name : {Counters::energyField().objectName, "Counter_full_hours", "Counter_min"})
+        if (auto *edit = findChild<QLineEdit *>(QLatin1String(name)))
+            edit->setText(zero);
+    // Signals stay live: a value outside a box's range is clamped and stored back.
+    for (const Counters::Offset &o : Counters::offsets())
+        if (auto *spin = findChild<QSpinBox *>(QLatin1String(o.spinBox)))
+            if (auto *item = settings.itemByAddress(o.address))
+                spin->setValue(item->value);
+}
+
+void MainWindow::Store_Counter_Offset(const char *spinBox, int value)
+{
+    if (const Counters::Offset *o = Counters::findOffset(QLatin1String(spinBox)))
+        if (auto *item = settings.itemByAddress(o->address))
+            item->value = qint16(Counters::clampOffset(*o, value));
+}
+
+void MainWindow::on_s_6121_spinBox_valueChanged(int value) { Store_Counter_Offset("s_6121_spinBox", value); }
+void MainWindow::on_s_6122_spinBox_valueChanged(int value) { Store_Counter_Offset("s_6122_spinBox", value); }
+void MainWindow::on_s_6123_spinBox_valueChanged(int value) { Store_Counter_Offset("s_6123_spinBox", value); }
+void MainWindow::on_s_6124_spinBox_valueChanged(int value) { Store_Counter_Offset("s_6124_spinBox", value); }
+
+void MainWindow::on_CountersReadpushButton_clicked()
+{
+    counter_exchange.readCounters();
+}
+
+void MainWindow::on_Offset_Counters_Write_pushButton_clicked()
+{
+    counter_exchange.writeOffsets();
+}
+
+void MainWindow::on_erase_counters_triggered()
+{
+    if (!Exchange_Gate())
+        return;
+    // No poll may start while the question is open, or the command would find
+    // the engine busy and be refused after the user said yes.
+    status_timer->stop();
+    const int answer = Msg::ask(this, Msg::Kind::Warning, LinkText::titleWarning(), Counters::eraseQuestion(),
+                                {Counters::yes(), Counters::no()});
+    if (answer != 0) {
+        if (controller_connected)
+            engine.pollRestart();
+        return;
+    }
+    MB_Send_Command(Counters::kEraseCommand);
+}

@@ -1,0 +1,114 @@
+#include "logs/measurementspage.h"
+#include "logs/core/measurements.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace MeasurementsPage {
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("MainWindow", text); }
+
+constexpr int kFieldWidth = 70;
+
+// Where each inner group sits in its side's grid and how many fields go in
+// one row inside it.
+struct Placement {
+    int row, column, rowSpan, columnSpan, perRow;
+};
+const Placement kPlacement[] = {
+    {0, 0, 2, 1, 4},   // generator voltages
+    {0, 1, 1, 1, 3},   // generator currents
+    {0, 2, 1, 1, 2},   // generator frequency and speed
+    {1, 1, 1, 1, 3},   // power
+    {1, 2, 1, 1, 2},   // energy and power factor
+    {2, 0, 1, 3, 5},   // sensors
+    {0, 0, 1, 1, 4},   // mains voltages
+    {0, 1, 1, 1, 1},   // mains frequency
+};
+
+QGroupBox *fieldBox(const Measurements::Field &f, QWidget *parent)
+{
+    auto *box = new QGroupBox(tr(f.title), parent);
+    box->setObjectName(QString::fromLatin1(f.objectName) + QStringLiteral("_groupBox"));
+    box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    auto *l = new QHBoxLayout(box);
+    l->setContentsMargins(4, 0, 4, 3);
+    auto *edit = new QLineEdit(box);
+    edit->setObjectName(QString::fromLatin1(f.objectName));
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit->setMinimumWidth(kFieldWidth);
+    edit->setText(QStringLiteral("0"));
+    l->addWidget(edit);
+    return box;
+}
+
+QGroupBox *innerGroup(int index, QWidget *parent)
+{
+    const Measurements::Group &g = Measurements::groups()[index];
+    auto *box = new QGroupBox(*g.title ? tr(g.title) : QString(), parent);
+    box->setObjectName(QString::fromLatin1(g.objectName));
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(4, 2, 4, 4);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
+    const int perRow = kPlacement[index].perRow;
+    int n = 0;
+    for (const Measurements::Field &f : Measurements::fields()) {
+        if (f.group != index)
+            continue;
+        grid->addWidget(fieldBox(f, box), n / perRow, n % perRow);
+        ++n;
+    }
+    for (int c = 0; c < perRow; ++c)
+        grid->setColumnStretch(c, 1);
+    return box;
+}
+
+QGroupBox *sideGroup(int side, QWidget *parent)
+{
+    const Measurements::Group &s = Measurements::sides()[side];
+    auto *box = new QGroupBox(tr(s.title), parent);
+    box->setObjectName(QString::fromLatin1(s.objectName));
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(6, 4, 6, 6);
+    grid->setSpacing(6);
+    QVector<bool> placed(Measurements::groups().size(), false);
+    for (const Measurements::Field &f : Measurements::fields()) {
+        if (f.side != side || placed[f.group])
+            continue;
+        placed[f.group] = true;
+        const Placement &p = kPlacement[f.group];
+        grid->addWidget(innerGroup(f.group, box), p.row, p.column, p.rowSpan, p.columnSpan, Qt::AlignTop);
+    }
+    return box;
+}
+
+} // namespace
+
+void Build_Measurements_Page(QWidget *measurements_tab)
+{
+    auto *page = new QVBoxLayout(measurements_tab);
+    page->setContentsMargins(10, 6, 10, 6);
+    page->setSpacing(6);
+
+    page->addWidget(sideGroup(0, measurements_tab));
+
+    // Mains beside the start button, which keeps to the right.
+    auto *bottom = new QHBoxLayout;
+    bottom->setSpacing(12);
+    bottom->addWidget(sideGroup(1, measurements_tab), 1);
+    auto *start = new QPushButton(Measurements::startText(), measurements_tab);
+    start->setObjectName(QStringLiteral("msr_start_pushButton"));
+    start->setMinimumWidth(140);
+    bottom->addWidget(start, 0, Qt::AlignBottom);
+    page->addLayout(bottom);
+    page->addStretch(1);
+}
+
+} // namespace MeasurementsPage
