@@ -32,6 +32,7 @@ QLineEdit *valueField(const QString &objectName, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(objectName);
+    edit->setReadOnly(true);   // every value is the controller's
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit->setMinimumWidth(kFieldWidth);
     edit->setText(QStringLiteral("0"));

@@ -41,6 +41,8 @@ QGroupBox *fieldBox(const Measurements::Field &f, QWidget *parent)
     l->setContentsMargins(4, 0, 4, 3);
     auto *edit = new QLineEdit(box);
     edit->setObjectName(QString::fromLatin1(f.objectName));
+    // Every value is the controller's; the window's read-only list misses Main_freq_L1.
+    edit->setReadOnly(true);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit->setMinimumWidth(kFieldWidth);
     edit->setText(QStringLiteral("0"));
