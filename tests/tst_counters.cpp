@@ -397,6 +397,32 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!LinkTest::simLogMatching(log, "read input 1 x17").isEmpty(), 3000);
     }
 
+    // The energy read fails: the first step's fields stay, Counter_e keeps its
+    // text, and the link error follows.
+    void failedEnergyReadKeepsFirstStep()
+    {
+        const QString log = freshLog();
+        SimHarness sim({QStringLiteral("--log"), log, QStringLiteral("--exception-at"), QStringLiteral("135")});
+        QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+        MessageRecorder boxes;
+        MainWindow w;
+        QVERIFY(attach(w, sim));
+        boxes.boxes.clear();
+        w.findChild<QLineEdit *>(QStringLiteral("Counter_e"))->setText(QStringLiteral("42"));
+
+        w.findChild<QPushButton *>(QStringLiteral("CountersReadpushButton"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), 1, 10000);
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("Ошибка связи с контроллером"));
+        QVERIFY(!w.controller_connected);
+        const QVector<quint32> c = lastRead(log, "read input 161 x17");
+        QCOMPARE(c.size(), 17);
+        QCOMPARE(fieldText(w, "Start_OK"), QString::number(c[4]));
+        QCOMPARE(fieldText(w, "Counter_e"), QStringLiteral("42"));
+        QVERIFY(!LinkTest::simLogMatching(log, "read input 134 x4 (injected)").isEmpty());
+        QCOMPARE(w.mb_sts, 0);
+        QVERIFY(!w.status_timer->isActive());
+    }
+
     void eraseAsksAndSends25()
     {
         const QString log = freshLog();

@@ -273,7 +273,7 @@ private slots:
         w.controller_connected = false;
     }
 
-    void stopNeedsNoConnection()
+    void stopNeedsNoConnectionAndSurvivesDisconnection()
     {
         MessageRecorder boxes;
         MainWindow w;
@@ -284,8 +284,11 @@ private slots:
         startButton(w)->click();
         QVERIFY(w.msr_view_active);
         QCOMPARE(startButton(w)->text(), QStringLiteral("Остановить"));
-        w.controller_connected = false;
-        w.access_granted = false;
+        // Disconnecting leaves measuring on, so polls read the block again on reconnection.
+        w.ui->disconnect->trigger();
+        QVERIFY(!w.controller_connected);
+        QVERIFY(w.msr_view_active);
+        QCOMPARE(startButton(w)->text(), QStringLiteral("Остановить"));
         boxes.boxes.clear();
         startButton(w)->click();
         QVERIFY(boxes.boxes.isEmpty());
