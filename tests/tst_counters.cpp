@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QModbusRtuSerialMaster>
+#include <QProcess>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QSpinBox>
@@ -421,6 +422,41 @@ private slots:
         QVERIFY(!LinkTest::simLogMatching(log, "read input 134 x4 (injected)").isEmpty());
         QCOMPARE(w.mb_sts, 0);
         QVERIFY(!w.status_timer->isActive());
+    }
+
+    // vtan-cli counters runs the same two reads and prints what they brought.
+    void cliPrintsCounters()
+    {
+        const QString log = freshLog();
+        SimHarness sim({QStringLiteral("--log"), log});
+        QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+        QProcess p;
+        p.start(QStringLiteral(VTAN_BIN_DIR "/vtan-cli"),
+                {QStringLiteral("counters"), QStringLiteral("--port"), sim.linkPath(), QStringLiteral("--password"),
+                 QStringLiteral("1234")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 17);
+        QCOMPARE(lines[0], QStringLiteral("field,title,value,unit"));
+        const QVector<quint32> c = lastRead(log, "read input 161 x17");
+        const QVector<quint32> e = lastRead(log, "read input 134 x4");
+        QCOMPARE(c.size(), 17);
+        QCOMPARE(e.size(), 4);
+        QCOMPARE(lines[1], QStringLiteral("Counter_hours,Наработка абсолютная,%1,час").arg(c[0] * 65536 + c[1]));
+        QCOMPARE(lines[3], QStringLiteral("Start_OK,Пуски ДГУ удачные,%1,").arg(c[4]));
+        QCOMPARE(lines[14], QStringLiteral("GB_Full_Sw,Кол-во переключений  ВГ,%1,").arg(c[15]));
+        QCOMPARE(lines[16], QStringLiteral("Counter_e,Счетчик активной электроэнегии,%1,кВт*ч").arg(e[0] * 65536 + e[1]));
+
+        // A wrong password reads nothing.
+        QProcess q;
+        q.start(QStringLiteral(VTAN_BIN_DIR "/vtan-cli"),
+                {QStringLiteral("counters"), QStringLiteral("--port"), sim.linkPath(), QStringLiteral("--password"),
+                 QStringLiteral("1")});
+        QVERIFY(q.waitForFinished(60000));
+        QCOMPARE(q.exitCode(), 1);
+        QVERIFY(q.readAllStandardOutput().isEmpty());
+        QCOMPARE(LinkTest::simLogMatching(log, "read input 161").size(), 1);
     }
 
     void eraseAsksAndSends25()
