@@ -7,8 +7,6 @@
 #include "testsupport.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace AssignChecks;
@@ -47,16 +45,11 @@ enum CheckKind { Mode0 = 0, Mode1 = 1, Mode2 = 2, Input = 3 };
 class TestAssignChecks : public QObject
 {
     Q_OBJECT
-    QTemporaryDir workDir;
-    QString oldDir;
+    WorkFolder workDir;
 
 private slots:
-    void initTestCase()
-    {
-        oldDir = QDir::currentPath();
-        QDir::setCurrent(workDir.path());
-    }
-    void cleanupTestCase() { QDir::setCurrent(oldDir); }
+    void initTestCase() { QVERIFY(workDir.enter()); }
+    void cleanupTestCase() { workDir.leave(); }
 
     void checks_data()
     {

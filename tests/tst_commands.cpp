@@ -20,8 +20,7 @@ using LinkTest::PasswordAnswer;
 class TestCommands : public QObject
 {
     Q_OBJECT
-    QTemporaryDir work;
-    QString oldDir;
+    WorkFolder work;
     QScopedPointer<SimHarness> sim;
     QScopedPointer<MessageRecorder> rec;
     QScopedPointer<PasswordAnswer> answer;
@@ -48,8 +47,7 @@ class TestCommands : public QObject
 private slots:
     void initTestCase()
     {
-        oldDir = QDir::currentPath();
-        QDir::setCurrent(work.path());
+        QVERIFY(work.enter());
         sim.reset(new SimHarness({"--log", logPath(), "--password", "1234"}));
         QVERIFY2(sim->isReady(), qPrintable(sim->errorText()));
         LinkTest::writeConfig(sim->linkPath());
@@ -65,7 +63,7 @@ private slots:
         answer.reset();
         rec.reset();
         sim.reset();
-        QDir::setCurrent(oldDir);
+        work.leave();
     }
     void init() { rec->boxes.clear(); }
 

@@ -8,11 +8,9 @@
 #include "simharness.h"
 #include "testsupport.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QModbusRtuSerialMaster>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using LinkTest::PasswordAnswer;
@@ -49,24 +47,17 @@ bool anyTabEnabled(MainWindow &w)
 class TestConnection : public QObject
 {
     Q_OBJECT
-    QScopedPointer<QTemporaryDir> work;
-    QString oldDir;
+    WorkFolder work;   // a fresh one for every test
 
-    QString logPath() const { return work->filePath(QStringLiteral("sim.log")); }
+    QString logPath() const { return work.filePath(QStringLiteral("sim.log")); }
     QStringList simArgs(const QStringList &extra = {}) const
     {
         return QStringList{QStringLiteral("--log"), logPath()} + extra;
     }
 
 private slots:
-    void init()
-    {
-        oldDir = QDir::currentPath();
-        work.reset(new QTemporaryDir);
-        QVERIFY(work->isValid());
-        QDir::setCurrent(work->path());
-    }
-    void cleanup() { QDir::setCurrent(oldDir); }
+    void init() { QVERIFY(work.enter()); }
+    void cleanup() { work.leave(); }
 
     void connectsByItselfAfterHalfASecond()
     {
@@ -368,7 +359,7 @@ private slots:
     {
         QFETCH(QString, descriptor);
         QFETCH(QString, text);
-        const QString port = work->filePath(QStringLiteral("no-such-tty"));
+        const QString port = work.filePath(QStringLiteral("no-such-tty"));
         LinkTest::writeConfig(port, descriptor);
         MessageRecorder rec;
         MainWindow w;

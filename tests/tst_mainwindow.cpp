@@ -3,16 +3,13 @@
 #include "mainwindow_form.h"
 #include "testsupport.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
 
 class TestMainWindow : public QObject
 {
     Q_OBJECT
-    QTemporaryDir workDir;   // keeps any configuration file out of the source tree
-    QString oldDir;
+    WorkFolder workDir;   // keeps any configuration file out of the source tree
 
     static QStringList names(const QList<QAction *> &actions)
     {
@@ -23,12 +20,8 @@ class TestMainWindow : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        oldDir = QDir::currentPath();
-        QDir::setCurrent(workDir.path());
-    }
-    void cleanupTestCase() { QDir::setCurrent(oldDir); }
+    void initTestCase() { QVERIFY(workDir.enter()); }
+    void cleanupTestCase() { workDir.leave(); }
 
     void actions_data()
     {

@@ -3,15 +3,12 @@
 #include "mainwindow_form.h"
 #include "testsupport.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TestSettingsTable : public QObject
 {
     Q_OBJECT
-    QTemporaryDir workDir;
-    QString oldDir;
+    WorkFolder workDir;
 
     static QString cell(MainWindow &w, int row, int col)
     {
@@ -20,12 +17,8 @@ class TestSettingsTable : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        oldDir = QDir::currentPath();
-        QDir::setCurrent(workDir.path());
-    }
-    void cleanupTestCase() { QDir::setCurrent(oldDir); }
+    void initTestCase() { QVERIFY(workDir.enter()); }
+    void cleanupTestCase() { workDir.leave(); }
 
     void emptyUntilCreated()
     {
