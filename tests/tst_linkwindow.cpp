@@ -5,57 +5,25 @@
 #include "mainwindow_form.h"
 #include "simharness.h"
 #include "testsupport.h"
+#include "windowsupport.h"
 
-#include <QDir>
-#include <QModbusRtuSerialMaster>
-#include <QSerialPort>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QtTest>
 
+using WindowTest::attach;
+
 namespace {
-
 constexpr qint16 kSentinel = -12345;
-
-// Opens the window's own client on the simulator and lets the window count as
-// connected with the password accepted, as the connection sequence would.
-bool attach(MainWindow &w, const SimHarness &sim)
-{
-    // Let the automatic connection attempt after start-up pass first.
-    QTest::qWait(700);
-    QModbusRtuSerialMaster *m = w.mb_master;
-    m->disconnectDevice();
-    m->setConnectionParameter(QModbusDevice::SerialPortNameParameter, sim.linkPath());
-    m->setConnectionParameter(QModbusDevice::SerialBaudRateParameter, QSerialPort::Baud9600);
-    m->setConnectionParameter(QModbusDevice::SerialDataBitsParameter, QSerialPort::Data8);
-    m->setConnectionParameter(QModbusDevice::SerialParityParameter, QSerialPort::NoParity);
-    m->setConnectionParameter(QModbusDevice::SerialStopBitsParameter, QSerialPort::OneStop);
-    m->setTimeout(1000);
-    m->setNumberOfRetries(3);
-    if (!m->connectDevice())
-        return false;
-    w.port_open = true;
-    w.mb_server_address = 10;
-    w.controller_connected = true;
-    w.access_granted = true;
-    return true;
-}
-
 } // namespace
 
 class TestLinkWindow : public QObject
 {
     Q_OBJECT
-    QTemporaryDir workDir;   // no configuration file: the automatic connection finds no port
-    QString oldDir;
+    WorkFolder workDir;   // no configuration file: the automatic connection finds no port
 
 private slots:
-    void initTestCase()
-    {
-        oldDir = QDir::currentPath();
-        QDir::setCurrent(workDir.path());
-    }
-    void cleanupTestCase() { QDir::setCurrent(oldDir); }
+    void initTestCase() { QVERIFY(workDir.enter()); }
+    void cleanupTestCase() { workDir.leave(); }
 
     void readAllFromTheMenu()
     {

@@ -5,49 +5,21 @@
 #include "mainwindow.h"
 #include "mainwindow_form.h"
 #include "testsupport.h"
+#include "windowsupport.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
 
-#include <functional>
+using WindowTest::rowOfNumber;
+using WindowTest::whileOpen;
 
 namespace {
-int rowOfNumber(const MainWindow &w, const QString &number)
-{
-    const auto &rows = w.settings.rows();
-    for (int i = 0; i < rows.size(); ++i)
-        if (rows.at(i).number == number)
-            return i;
-    return -1;
-}
-
-// Runs `inside` while the modal dialog is open, then double-clicks row `row`
-// (which opens it). `inside` ends the dialog through one of its buttons; a dialog
-// left open is rejected so the test never hangs.
-void whileOpen(MainWindow &w, QDialog *dlg, int row, const std::function<void()> &inside)
-{
-    bool ran = false;
-    QTimer::singleShot(0, dlg, [&] {
-        ran = true;
-        inside();
-        if (dlg->isVisible())
-            dlg->reject();
-        if (auto *other = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-            other->reject();
-    });
-    w.Setup_Parametr_Dispatcher(w.settings.rows().at(row));
-    QVERIFY(ran);
-    QVERIFY(!dlg->isVisible());
-}
-
 QString cell(MainWindow &w, int row, int col)
 {
     QTableWidgetItem *it = w.ui->settingstableWidget->item(row, col);
@@ -58,18 +30,13 @@ QString cell(MainWindow &w, int row, int col)
 class TestParamDialogs : public QObject
 {
     Q_OBJECT
-    QTemporaryDir workDir;
-    QString oldDir;
+    WorkFolder workDir;
     MessageRecorder rec;   // no real box may block: the window's own start-up and writes report here
 
 private slots:
-    void initTestCase()
-    {
-        oldDir = QDir::currentPath();
-        QDir::setCurrent(workDir.path());
-    }
+    void initTestCase() { QVERIFY(workDir.enter()); }
     void init() { rec.boxes.clear(); }
-    void cleanupTestCase() { QDir::setCurrent(oldDir); }
+    void cleanupTestCase() { workDir.leave(); }
 
     void numericDialogLoads_data()
     {

@@ -6,64 +6,18 @@
 #include "mainwindow.h"
 #include "simharness.h"
 #include "testsupport.h"
+#include "windowsupport.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QDoubleSpinBox>
-#include <QModbusRtuSerialMaster>
 #include <QPushButton>
-#include <QSerialPort>
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include <functional>
+using WindowTest::attach;
+using WindowTest::rowOfNumber;
+using WindowTest::whileOpen;
 
 namespace {
-
-// The window's own client on the simulator, counted as connected with the
-// password accepted, as the connection sequence would leave it; no polling yet.
-bool attach(MainWindow &w, const SimHarness &sim)
-{
-    QTest::qWait(700);   // the automatic connection attempt after start-up passes first
-    QModbusRtuSerialMaster *m = w.mb_master;
-    m->disconnectDevice();
-    m->setConnectionParameter(QModbusDevice::SerialPortNameParameter, sim.linkPath());
-    m->setConnectionParameter(QModbusDevice::SerialBaudRateParameter, QSerialPort::Baud9600);
-    m->setConnectionParameter(QModbusDevice::SerialDataBitsParameter, QSerialPort::Data8);
-    m->setConnectionParameter(QModbusDevice::SerialParityParameter, QSerialPort::NoParity);
-    m->setConnectionParameter(QModbusDevice::SerialStopBitsParameter, QSerialPort::OneStop);
-    m->setTimeout(1000);
-    m->setNumberOfRetries(3);
-    if (!m->connectDevice())
-        return false;
-    w.port_open = true;
-    w.mb_server_address = 10;
-    w.controller_connected = true;
-    w.access_granted = true;
-    return true;
-}
-
-int rowOfNumber(const MainWindow &w, const QString &number)
-{
-    const auto &rows = w.settings.rows();
-    for (int i = 0; i < rows.size(); ++i)
-        if (rows.at(i).number == number)
-            return i;
-    return -1;
-}
-
-void whileOpen(MainWindow &w, QDialog *dlg, int row, const std::function<void()> &inside)
-{
-    bool ran = false;
-    QTimer::singleShot(0, dlg, [&] {
-        ran = true;
-        inside();
-        if (dlg->isVisible())
-            dlg->reject();
-    });
-    w.Setup_Parametr_Dispatcher(w.settings.rows().at(row));
-    QVERIFY(ran);
-}
 
 // Requests of the log (polling and identification left out).
 QStringList holdingTraffic(const QString &log)
@@ -80,16 +34,11 @@ QStringList holdingTraffic(const QString &log)
 class TestParamWrite : public QObject
 {
     Q_OBJECT
-    QTemporaryDir workDir;   // no configuration file: the automatic connection finds no port
-    QString oldDir;
+    WorkFolder workDir;   // no configuration file: the automatic connection finds no port
 
 private slots:
-    void initTestCase()
-    {
-        oldDir = QDir::currentPath();
-        QDir::setCurrent(workDir.path());
-    }
-    void cleanupTestCase() { QDir::setCurrent(oldDir); }
+    void initTestCase() { QVERIFY(workDir.enter()); }
+    void cleanupTestCase() { workDir.leave(); }
 
     void writeThenCancelSendsOneRegister()
     {

@@ -1,0 +1,72 @@
+#pragma once
+// Helpers for the tests that drive MainWindow: attaching its own client to a
+// running vtan-sim, finding a table row and working a modal parameter dialog.
+#include "mainwindow.h"
+#include "simharness.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QModbusRtuSerialMaster>
+#include <QSerialPort>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+namespace WindowTest {
+
+// Opens the window's own client on the simulator and lets the window count as
+// connected with the password accepted, as the connection sequence would leave
+// it; no polling yet.
+inline bool attach(MainWindow &w, const SimHarness &sim)
+{
+    // Let the automatic connection attempt after start-up pass first.
+    QTest::qWait(700);
+    QModbusRtuSerialMaster *m = w.mb_master;
+    m->disconnectDevice();
+    m->setConnectionParameter(QModbusDevice::SerialPortNameParameter, sim.linkPath());
+    m->setConnectionParameter(QModbusDevice::SerialBaudRateParameter, QSerialPort::Baud9600);
+    m->setConnectionParameter(QModbusDevice::SerialDataBitsParameter, QSerialPort::Data8);
+    m->setConnectionParameter(QModbusDevice::SerialParityParameter, QSerialPort::NoParity);
+    m->setConnectionParameter(QModbusDevice::SerialStopBitsParameter, QSerialPort::OneStop);
+    m->setTimeout(1000);
+    m->setNumberOfRetries(3);
+    if (!m->connectDevice())
+        return false;
+    w.port_open = true;
+    w.mb_server_address = 10;
+    w.controller_connected = true;
+    w.access_granted = true;
+    return true;
+}
+
+// Index of the all-settings row with parameter number `number`, -1 if none.
+inline int rowOfNumber(const MainWindow &w, const QString &number)
+{
+    const auto &rows = w.settings.rows();
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows.at(i).number == number)
+            return i;
+    return -1;
+}
+
+// Runs `inside` while the modal dialog is open, then double-clicks row `row`
+// (which opens it). `inside` ends the dialog through one of its buttons; a dialog
+// left open is rejected so the test never hangs.
+inline void whileOpen(MainWindow &w, QDialog *dlg, int row, const std::function<void()> &inside)
+{
+    bool ran = false;
+    QTimer::singleShot(0, dlg, [&] {
+        ran = true;
+        inside();
+        if (dlg->isVisible())
+            dlg->reject();
+        if (auto *other = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            other->reject();
+    });
+    w.Setup_Parametr_Dispatcher(w.settings.rows().at(row));
+    QVERIFY(ran);
+    QVERIFY(!dlg->isVisible());
+}
+
+} // namespace WindowTest
