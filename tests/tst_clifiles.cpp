@@ -1,5 +1,7 @@
 // vtan-cli show, diff, read and write: CSV output, exit codes, and the
 // controller round trips against vtan-sim.
+#include "clisupport.h"
+#include "filesupport.h"
 #include "model/catalogue.h"
 #include "model/settingsmodel.h"
 #include "settingsfixture.h"
@@ -7,46 +9,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run cli(const QStringList &args, int timeoutMs = 120000)
-{
-    QProcess p;
-    p.start(QStringLiteral(VTAN_BIN_DIR "/vtan-cli"), args);
-    Run r;
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("timed out");
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Built-in values with some exchanged settings moved to a limit, and the
 // controller password set to 4321.
@@ -54,9 +20,7 @@ QVector<qint16> changedValues(int variant)
 {
     const SettingsModel model(1234);
     const auto &slotTab = Catalogue::slotTable();
-    QVector<qint16> v(Catalogue::kSlotCount);
-    for (int s = 0; s < Catalogue::kSlotCount; ++s)
-        v[s] = model.image(s)->value;
+    QVector<qint16> v = modelValues(model);
     int changed = 0;
     for (int s = 0; s < Catalogue::kSlotCount && changed < 12; ++s) {
         const auto &slot = slotTab[s];

@@ -1,34 +1,10 @@
 // vtan-cli info and command against vtan-sim: output, exit codes and what
 // reaches the controller.
+#include "clisupport.h"
 #include "linksupport.h"
 #include "simharness.h"
 
-#include <QProcess>
 #include <QtTest>
-
-namespace {
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run cli(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(VTAN_BIN_DIR "/vtan-cli"), args);
-    Run r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-} // namespace
 
 class TestCliLink : public QObject
 {

@@ -2,6 +2,7 @@
 // status bar, labels and the remembered path.
 #include "files/core/settingsfile.h"
 #include "files/filedialog.h"
+#include "filesupport.h"
 #include "mainwindow.h"
 #include "mainwindow_form.h"
 #include "settingsfixture.h"
@@ -12,12 +13,9 @@
 #include <QFile>
 #include <QSettings>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -39,32 +37,6 @@ public:
     QStringList answers;
 };
 
-QVector<qint16> modelValues(const SettingsModel &m)
-{
-    QVector<qint16> v(Catalogue::kSlotCount);
-    for (int i = 0; i < Catalogue::kSlotCount; ++i)
-        v[i] = m.image(i)->value;
-    return v;
-}
-
-void setModel(SettingsModel &m, const QVector<qint16> &v)
-{
-    for (int i = 0; i < Catalogue::kSlotCount; ++i)
-        m.image(i)->value = v[i];
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 bool rememberedKeyExists()
 {
     QSettings ini(QStringLiteral("vtan_manager_settings.conf"), QSettings::IniFormat);
@@ -80,25 +52,20 @@ class TestFilesUi : public QObject
 {
     Q_OBJECT
 
-    QString oldCwd;
-    std::unique_ptr<QTemporaryDir> dir;
+    WorkFolder dir;
     std::unique_ptr<MainWindow> w;
     std::unique_ptr<MessageRecorder> msgs;
     std::unique_ptr<DialogRecorder> dialogs;
 
-    QString path(const QString &name) const { return dir->filePath(name); }
+    QString path(const QString &name) const { return dir.filePath(name); }
     QString statusText() const { return w->ui->statusBar->currentMessage(); }
 
 private slots:
-    void initTestCase() { oldCwd = QDir::currentPath(); }
-
     // Every test gets a fresh window in a fresh working folder, so the real
     // configuration file is never touched.
     void init()
     {
-        dir.reset(new QTemporaryDir);
-        QVERIFY(dir->isValid());
-        QDir::setCurrent(dir->path());
+        QVERIFY(dir.enter());
         msgs.reset(new MessageRecorder);
         dialogs.reset(new DialogRecorder);
         w.reset(new MainWindow);
@@ -109,8 +76,7 @@ private slots:
         w.reset();
         dialogs.reset();
         msgs.reset();
-        QDir::setCurrent(oldCwd);
-        dir.reset();
+        dir.leave();
     }
 
     void accessGate_data()
@@ -375,7 +341,7 @@ private slots:
     {
         if (::geteuid() == 0)
             QSKIP("permissions do not stop root");
-        QDir(dir->path()).mkdir(QStringLiteral("ro"));
+        QDir(dir.path()).mkdir(QStringLiteral("ro"));
         const QString file = path("ro/kept.vdat");
         QVERIFY(writeAll(file, "old content"));
         QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::ExeOwner);
@@ -396,15 +362,8 @@ private slots:
         SettingsFile::setRememberedPath(file);
         {
             // Every write beyond 100 bytes fails, even for root.
-            rlimit saved{};
-            getrlimit(RLIMIT_FSIZE, &saved);
-            auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit lim = saved;
-            lim.rlim_cur = 100;
-            setrlimit(RLIMIT_FSIZE, &lim);
+            FileSizeLimit limit(100);
             w->ui->save->trigger();
-            setrlimit(RLIMIT_FSIZE, &saved);
-            std::signal(SIGXFSZ, oldHandler);
         }
         QCOMPARE(msgs->boxes.size(), 2);
         QCOMPARE(msgs->boxes[1].kind, Msg::Kind::Warning);

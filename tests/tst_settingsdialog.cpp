@@ -1,4 +1,5 @@
 // Port settings dialog, port list entries and the "ModbusInfo" configuration.
+#include "filesupport.h"
 #include "link/core/portconfig.h"
 #include "link/settingsdialog.h"
 #include "mainwindow.h"
@@ -10,13 +11,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QStatusBar>
-#include <QDir>
 #include <QPushButton>
 #include <QSerialPortInfo>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -33,34 +32,25 @@ void whenShown(const std::function<void(SettingsDialog *)> &act)
     });
     t->start(10);
 }
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 } // namespace
 
 class TestSettingsDialog : public QObject
 {
     Q_OBJECT
-    QString oldDir;
-    QScopedPointer<QTemporaryDir> workDir;
+    WorkFolder workDir;   // a fresh one for every test
     QList<PortConfig::PortInfo> ports;
 
 private slots:
     void init()
     {
-        oldDir = QDir::currentPath();
-        workDir.reset(new QTemporaryDir);
-        QDir::setCurrent(workDir->path());
+        QVERIFY(workDir.enter());
         ports = {{"COM5", "USB Serial Port"}, {"ttyUSB0", "V-TAN Virtual COM Port"}};
         PortConfig::setPortLister([this] { return ports; });
     }
     void cleanup()
     {
         PortConfig::setPortLister({});
-        QDir::setCurrent(oldDir);
+        workDir.leave();
     }
 
     void splitEntry_data()
@@ -238,7 +228,7 @@ private slots:
         SimHarness sim({"--password", "0"});
         QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
         LinkTest::writeConfig(sim.linkPath(), QStringLiteral("(pty)"), 10);
-        const QByteArray before = fileBytes("vtan_manager_settings.conf");
+        const QByteArray before = readAll("vtan_manager_settings.conf");
         MessageRecorder rec;
         MainWindow w;
         QTRY_VERIFY_WITH_TIMEOUT(w.access_granted, 10000);
@@ -251,7 +241,7 @@ private slots:
         QVERIFY(!w.controller_connected);
         QVERIFY(!w.port_open);
         QCOMPARE(w.ui->statusBar->currentMessage(), QStringLiteral("Контроллер отключен"));
-        QCOMPARE(fileBytes("vtan_manager_settings.conf"), before);
+        QCOMPARE(readAll("vtan_manager_settings.conf"), before);
         QCOMPARE(w.mb_server_address, 10);
         QTest::qWait(1500);   // nothing polls while disconnected, nothing is reported
         QVERIFY(rec.boxes.isEmpty());

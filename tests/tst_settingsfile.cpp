@@ -1,88 +1,26 @@
 // The settings file codec: byte layout, checks, versions, damaged and hostile
 // files, and saving that never destroys the previous file.
 #include "files/core/settingsfile.h"
+#include "filesupport.h"
 #include "model/settingsmodel.h"
 #include "settingsfixture.h"
+#include "testsupport.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QtTest>
-
-#include <csignal>
-#include <sys/resource.h>
-
-namespace {
-
-QVector<qint16> modelValues(const SettingsModel &m)
-{
-    QVector<qint16> v(Catalogue::kSlotCount);
-    for (int i = 0; i < Catalogue::kSlotCount; ++i)
-        v[i] = m.image(i)->value;
-    return v;
-}
-
-void setModel(SettingsModel &m, const QVector<qint16> &v)
-{
-    for (int i = 0; i < Catalogue::kSlotCount; ++i)
-        m.image(i)->value = v[i];
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-// Lowers the file size limit so every write beyond `bytes` fails, even for root.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = saved;
-        lim.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
-    }
-
-private:
-    rlimit saved{};
-    void (*oldHandler)(int) = nullptr;
-};
-
-} // namespace
 
 class TestSettingsFile : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    QString oldCwd;
+    WorkFolder dir;
 
     QString path(const QString &name) const { return dir.filePath(name); }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(dir.isValid());
-        oldCwd = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-    }
-    void cleanupTestCase() { QDir::setCurrent(oldCwd); }
+    void initTestCase() { QVERIFY(dir.enter()); }
+    void cleanupTestCase() { dir.leave(); }
 
     void crcMatchesPublishedCheckValue()
     {

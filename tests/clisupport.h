@@ -1,0 +1,32 @@
+#pragma once
+// Runs the built vtan-cli and collects what it printed and its exit code.
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#ifndef VTAN_BIN_DIR
+#error "VTAN_BIN_DIR must name the build folder that holds vtan-cli"
+#endif
+
+struct Run {
+    int exitCode = -1;   // -2 when it crashed, -1 when it timed out
+    QString out;
+    QString err;
+};
+
+inline Run cli(const QStringList &args, int timeoutMs = 120000)
+{
+    QProcess p;
+    p.start(QStringLiteral(VTAN_BIN_DIR "/vtan-cli"), args);
+    Run r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("timed out");
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}

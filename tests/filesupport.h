@@ -1,0 +1,63 @@
+#pragma once
+// Helpers for the settings file tests: whole files in and out, the model's
+// values as one vector, and a file size limit that makes writes fail.
+#include "model/settingsmodel.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QVector>
+
+#include <csignal>
+#include <sys/resource.h>
+
+inline QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+inline QVector<qint16> modelValues(const SettingsModel &m)
+{
+    QVector<qint16> v(Catalogue::kSlotCount);
+    for (int i = 0; i < Catalogue::kSlotCount; ++i)
+        v[i] = m.image(i)->value;
+    return v;
+}
+
+inline void setModel(SettingsModel &m, const QVector<qint16> &v)
+{
+    for (int i = 0; i < Catalogue::kSlotCount; ++i)
+        m.image(i)->value = v[i];
+}
+
+// Lowers the file size limit so every write beyond `bytes` fails, even for root.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim = saved;
+        lim.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit saved{};
+    void (*oldHandler)(int) = nullptr;
+};
