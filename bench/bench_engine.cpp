@@ -4,10 +4,10 @@
 // time of each and the engine's ratios to the bare loop (median of rounds).
 //
 //   bench_engine [ROUNDS]      (default 3)
+#include "benchsupport.h"
 #include "tests/enginerig.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -82,18 +82,12 @@ Sample engineReadAll(EngineRig &rig)
     return s;
 }
 
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? qMax(1, atoi(argv[1])) : 3;
+    const int rounds = Bench::rounds(argc, argv, 3);
 
     EngineRig rig;
     if (!rig.ready()) {
@@ -121,7 +115,8 @@ int main(int argc, char **argv)
         engWall << e.wall;
         engCpu << e.cpu;
     }
-    const double bw = median(bareWall), bc = median(bareCpu), ew = median(engWall), ec = median(engCpu);
+    const double bw = Bench::median(bareWall), bc = Bench::median(bareCpu);
+    const double ew = Bench::median(engWall), ec = Bench::median(engCpu);
     std::printf("read all, 777 requests, median of %d rounds:\n", rounds);
     std::printf("  bare loop  wall %.3f s  cpu %.3f s\n", bw, bc);
     std::printf("  engine     wall %.3f s  cpu %.3f s\n", ew, ec);

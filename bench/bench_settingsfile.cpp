@@ -1,29 +1,15 @@
 // Settings file decoding: a normal file, a short file claiming 2^62 values and
 // a large file with many values. Run on demand:
 //   build/bench/bench_settingsfile [rounds]
+#include "benchsupport.h"
 #include "files/core/settingsfile.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QtEndian>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
-double medianMs(int rounds, const std::function<void()> &body)
-{
-    QVector<double> t;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        body();
-        t << timer.nsecsElapsed() / 1e6;
-    }
-    std::sort(t.begin(), t.end());
-    return t.at(t.size() / 2);
-}
-
 // A valid file for `values` with its count field replaced and the count check fixed.
 QByteArray withCount(QByteArray bytes, qint64 count)
 {
@@ -41,18 +27,18 @@ QByteArray withCount(QByteArray bytes, qint64 count)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    const int rounds = Bench::rounds(argc, argv, 15);
 
     const QByteArray normal = SettingsFile::encode(QVector<qint16>(729, 7));
     const QByteArray huge = withCount(normal, qint64(1) << 62);
     const QByteArray large = SettingsFile::encode(QVector<qint16>(10000000, 7));   // 20 MB
 
     std::printf("%-40s %9.3f ms\n", "decode 729 values (1606 bytes)",
-                medianMs(rounds, [&] { SettingsFile::decode(normal); }));
+                Bench::medianMs(rounds, [&] { SettingsFile::decode(normal); }));
     std::printf("%-40s %9.3f ms  (refused: %s)\n", "decode count 2^62 in 1606 bytes",
-                medianMs(rounds, [&] { SettingsFile::decode(huge); }),
+                Bench::medianMs(rounds, [&] { SettingsFile::decode(huge); }),
                 SettingsFile::decode(huge).ok() ? "no" : "yes");
     std::printf("%-40s %9.3f ms\n", "decode 10^7 values (20 MB)",
-                medianMs(std::max(1, rounds / 5), [&] { SettingsFile::decode(large); }));
+                Bench::medianMs(std::max(1, rounds / 5), [&] { SettingsFile::decode(large); }));
     return 0;
 }

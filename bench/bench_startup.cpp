@@ -1,33 +1,18 @@
 // Start-up to first shown window and one all-settings table refresh, each beside
 // a bare reference measured in the same run. Run on demand:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_startup [rounds]
+#include "benchsupport.h"
 #include "mainwindow.h"
 #include "mainwindow_form.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
-double medianMs(int rounds, const std::function<void()> &body)
-{
-    QVector<double> t;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        body();
-        t << timer.nsecsElapsed() / 1e6;
-    }
-    std::sort(t.begin(), t.end());
-    return t.at(t.size() / 2);
-}
-
 void report(const char *what, double ours, double bare)
 {
     std::printf("%-34s %9.3f ms   bare %9.3f ms   ratio %6.2f\n", what, ours, bare, ours / bare);
@@ -37,16 +22,16 @@ void report(const char *what, double ours, double bare)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    const int rounds = Bench::rounds(argc, argv, 15);
     QTemporaryDir work;   // the window reads its configuration from the working folder
     QDir::setCurrent(work.path());
 
-    const double startup = medianMs(rounds, [] {
+    const double startup = Bench::medianMs(rounds, [] {
         MainWindow w;
         w.show();
         QTest::qWaitForWindowExposed(&w);
     });
-    const double bareStartup = medianMs(rounds, [] {
+    const double bareStartup = Bench::medianMs(rounds, [] {
         QMainWindow w;
         w.resize(1177, 646);
         w.show();
@@ -56,9 +41,9 @@ int main(int argc, char **argv)
 
     MainWindow w;
     w.Create_Settings_Table();
-    const double refresh = medianMs(rounds, [&] { w.Update_Settings_Table(); });
+    const double refresh = Bench::medianMs(rounds, [&] { w.Update_Settings_Table(); });
     QTableWidget bare(627, 7);
-    const double bareFill = medianMs(rounds, [&] {
+    const double bareFill = Bench::medianMs(rounds, [&] {
         for (int r = 0; r < 627; ++r)
             for (int c = 3; c < 6; ++c)
                 bare.setItem(r, c, new QTableWidgetItem(QString::number(r * c)));
