@@ -85,6 +85,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(status_timer, SIGNAL(timeout()), this, SLOT(VTAN_Read_Status()));
     connect(error_timer, SIGNAL(timeout()), this, SLOT(VTAN_Error_Handler()));
     Connection_Init();
+    Logs_Init();
     Counters_Init();
     Measurements_Init();
 

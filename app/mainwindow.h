@@ -5,6 +5,7 @@
 #include "editors/core/assignchecks.h"
 #include "link/core/controllerlink.h"
 #include "link/core/exchangeengine.h"
+#include "logs/core/logreader.h"
 #include "logs/core/counters.h"
 #include "logs/core/measurements.h"
 #include "model/globalvar.h"
@@ -114,6 +115,12 @@ public:
     void Measurements_Init();      // the status poll shows the values while the view is on
     void Msr_Data_Init();          // page refresh: fields to 0
 
+    // ---- logs ----
+    // Engine states 14 and 15: the event and alarm log reads.
+    LogReader log_reader{engine, controller_data};
+    void Logs_Init();   // a finished read rebuilds its table, once at construction
+    void Create_Log_Table(LogBook::Log log);
+
 signals:
     void send_num_param(GlobalVar::s_num_param_info num_param);
     void send_case_param(GlobalVar::s_num_param_info case_param);
@@ -180,6 +187,11 @@ public slots:
     // ---- measurements ----
     void View_Msr();
 
+    // ---- logs ----
+    void Create_Event_Log_Table();
+    void Create_Alarm_Log_Table();
+    QString Display_Number_Special(int num);
+
 private slots:
     // ---- frame ----
     void on_close_triggered();
@@ -243,6 +255,10 @@ private slots:
 
     // ---- measurements ----
     void on_msr_start_pushButton_clicked();
+
+    // ---- logs ----
+    void on_read_event_log_triggered();
+    void on_read_alarm_log_triggered();
 
 private:
     // ---- link ----

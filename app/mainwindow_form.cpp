@@ -1,5 +1,6 @@
 #include "mainwindow_form.h"
 #include "link/driverpage.h"
+#include "logs/logspage.h"
 #include "logs/counterspage.h"
 #include "logs/measurementspage.h"
 
@@ -85,6 +86,7 @@ void MainWindow::setupUi(QMainWindow *window)
     logs_tab = addTab(tabWidget, "logs_tab", "Журналы");
     measurements_tab = addTab(tabWidget, "measurements_tab", "Измерения");
     DriverPage::Build_Driver_Page(driver_tab);
+    LogsPage::Build_Logs_Page(logs_tab);
     CountersPage::Build_Counters_Page(counters_tab);
     MeasurementsPage::Build_Measurements_Page(measurements_tab);
 

@@ -1,0 +1,68 @@
+#include "logs/logspage.h"
+
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace LogsPage {
+
+namespace {
+
+struct PageDef {
+    LogBook::Log log;
+    const char *tabName;
+    const char *title;
+    const char *tableName;
+};
+
+const PageDef kPages[] = {
+    {LogBook::Log::Event, "event_log_tab", "Журнал событий", "event_log_tableWidget"},
+    {LogBook::Log::Alarm, "alarm_log_tab", "Журнал аварий", "alarm_log_tableWidget"},
+};
+
+const PageDef &pageOf(LogBook::Log log)
+{
+    return log == LogBook::Log::Event ? kPages[0] : kPages[1];
+}
+
+} // namespace
+
+void Build_Logs_Page(QWidget *logs_tab)
+{
+    auto tr = [](const char *text) { return QCoreApplication::translate("MainWindow", text); };
+
+    auto *layout = new QVBoxLayout(logs_tab);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto *tabs = new QTabWidget(logs_tab);
+    tabs->setObjectName(QStringLiteral("logs_tabWidget"));
+    layout->addWidget(tabs);
+
+    for (const PageDef &p : kPages) {
+        auto *tab = new QWidget();
+        tab->setObjectName(QString::fromLatin1(p.tabName));
+        tabs->addTab(tab, tr(p.title));
+        auto *tabLayout = new QVBoxLayout(tab);
+        tabLayout->setContentsMargins(2, 2, 2, 2);
+
+        auto *t = new QTableWidget(tab);
+        t->setObjectName(QString::fromLatin1(p.tableName));
+        const QStringList headers = LogBook::headers(p.log);
+        t->setColumnCount(headers.size());
+        t->setHorizontalHeaderLabels(headers);
+        // A log is a record of what happened: shown, never edited.
+        t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        t->setSelectionBehavior(QAbstractItemView::SelectRows);
+        tabLayout->addWidget(t);
+    }
+    tabs->setCurrentIndex(0);
+}
+
+QTableWidget *table(const QWidget *root, LogBook::Log log)
+{
+    return root ? root->findChild<QTableWidget *>(QString::fromLatin1(pageOf(log).tableName)) : nullptr;
+}
+
+} // namespace LogsPage

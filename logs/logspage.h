@@ -1,0 +1,16 @@
+#pragma once
+// The "Журналы" page: a tab widget with the event log and the alarm log, each
+// a four-column table that starts without rows.
+#include "logs/core/logbook.h"
+
+class QTableWidget;
+class QWidget;
+
+namespace LogsPage {
+
+// Fills the tab; runs inside the form's set-up, before the slots are connected by name.
+void Build_Logs_Page(QWidget *logs_tab);
+// The log's table under root (the window or the page); nullptr before the page is built.
+QTableWidget *table(const QWidget *root, LogBook::Log log);
+
+} // namespace LogsPage

@@ -1,0 +1,64 @@
+// Event and alarm logs on the "Журналы" page: the two read actions, the table
+// rebuild after a whole log has arrived, and the time and date digits.
+#include "mainwindow.h"
+#include "logs/logspage.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+#include <iterator>
+
+namespace {
+const int kColumnWidths[] = {150, 350, 150, 150};
+constexpr int kCellPointSize = 12;
+} // namespace
+
+void MainWindow::Logs_Init()
+{
+    connect(&log_reader, &LogReader::logRead, this, [this](LogBook::Log log) {
+        if (log == LogBook::Log::Event)
+            Create_Event_Log_Table();
+        else
+            Create_Alarm_Log_Table();
+    });
+}
+
+void MainWindow::on_read_event_log_triggered() { log_reader.start(LogBook::Log::Event); }
+void MainWindow::on_read_alarm_log_triggered() { log_reader.start(LogBook::Log::Alarm); }
+
+void MainWindow::Create_Event_Log_Table() { Create_Log_Table(LogBook::Log::Event); }
+void MainWindow::Create_Alarm_Log_Table() { Create_Log_Table(LogBook::Log::Alarm); }
+
+QString MainWindow::Display_Number_Special(int num) { return LogBook::Display_Number_Special(num); }
+
+void MainWindow::Create_Log_Table(LogBook::Log log)
+{
+    QTableWidget *t = LogsPage::table(this, log);
+    if (!t)
+        return;
+    QHeaderView *header = t->horizontalHeader();
+    for (int c = 0; c < t->columnCount() && c < int(std::size(kColumnWidths)); ++c)
+        header->resizeSection(c, kColumnWidths[c]);
+    header->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+
+    t->setRowCount(LogBook::kEntries);
+    t->blockSignals(true);
+    QFont font = header->font();
+    font.setPointSize(kCellPointSize);
+    const s_log_record *records = log_reader.records(log);
+    for (int r = 0; r < LogBook::kEntries; ++r) {
+        const LogBook::Row row = LogBook::row(log, r, records[r]);
+        const QString texts[] = {row.number, row.name, row.time, row.date};
+        for (int c = 0; c < 4; ++c) {
+            auto *item = new QTableWidgetItem(texts[c]);
+            item->setFont(font);
+            item->setTextAlignment(c == 0 ? Qt::AlignHCenter | Qt::AlignVCenter
+                                          : Qt::AlignLeft | Qt::AlignVCenter);
+            t->setItem(r, c, item);
+        }
+    }
+    QStringList noLabels;
+    for (int r = 0; r < LogBook::kEntries; ++r)
+        noLabels << QString();
+    t->setVerticalHeaderLabels(noLabels);
+    t->blockSignals(false);
+}
