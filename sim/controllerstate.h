@@ -98,6 +98,9 @@ public:
     quint16 lastCommand() const { return m_lastCommand; }
     // Set by command 26; the server decides what going to the boot loader means.
     bool takeBootloaderRequest();
+    // A firmware image started by the boot loader reports its own version.
+    void setFirmware(int version) { m_identity.firmware = version; }
+    int firmware() const { return m_identity.firmware; }
     QDateTime clock(qint64 nowMs) const { return m_clockBase.addMSecs(nowMs - m_clockBaseMs); }
 
     const LogRecord &alarmLog(int k) const { return m_alarmLog[k]; }

@@ -1,5 +1,6 @@
 // vtan-sim: a simulated V-TAN-100 controller on a serial line or a pty pair.
 #include "model/settingsmodel.h"
+#include "sim/bootloader.h"
 #include "sim/controllerstate.h"
 #include "sim/framelog.h"
 #include "sim/ptylink.h"
@@ -98,7 +99,8 @@ int main(int argc, char **argv)
     }
 
     Sim::RequestHandler handler(state, opt.address, opt.faults);
-    Sim::SerialServer server(device, opt.address, handler, state, log, clock);
+    Sim::BootLoader boot(opt.boot);
+    Sim::SerialServer server(device, opt.address, handler, state, log, clock, &boot);
     if (!server.open(&error)) {
         say(error);
         return 1;

@@ -4,8 +4,10 @@
 #include <QThread>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <modbus.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace Sim {
@@ -13,6 +15,8 @@ namespace Sim {
 namespace {
 constexpr int kPollMs = 200;        // how often an idle loop looks at the stop flag
 constexpr int kRecoverPauseMs = 250;
+constexpr int kBootBaud = 115200;   // the boot loader's line: 115200 8E1
+constexpr char kBootParity = 'E';
 
 void warn(const QString &text)
 {
@@ -22,8 +26,10 @@ void warn(const QString &text)
 } // namespace
 
 SerialServer::SerialServer(const QString &device, int address, RequestHandler &handler,
-                           ControllerState &state, FrameLog &log, const QElapsedTimer &clock)
-    : m_device(device), m_address(address), m_handler(handler), m_state(state), m_log(log), m_clock(clock)
+                           ControllerState &state, FrameLog &log, const QElapsedTimer &clock,
+                           BootLoader *boot)
+    : m_device(device), m_address(address), m_handler(handler), m_state(state), m_log(log), m_clock(clock),
+      m_boot(boot)
 {
 }
 
@@ -36,12 +42,13 @@ bool SerialServer::open(QString *error)
 {
     close();
     const QByteArray device = QFile::encodeName(m_device);
-    m_ctx = modbus_new_rtu(device.constData(), 9600, 'N', 8, 1);
+    const bool boot = m_boot && m_boot->active();
+    m_ctx = modbus_new_rtu(device.constData(), boot ? kBootBaud : 9600, boot ? kBootParity : 'N', 8, 1);
     if (!m_ctx) {
         *error = QStringLiteral("cannot use %1: %2").arg(m_device, QString::fromLocal8Bit(modbus_strerror(errno)));
         return false;
     }
-    modbus_set_slave(m_ctx, m_address);
+    modbus_set_slave(m_ctx, boot ? m_boot->address() : m_address);
     if (modbus_connect(m_ctx) != 0) {
         *error = QStringLiteral("cannot open %1: %2").arg(m_device, QString::fromLocal8Bit(modbus_strerror(errno)));
         modbus_free(m_ctx);
@@ -80,6 +87,8 @@ bool SerialServer::run(const std::atomic<bool> &stop, const std::function<bool(Q
             }
             m_log.note(QStringLiteral("serving %1 again").arg(m_device));
         }
+        if (m_boot && m_boot->timedOut(m_clock.elapsed()))
+            leaveBootloader(QStringLiteral("no request for a while"));
         errno = 0;
         const int rc = modbus_receive(m_ctx, req);
         if (rc > 0) {
@@ -110,7 +119,9 @@ bool SerialServer::run(const std::atomic<bool> &stop, const std::function<bool(Q
 void SerialServer::serveRequest(const QByteArray &request, const std::atomic<bool> &stop)
 {
     m_log.frame("RX", request);
-    const RequestHandler::Result r = m_handler.handle(request, m_clock.elapsed());
+    const bool boot = m_boot && m_boot->active();
+    const RequestHandler::Result r = boot ? m_boot->handle(request, m_clock.elapsed())
+                                          : m_handler.handle(request, m_clock.elapsed());
     if (r.delayMs > 0) {
         QElapsedTimer waited;
         waited.start();
@@ -124,15 +135,61 @@ void SerialServer::serveRequest(const QByteArray &request, const std::atomic<boo
             m_log.note(QStringLiteral("reply could not be written"));
     }
     m_log.note(r.decoded);
+    if (boot) {
+        if (m_boot->takeStartRequest())
+            leaveBootloader(QStringLiteral("application started"));
+        return;
+    }
     if (m_state.takeBootloaderRequest())
         bootloaderRequested();
 }
 
-// Command 26 is acknowledged; the boot loader itself is not simulated, the
-// controller stays in its application at the same address and speed.
+// Command 26, once acknowledged: the application gives way to the boot loader,
+// which listens at its own address and line settings.
 void SerialServer::bootloaderRequested()
 {
-    m_log.note(QStringLiteral("boot loader requested: not simulated, staying in the application"));
+    if (!m_boot) {
+        m_log.note(QStringLiteral("boot loader requested: not simulated, staying in the application"));
+        return;
+    }
+    m_boot->enter(m_clock.elapsed());
+    if (m_ctx) {
+        modbus_set_slave(m_ctx, m_boot->address());
+        setLine(kBootBaud, kBootParity);
+    }
+    m_log.note(QStringLiteral("boot loader running at address %1, %2 8%3 1")
+                   .arg(m_boot->address()).arg(kBootBaud).arg(QLatin1Char(kBootParity)));
+}
+
+void SerialServer::leaveBootloader(const QString &why)
+{
+    m_boot->leave();
+    const int version = m_boot->imageVersion();
+    if (version >= 0)
+        m_state.setFirmware(version);
+    if (m_ctx) {
+        modbus_set_slave(m_ctx, m_address);
+        setLine(9600, 'N');
+    }
+    m_log.note(QStringLiteral("boot loader left (%1): application at address %2, 9600 8N1, firmware %3")
+                   .arg(why).arg(m_address).arg(m_state.firmware()));
+}
+
+// Switches the open line after the reply has gone out at the old settings.
+void SerialServer::setLine(int baud, char parity)
+{
+    const int fd = modbus_get_socket(m_ctx);
+    termios t {};
+    if (fd < 0 || tcgetattr(fd, &t) != 0)
+        return;
+    const speed_t speed = baud == kBootBaud ? B115200 : B9600;
+    cfsetispeed(&t, speed);
+    cfsetospeed(&t, speed);
+    t.c_cflag &= ~tcflag_t(PARENB | PARODD);
+    if (parity == 'E')
+        t.c_cflag |= PARENB;
+    if (tcsetattr(fd, TCSADRAIN, &t) != 0)
+        m_log.note(QStringLiteral("line settings not changed: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 bool SerialServer::writeAll(const QByteArray &frame)

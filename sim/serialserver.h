@@ -1,7 +1,10 @@
 #pragma once
 // The serving loop: libmodbus receives and frames RTU requests on the serial
 // device, the RequestHandler builds the replies, which are written back as
-// they are (so a corrupted CRC reaches the line).
+// they are (so a corrupted CRC reaches the line). After command 26 the
+// BootLoader answers instead, at its own address and line settings, until it
+// starts the application or times out.
+#include "sim/bootloader.h"
 #include "sim/framelog.h"
 #include "sim/requesthandler.h"
 
@@ -20,12 +23,13 @@ public:
     // recover() runs when the line has failed (device gone, pty closed); it may
     // repair what lies behind the device and returns false to give up.
     SerialServer(const QString &device, int address, RequestHandler &handler,
-                 ControllerState &state, FrameLog &log, const QElapsedTimer &clock);
+                 ControllerState &state, FrameLog &log, const QElapsedTimer &clock,
+                 BootLoader *boot = nullptr);
     SerialServer(const SerialServer &) = delete;
     SerialServer &operator=(const SerialServer &) = delete;
     ~SerialServer();
 
-    bool open(QString *error);   // 9600 8N1
+    bool open(QString *error);   // 9600 8N1 (the boot loader's settings while it runs)
     void close();
     // Serves until stop is set. Returns false when the line could not be recovered.
     bool run(const std::atomic<bool> &stop, const std::function<bool(QString *)> &recover);
@@ -34,6 +38,8 @@ private:
     void serveRequest(const QByteArray &request, const std::atomic<bool> &stop);
     bool writeAll(const QByteArray &frame);
     void bootloaderRequested();
+    void leaveBootloader(const QString &why);
+    void setLine(int baud, char parity);
 
     QString m_device;
     int m_address;
@@ -41,6 +47,7 @@ private:
     ControllerState &m_state;
     FrameLog &m_log;
     const QElapsedTimer &m_clock;
+    BootLoader *m_boot;
     modbus_t *m_ctx = nullptr;
 };
 

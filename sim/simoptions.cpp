@@ -39,6 +39,12 @@ QString helpText()
         "  --delay MS             wait MS milliseconds (0..60000) before every reply\n"
         "  --alter-on-commit ADDR on command 28 store the value written to holding ADDR\n"
         "                         (1001..1777) changed by one, so a write check fails\n"
+        "  --boot-fail-at BLOCK   the boot loader refuses firmware block BLOCK (0 = the\n"
+        "                         first) with a flash write error (-1005)\n"
+        "  --boot-timeout MS      the boot loader returns to the application after MS\n"
+        "                         milliseconds (100..600000, default 20000) without a\n"
+        "                         request, unless it has erased the application and no\n"
+        "                         new image was verified since"
         "  --log FILE             record every request and reply with a time stamp as hex\n"
         "                         frames plus one decoded line\n"
         "\n"
@@ -50,8 +56,7 @@ QString helpText()
         "                         3, 24, 25, 26, 27, 29, 43 (odd on, even off) and 45\n"
         "                         (22 on, 21 off), 23 LED test, 24 built-in settings,\n"
         "                         25 erase counters (absolute hours kept), 26 boot loader\n"
-        "                         (acknowledged only: the simulator stays in its\n"
-        "                         application), 27 set the clock from holding 1588..1593,\n"
+        "                         (see below), 27 set the clock from holding 1588..1593,\n"
         "                         28 take the written settings\n"
         "  holding 1001..1777     settings; writes stay pending until command 28, which\n"
         "                         clamps them to their limits; reads return the settings\n"
@@ -71,6 +76,12 @@ QString helpText()
         "  input 1001..1777       minimum, input 3001..3777 maximum of each setting\n"
         "  input 10001..10200     alarm log, input 12001..12200 event log (50 entries\n"
         "                         of 4 registers, entry 0 the newest)\n"
+        "\n"
+        "Boot loader (after command 26): only address 192 is answered, at 115200 8E1,\n"
+        "with the protocol of updex (identification holding 100..107, status 110,\n"
+        "commands 120.., firmware blocks of up to 128 bytes at 200..; 256 KiB flash).\n"
+        "An image verified and started becomes the application again; one that starts\n"
+        "with \"VTFW\" and a 16-bit version x 1000 (high byte first) changes input 34.\n"
         "\n"
         "Stop with Ctrl+C or SIGTERM. Exit codes: 0 stopped, 1 failed, 2 bad options.\n");
 }
@@ -108,8 +119,10 @@ ParseResult parseOptions(const QStringList &args, Options *o, QString *error)
     const QCommandLineOption delay(QStringLiteral("delay"), QString(), QStringLiteral("MS"));
     const QCommandLineOption alter(QStringLiteral("alter-on-commit"), QString(), QStringLiteral("ADDR"));
     const QCommandLineOption log(QStringLiteral("log"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption bootFailAt(QStringLiteral("boot-fail-at"), QString(), QStringLiteral("BLOCK"));
+    const QCommandLineOption bootTimeout(QStringLiteral("boot-timeout"), QString(), QStringLiteral("MS"));
     p.addOptions({help, port, pty, address, model, serial, firmware, password, settings, stopAfter,
-                  exceptionAt, badCrc, delay, alter, log});
+                  exceptionAt, badCrc, delay, alter, log, bootFailAt, bootTimeout});
 
     QStringList argv = args;
     argv.prepend(QStringLiteral("vtan-sim"));
@@ -182,6 +195,10 @@ ParseResult parseOptions(const QStringList &args, Options *o, QString *error)
     if (p.isSet(alter) && !toInt(p.value(alter), ControllerState::kFirstSetting,
                                  ControllerState::kLastSetting, &o->alterOnCommit))
         return bad(QStringLiteral("alter-on-commit"), p.value(alter), QStringLiteral("a holding address 1001..1777"));
+    if (p.isSet(bootFailAt) && !toInt(p.value(bootFailAt), 0, 1 << 30, &o->boot.failAtBlock))
+        return bad(QStringLiteral("boot-fail-at"), p.value(bootFailAt), QStringLiteral("a block number of 0 or more"));
+    if (p.isSet(bootTimeout) && !toInt(p.value(bootTimeout), 100, 600000, &o->boot.timeoutMs))
+        return bad(QStringLiteral("boot-timeout"), p.value(bootTimeout), QStringLiteral("milliseconds 100..600000"));
     if (p.isSet(log)) {
         o->logFile = p.value(log);
         if (o->logFile.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 // Command line of vtan-sim.
+#include "sim/bootloader.h"
 #include "sim/controllerstate.h"
 #include "sim/requesthandler.h"
 
@@ -16,6 +17,7 @@ struct Options {
     int password = -1;         // -1: the installation's factory password
     QString settingsFile;
     Faults faults;
+    BootOptions boot;
     int alterOnCommit = 0;
     QString logFile;
 };
