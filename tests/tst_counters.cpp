@@ -3,22 +3,20 @@
 // and the erase command with its question.
 #include "mainwindow.h"
 #include "mainwindow_form.h"
+#include "clisupport.h"
 #include "linksupport.h"
 #include "simharness.h"
 #include "testsupport.h"
+#include "windowsupport.h"
 #include "logs/core/counters.h"
 
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QModbusRtuSerialMaster>
-#include <QProcess>
 #include <QPushButton>
-#include <QSerialPort>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -43,26 +41,11 @@ void enableTabs(MainWindow &w)
         w.ui->tabWidget->setTabEnabled(i, true);
 }
 
-// The window's own client on the simulator, connected with the password
-// accepted, as the connection sequence leaves it.
+// The window on the simulator with its tabs enabled.
 bool attach(MainWindow &w, const SimHarness &sim)
 {
-    QTest::qWait(700);   // the automatic connection attempt finds no port and passes
-    QModbusRtuSerialMaster *m = w.mb_master;
-    m->disconnectDevice();
-    m->setConnectionParameter(QModbusDevice::SerialPortNameParameter, sim.linkPath());
-    m->setConnectionParameter(QModbusDevice::SerialBaudRateParameter, QSerialPort::Baud9600);
-    m->setConnectionParameter(QModbusDevice::SerialDataBitsParameter, QSerialPort::Data8);
-    m->setConnectionParameter(QModbusDevice::SerialParityParameter, QSerialPort::NoParity);
-    m->setConnectionParameter(QModbusDevice::SerialStopBitsParameter, QSerialPort::OneStop);
-    m->setTimeout(1000);
-    m->setNumberOfRetries(3);
-    if (!m->connectDevice())
+    if (!WindowTest::attach(w, sim))
         return false;
-    w.port_open = true;
-    w.mb_server_address = 10;
-    w.controller_connected = true;
-    w.access_granted = true;
     enableTabs(w);
     return true;
 }
@@ -78,24 +61,19 @@ QString fieldText(MainWindow &w, const char *name)
 class TestCounters : public QObject
 {
     Q_OBJECT
-    QTemporaryDir workDir;   // no configuration file: the automatic connection finds no port
-    QString oldDir;
+    WorkFolder work;   // no configuration file: the automatic connection finds no port
 
     // A simulator log of the running test's own.
     QString freshLog() const
     {
-        const QString path = QDir(workDir.path()).filePath(QLatin1String(QTest::currentTestFunction()) + QStringLiteral(".log"));
+        const QString path = work.filePath(QLatin1String(QTest::currentTestFunction()) + QStringLiteral(".log"));
         QFile::remove(path);
         return path;
     }
 
 private slots:
-    void initTestCase()
-    {
-        oldDir = QDir::currentPath();
-        QDir::setCurrent(workDir.path());
-    }
-    void cleanupTestCase() { QDir::setCurrent(oldDir); }
+    void initTestCase() { QVERIFY(work.enter()); }
+    void cleanupTestCase() { work.leave(); }
 
     // ---- registers to shown values ----
 
@@ -430,13 +408,10 @@ private slots:
         const QString log = freshLog();
         SimHarness sim({QStringLiteral("--log"), log});
         QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
-        QProcess p;
-        p.start(QStringLiteral(VTAN_BIN_DIR "/vtan-cli"),
-                {QStringLiteral("counters"), QStringLiteral("--port"), sim.linkPath(), QStringLiteral("--password"),
-                 QStringLiteral("1234")});
-        QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitCode(), 0);
-        const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const Run r = cli({QStringLiteral("counters"), QStringLiteral("--port"), sim.linkPath(),
+                           QStringLiteral("--password"), QStringLiteral("1234")});
+        QCOMPARE(r.exitCode, 0);
+        const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 17);
         QCOMPARE(lines[0], QStringLiteral("field,title,value,unit"));
         const QVector<quint32> c = lastRead(log, "read input 161 x17");
@@ -449,13 +424,10 @@ private slots:
         QCOMPARE(lines[16], QStringLiteral("Counter_e,Счетчик активной электроэнегии,%1,кВт*ч").arg(e[0] * 65536 + e[1]));
 
         // A wrong password reads nothing.
-        QProcess q;
-        q.start(QStringLiteral(VTAN_BIN_DIR "/vtan-cli"),
-                {QStringLiteral("counters"), QStringLiteral("--port"), sim.linkPath(), QStringLiteral("--password"),
-                 QStringLiteral("1")});
-        QVERIFY(q.waitForFinished(60000));
-        QCOMPARE(q.exitCode(), 1);
-        QVERIFY(q.readAllStandardOutput().isEmpty());
+        const Run refused = cli({QStringLiteral("counters"), QStringLiteral("--port"), sim.linkPath(),
+                                 QStringLiteral("--password"), QStringLiteral("1")});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY(refused.out.isEmpty());
         QCOMPARE(LinkTest::simLogMatching(log, "read input 161").size(), 1);
     }
 

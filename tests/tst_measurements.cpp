@@ -6,17 +6,15 @@
 #include "linksupport.h"
 #include "simharness.h"
 #include "testsupport.h"
+#include "windowsupport.h"
 #include "logs/core/measurements.h"
 
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QModbusRtuSerialMaster>
 #include <QPushButton>
-#include <QSerialPort>
 #include <QSignalSpy>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -39,24 +37,11 @@ void enableTabs(MainWindow &w)
         w.ui->tabWidget->setTabEnabled(i, true);
 }
 
+// The window on the simulator with its tabs enabled.
 bool attach(MainWindow &w, const SimHarness &sim)
 {
-    QTest::qWait(700);   // the automatic connection attempt finds no port and passes
-    QModbusRtuSerialMaster *m = w.mb_master;
-    m->disconnectDevice();
-    m->setConnectionParameter(QModbusDevice::SerialPortNameParameter, sim.linkPath());
-    m->setConnectionParameter(QModbusDevice::SerialBaudRateParameter, QSerialPort::Baud9600);
-    m->setConnectionParameter(QModbusDevice::SerialDataBitsParameter, QSerialPort::Data8);
-    m->setConnectionParameter(QModbusDevice::SerialParityParameter, QSerialPort::NoParity);
-    m->setConnectionParameter(QModbusDevice::SerialStopBitsParameter, QSerialPort::OneStop);
-    m->setTimeout(1000);
-    m->setNumberOfRetries(3);
-    if (!m->connectDevice())
+    if (!WindowTest::attach(w, sim))
         return false;
-    w.port_open = true;
-    w.mb_server_address = 10;
-    w.controller_connected = true;
-    w.access_granted = true;
     enableTabs(w);
     return true;
 }
@@ -77,23 +62,18 @@ QPushButton *startButton(MainWindow &w)
 class TestMeasurements : public QObject
 {
     Q_OBJECT
-    QTemporaryDir workDir;
-    QString oldDir;
+    WorkFolder work;   // no configuration file: the automatic connection finds no port
 
     QString freshLog() const
     {
-        const QString path = QDir(workDir.path()).filePath(QLatin1String(QTest::currentTestFunction()) + QStringLiteral(".log"));
+        const QString path = work.filePath(QLatin1String(QTest::currentTestFunction()) + QStringLiteral(".log"));
         QFile::remove(path);
         return path;
     }
 
 private slots:
-    void initTestCase()
-    {
-        oldDir = QDir::currentPath();
-        QDir::setCurrent(workDir.path());
-    }
-    void cleanupTestCase() { QDir::setCurrent(oldDir); }
+    void initTestCase() { QVERIFY(work.enter()); }
+    void cleanupTestCase() { work.leave(); }
 
     // ---- registers to shown values ----
 

@@ -17,30 +17,28 @@ quint32 get16(const ControllerData &d) { return d.*M; }
 const QVector<Field> &fields()
 {
     static const QVector<Field> table = {
-        {"Counter_hours", "Наработка абсолютная", "час", 161, 32, &get32<&ControllerData::Counter_hours>},
-        {"Counter_relative_hours", "Наработка относительная", "час", 163, 32,
-         &get32<&ControllerData::Counter_relative_hours>},
-        {"Start_OK", "Пуски ДГУ удачные", "", 165, 16, &get16<&ControllerData::Start_OK>},
-        {"Start_Fail", "Пуски ДГУ несостоявшиеся", "", 166, 16, &get16<&ControllerData::Start_Fail>},
-        {"GB_On_OK", "Удачные включения ВГ", "", 167, 16, &get16<&ControllerData::GB_On_OK>},
-        {"GB_On_Fail", "Несостоявшиеся включения ВГ", "", 168, 16, &get16<&ControllerData::GB_On_Fail>},
-        {"GB_Off_OK", "Удачные отключения ВГ", "", 169, 16, &get16<&ControllerData::GB_Off_OK>},
-        {"GB_Off_Fail", "Несостоявшиеся отключения ВГ", "", 170, 16, &get16<&ControllerData::GB_Off_Fail>},
-        {"MB_On_OK", "Удачные включения ВС", "", 171, 16, &get16<&ControllerData::MB_On_OK>},
-        {"MB_On_Fail", "Несостоявшиеся включения ВС", "", 172, 16, &get16<&ControllerData::MB_On_Fail>},
-        {"MB_Off_OK", "Удачные отключения ВС", "", 173, 16, &get16<&ControllerData::MB_Off_OK>},
-        {"MB_Off_Fail", "Несостоявшиеся отключения ВС", "", 174, 16, &get16<&ControllerData::MB_Off_Fail>},
-        {"Emer_Stops", "Аварийные остановы", "", 175, 16, &get16<&ControllerData::Emer_Stops>},
-        {"GB_Full_Sw", "Кол-во переключений  ВГ", "", 176, 16, &get16<&ControllerData::GB_Full_Sw>},
-        {"MB_Full_Sw", "Кол-во переключений  ВС", "", 177, 16, &get16<&ControllerData::MB_Full_Sw>},
+        {"Counter_hours", "Наработка абсолютная", "час", &get32<&ControllerData::Counter_hours>},
+        {"Counter_relative_hours", "Наработка относительная", "час", &get32<&ControllerData::Counter_relative_hours>},
+        {"Start_OK", "Пуски ДГУ удачные", "", &get16<&ControllerData::Start_OK>},
+        {"Start_Fail", "Пуски ДГУ несостоявшиеся", "", &get16<&ControllerData::Start_Fail>},
+        {"GB_On_OK", "Удачные включения ВГ", "", &get16<&ControllerData::GB_On_OK>},
+        {"GB_On_Fail", "Несостоявшиеся включения ВГ", "", &get16<&ControllerData::GB_On_Fail>},
+        {"GB_Off_OK", "Удачные отключения ВГ", "", &get16<&ControllerData::GB_Off_OK>},
+        {"GB_Off_Fail", "Несостоявшиеся отключения ВГ", "", &get16<&ControllerData::GB_Off_Fail>},
+        {"MB_On_OK", "Удачные включения ВС", "", &get16<&ControllerData::MB_On_OK>},
+        {"MB_On_Fail", "Несостоявшиеся включения ВС", "", &get16<&ControllerData::MB_On_Fail>},
+        {"MB_Off_OK", "Удачные отключения ВС", "", &get16<&ControllerData::MB_Off_OK>},
+        {"MB_Off_Fail", "Несостоявшиеся отключения ВС", "", &get16<&ControllerData::MB_Off_Fail>},
+        {"Emer_Stops", "Аварийные остановы", "", &get16<&ControllerData::Emer_Stops>},
+        {"GB_Full_Sw", "Кол-во переключений  ВГ", "", &get16<&ControllerData::GB_Full_Sw>},
+        {"MB_Full_Sw", "Кол-во переключений  ВС", "", &get16<&ControllerData::MB_Full_Sw>},
     };
     return table;
 }
 
 const Field &energyField()
 {
-    static const Field energy = {"Counter_e", "Счетчик активной электроэнегии", "кВт*ч", 134, 32,
-                                 &get32<&ControllerData::Gen_E>};
+    static const Field energy = {"Counter_e", "Счетчик активной электроэнегии", "кВт*ч", &get32<&ControllerData::Gen_E>};
     return energy;
 }
 

@@ -24,9 +24,7 @@ struct Field {
     const char *objectName;   // line edit, e.g. "Counter_hours"
     const char *title;        // its group box
     const char *unit;         // unit label beside it; empty for none
-    int firstRegister;        // input register (the high word of a 32-bit value)
-    int width;                // 16 or 32 bits
-    quint32 (*value)(const ControllerData &);
+    quint32 (*value)(const ControllerData &);   // as the register map stored it
 };
 
 // The fifteen counters of input 161..177, in register order.

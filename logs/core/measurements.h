@@ -19,7 +19,6 @@ struct Field {
     const char *title;        // its group box
     int side;                 // index into sides()
     int group;                // index into groups()
-    int reg;                  // input register whose value is shown
     Format format;
     double (*value)(const ControllerData &);
 };
