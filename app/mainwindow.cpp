@@ -5,9 +5,11 @@
 #include "editors/setnumparam.h"
 #include "link/password.h"
 #include "link/settingsdialog.h"
+#include "i18n/qttranslationswitch.h"
 
 #include "model/valueformat.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -47,6 +49,13 @@ MainWindow::MainWindow(QWidget *parent)
     Relay_Tables_Init();
     ui->setupUi(this);
     Create_MB_Master();
+
+    // Only texts made after this follow the language: the form above is Russian.
+    QtTranslationSwitch::instance();
+    QtTranslationSwitch::instance()->setTranslationsDir(QCoreApplication::applicationDirPath());
+    QtTranslationSwitch::instance()->addTranslation(QStringLiteral("qtupdexdialog"),
+        QCoreApplication::applicationDirPath() + QStringLiteral("/vtan_translations"));
+    QtTranslationSwitch::instance()->setLanguage(QStringLiteral("ru"));
 
     settings_dialog = new SettingsDialog(this);
     password_dialog = new Password(this);

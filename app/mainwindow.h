@@ -121,6 +121,10 @@ public:
     void Logs_Init();   // a finished read rebuilds its table, once at construction
     void Create_Log_Table(LogBook::Log log);
 
+    // ---- update ----
+    // The update utility's command line, built when a firmware file is chosen.
+    QStringList update_arguments;
+
 signals:
     void send_num_param(GlobalVar::s_num_param_info num_param);
     void send_case_param(GlobalVar::s_num_param_info case_param);
@@ -259,6 +263,13 @@ private slots:
     // ---- logs ----
     void on_read_event_log_triggered();
     void on_read_alarm_log_triggered();
+
+    // ---- update ----
+    // File choice, then 1000 ms later the bootloader command, then 500 ms later
+    // the update dialog with the port released.
+    void on_update_firmware_triggered();
+    void Go_To_Boot();
+    void Write_Firware();
 
 private:
     // ---- link ----

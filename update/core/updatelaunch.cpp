@@ -1,0 +1,72 @@
+#include "update/core/updatelaunch.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace UpdateLaunch {
+
+bool isUsbVirtualPort(const QString &portDescriptor)
+{
+    return portDescriptor == QLatin1String("(V-TAN Virtual Com Port)");
+}
+
+QStringList arguments(const QString &portName, const QString &firmwarePath)
+{
+    QStringList args{QStringLiteral("mbrtu")};
+    if (!portName.isEmpty())
+        args << QStringLiteral("--mb-port=") + portName;
+    args << QStringLiteral("--mb-baudrate=115200") << QStringLiteral("--mb-parity=E")
+         << QStringLiteral("--mb-addr=192") << QStringLiteral("--con-time=2000")
+         << QStringLiteral("--mb-retry-cnt=5") << QStringLiteral("--mb-tout=1000") << firmwarePath;
+    return args;
+}
+
+QString utilityName() { return QStringLiteral("updex"); }
+
+static QStringList searchPath(const QString &appDir, const QProcessEnvironment &env)
+{
+    QStringList dirs;
+    if (!appDir.isEmpty())
+        dirs << QDir::toNativeSeparators(appDir);
+    for (const QString &d : env.value(QStringLiteral("PATH")).split(QDir::listSeparator(), Qt::SkipEmptyParts))
+        if (!dirs.contains(d))
+            dirs << d;
+    return dirs;
+}
+
+QString locateUtility(const QString &appDir, const QProcessEnvironment &env)
+{
+    const QString found = QStandardPaths::findExecutable(utilityName(), searchPath(appDir, env));
+    // Not found: the bare name, so starting it fails the ordinary way.
+    return found.isEmpty() ? utilityName() : found;
+}
+
+QProcessEnvironment utilityEnvironment(const QString &appDir, QProcessEnvironment env)
+{
+    env.insert(QStringLiteral("PATH"), searchPath(appDir, env).join(QDir::listSeparator()));
+    return env;
+}
+
+} // namespace UpdateLaunch
+
+#include <QSettings>
+
+namespace UpdateLaunch {
+
+static const char kConfigFile[] = "vtan_manager_settings.conf";
+
+QString lastFirmwarePath()
+{
+    QSettings ini(QString::fromLatin1(kConfigFile), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("FirmDirGroup"));
+    return ini.value(QStringLiteral("FirmwareDir")).toString();
+}
+
+void rememberFirmwarePath(const QString &path)
+{
+    QSettings ini(QString::fromLatin1(kConfigFile), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("FirmDirGroup"));
+    ini.setValue(QStringLiteral("FirmwareDir"), path);
+}
+
+} // namespace UpdateLaunch
