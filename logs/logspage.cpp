@@ -52,6 +52,10 @@ void Build_Logs_Page(QWidget *logs_tab)
         const QStringList headers = LogBook::headers(p.log);
         t->setColumnCount(headers.size());
         t->setHorizontalHeaderLabels(headers);
+        // The widths every rebuild sets, so the empty page looks the same.
+        for (int c = 0; c < headers.size(); ++c)
+            t->horizontalHeader()->resizeSection(c, kColumnWidths[c]);
+        t->horizontalHeader()->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         // A log is a record of what happened: shown, never edited.
         t->setEditTriggers(QAbstractItemView::NoEditTriggers);
         t->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -8,6 +8,10 @@ class QWidget;
 
 namespace LogsPage {
 
+// Column widths of both tables (number, text, time, date) and the cells' point size.
+inline constexpr int kColumnWidths[] = {150, 350, 150, 150};
+inline constexpr int kCellPointSize = 12;
+
 // Fills the tab; runs inside the form's set-up, before the slots are connected by name.
 void Build_Logs_Page(QWidget *logs_tab);
 // The log's table under root (the window or the page); nullptr before the page is built.

@@ -7,11 +7,6 @@
 #include <QTableWidget>
 #include <iterator>
 
-namespace {
-const int kColumnWidths[] = {150, 350, 150, 150};
-constexpr int kCellPointSize = 12;
-} // namespace
-
 void MainWindow::Logs_Init()
 {
     connect(&log_reader, &LogReader::logRead, this, [this](LogBook::Log log) {
@@ -36,14 +31,14 @@ void MainWindow::Create_Log_Table(LogBook::Log log)
     if (!t)
         return;
     QHeaderView *header = t->horizontalHeader();
-    for (int c = 0; c < t->columnCount() && c < int(std::size(kColumnWidths)); ++c)
-        header->resizeSection(c, kColumnWidths[c]);
+    for (int c = 0; c < t->columnCount() && c < int(std::size(LogsPage::kColumnWidths)); ++c)
+        header->resizeSection(c, LogsPage::kColumnWidths[c]);
     header->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
 
     t->setRowCount(LogBook::kEntries);
     t->blockSignals(true);
     QFont font = header->font();
-    font.setPointSize(kCellPointSize);
+    font.setPointSize(LogsPage::kCellPointSize);
     const s_log_record *records = log_reader.records(log);
     for (int r = 0; r < LogBook::kEntries; ++r) {
         const LogBook::Row row = LogBook::row(log, r, records[r]);

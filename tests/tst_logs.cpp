@@ -283,6 +283,9 @@ private slots:
             for (int c = 0; c < 4; ++c)
                 headers << table->horizontalHeaderItem(c)->text();
             QCOMPARE(headers, t.headers);
+            QCOMPARE(table->horizontalHeader()->sectionSize(1), 350);
+            // A log is shown, not edited.
+            QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
         }
         // The logs tab is the one usable before the password.
         QVERIFY(w.ui->tabWidget->isTabEnabled(w.ui->tabWidget->indexOf(w.ui->logs_tab)));
