@@ -104,8 +104,13 @@ RequestHandler::Result BootLoader::handle(const QByteArray &request, qint64 nowM
         frame.append(char(function | 0x80));
         frame.append(char(e));
     }
-    r.reply = withCrc(frame);
     r.decoded = text;
+    ++m_requests;
+    if (m_opt.loseReplyEvery > 0 && m_requests % m_opt.loseReplyEvery == 0) {
+        r.decoded += QStringLiteral("; reply lost (injected)");
+        return r;
+    }
+    r.reply = withCrc(frame);
     return r;
 }
 

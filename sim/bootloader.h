@@ -12,6 +12,7 @@ namespace Sim {
 
 struct BootOptions {
     int failAtBlock = -1;      // refuse the block at offset N x block size with a flash error; -1 = never
+    int loseReplyEvery = 0;    // carry out every N-th request but send no reply; 0 = never
     int timeoutMs = 20000;     // back to the application after this long without a request
     int blockBytes = 128;
     int capacity = 256 * 1024; // flash for the application, bytes
@@ -56,6 +57,7 @@ private:
     int m_address;
     bool m_active = false;
     qint64 m_lastRequest = 0;
+    int m_requests = 0;
     int m_status = 0;
 
     bool m_erased = false;

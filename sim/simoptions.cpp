@@ -41,6 +41,9 @@ QString helpText()
         "                         (1001..1777) changed by one, so a write check fails\n"
         "  --boot-fail-at BLOCK   the boot loader refuses firmware block BLOCK (0 = the\n"
         "                         first) with a flash write error (-1005)\n"
+        "  --boot-lose-reply-every N\n"
+        "                         the boot loader carries out every N-th request but\n"
+        "                         sends no reply\n"
         "  --boot-timeout MS      the boot loader returns to the application after MS\n"
         "                         milliseconds (100..600000, default 20000) without a\n"
         "                         request, unless it has erased the application and no\n"
@@ -121,8 +124,9 @@ ParseResult parseOptions(const QStringList &args, Options *o, QString *error)
     const QCommandLineOption log(QStringLiteral("log"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption bootFailAt(QStringLiteral("boot-fail-at"), QString(), QStringLiteral("BLOCK"));
     const QCommandLineOption bootTimeout(QStringLiteral("boot-timeout"), QString(), QStringLiteral("MS"));
+    const QCommandLineOption bootLose(QStringLiteral("boot-lose-reply-every"), QString(), QStringLiteral("N"));
     p.addOptions({help, port, pty, address, model, serial, firmware, password, settings, stopAfter,
-                  exceptionAt, badCrc, delay, alter, log, bootFailAt, bootTimeout});
+                  exceptionAt, badCrc, delay, alter, log, bootFailAt, bootTimeout, bootLose});
 
     QStringList argv = args;
     argv.prepend(QStringLiteral("vtan-sim"));
@@ -197,6 +201,8 @@ ParseResult parseOptions(const QStringList &args, Options *o, QString *error)
         return bad(QStringLiteral("alter-on-commit"), p.value(alter), QStringLiteral("a holding address 1001..1777"));
     if (p.isSet(bootFailAt) && !toInt(p.value(bootFailAt), 0, 1 << 30, &o->boot.failAtBlock))
         return bad(QStringLiteral("boot-fail-at"), p.value(bootFailAt), QStringLiteral("a block number of 0 or more"));
+    if (p.isSet(bootLose) && !toInt(p.value(bootLose), 1, 1 << 30, &o->boot.loseReplyEvery))
+        return bad(QStringLiteral("boot-lose-reply-every"), p.value(bootLose), QStringLiteral("a count of 1 or more"));
     if (p.isSet(bootTimeout) && !toInt(p.value(bootTimeout), 100, 600000, &o->boot.timeoutMs))
         return bad(QStringLiteral("boot-timeout"), p.value(bootTimeout), QStringLiteral("milliseconds 100..600000"));
     if (p.isSet(log)) {

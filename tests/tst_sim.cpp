@@ -426,7 +426,8 @@ private slots:
         const QString help = QString::fromLocal8Bit(p.readAllStandardOutput());
         for (const char *o : {"--port", "--pty", "--address", "--model", "--serial", "--firmware", "--password",
                               "--settings", "--stop-after", "--exception-at", "--bad-crc-every", "--delay",
-                              "--alter-on-commit", "--log", "--boot-fail-at", "--boot-timeout"})
+                              "--alter-on-commit", "--log", "--boot-fail-at", "--boot-timeout",
+                              "--boot-lose-reply-every"})
             QVERIFY2(help.contains(QLatin1String(o)), o);
     }
 };

@@ -344,6 +344,48 @@ private slots:
         QCOMPARE(r.exitCode, exitCode);
     }
 
+    // A request whose reply is lost is sent again. With every 4th reply lost
+    // that is the erase and the last of three blocks, which the boot loader
+    // takes a second time.
+    void lostRepliesAreRepeated()
+    {
+        const QString log = m_dir.filePath("lost.log");
+        SimHarness sim({"--log", log, "--boot-lose-reply-every", "4"});
+        QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+        const QString file = m_dir.filePath("lost.bin");
+        QVERIFY(writeFile(file, image(300, 3011)));
+        QCOMPARE(cli({"command", "26", "--port", sim.linkPath()}).exitCode, 0);
+
+        const UpdexRun r = updex(programArguments(sim.linkPath(), file));
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.lines.contains("write_firmware:progress:cpl_size=300:full_size=300"), qPrintable(r.lines.join('\n')));
+        QCOMPARE(r.lines.last(), QStringLiteral("start_app:start"));
+        QCOMPARE(LinkTest::simLogMatching(log, "boot write 200 x").filter("reply lost").size(), 1);
+        QCOMPARE(LinkTest::simLogMatching(log, "boot write 120 x3: erase").size(), 2);
+        const Run info = cli({"info", "--port", sim.linkPath()});
+        QVERIFY2(info.out.contains("Firmware: 3.011"), qPrintable(info.out));
+    }
+
+    // Each line reaches the reader when it is printed, not when updex ends.
+    void linesAreFlushed()
+    {
+        SimHarness sim;   // no command 26: updex keeps calling the boot loader
+        QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+        const QString file = m_dir.filePath("flush.bin");
+        QVERIFY(writeFile(file, image(10)));
+        QStringList args = programArguments(sim.linkPath(), file);
+        args[6] = "--con-time=60000";
+        QProcess p;
+        p.start(QStringLiteral(VTAN_BIN_DIR "/updex"), args);
+        QByteArray out;
+        while (!out.contains("check_info:start\n") && p.waitForReadyRead(20000))
+            out += p.readAllStandardOutput();
+        QCOMPARE(out, QByteArray("check_params:start\nopen_device:start\ncheck_info:start\n"));
+        QCOMPARE(p.state(), QProcess::Running);
+        p.kill();
+        p.waitForFinished();
+    }
+
     // After command 26 the normal registers are silent until the boot loader,
     // left alone, gives way to the application again.
     void bootModeTimesOut()
