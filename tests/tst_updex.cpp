@@ -318,6 +318,10 @@ private slots:
             << QStringList{"--boot-fail-at", "0"} << true << "" << ""
             << "write_firmware:error:err_type=device:err_code=-1005:"
             << "write_firmware:progress:cpl_size=0:full_size=300" << 3;
+        // The 9th request is the start: carried out, but updex cannot know.
+        QTest::newRow("start unanswered")
+            << QStringList{"--boot-lose-reply-every", "9"} << true << "" << ""
+            << "start_app:error:err_type=interface:err_code=-107:" << "start_app:start" << 2;
     }
     void failedUpdate()
     {

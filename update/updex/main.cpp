@@ -264,7 +264,9 @@ int Updater::writeFirmware()
         return rc;
 
     printLine(startLine(QLatin1String(Stage::StartApp)));
-    return command(Stage::StartApp, {Boot::CmdStart}, QStringLiteral("start"));
+    // Without a reply the boot loader may still have started the image it verified.
+    return command(Stage::StartApp, {Boot::CmdStart},
+                   QStringLiteral("start of the verified image, which may be running all the same"));
 }
 
 int Updater::run(QByteArray image)

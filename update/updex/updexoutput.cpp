@@ -202,7 +202,8 @@ QString usageText()
         "check_devmode, get_bootver, check_bootver, write_firmware, write_sign,\n"
         "start_app.\n"
         "Exit codes: 0 done, 1 utility error (arguments, file), 2 interface error\n"
-        "(port, no valid reply), 3 device error (reported by the boot loader).\n");
+        "(port, no valid reply), 3 device error (boot loader not found, not in boot\n"
+        "mode, or refusing a command or block).\n");
 }
 
 } // namespace Updex
