@@ -124,6 +124,7 @@ public:
     // ---- update ----
     // The update utility's command line, built when a firmware file is chosen.
     QStringList update_arguments;
+    bool update_retry_pending = false;   // one retry while the engine is busy, however many clicks
 
 signals:
     void send_num_param(GlobalVar::s_num_param_info num_param);

@@ -17,7 +17,13 @@ void MainWindow::on_update_firmware_triggered()
     // a reply arriving while the file dialog is open would be ignored and the
     // engine left in its state, refusing the reconnection after the update.
     if (engine.ring_write_index != engine.ring_send_index || engine.exchanging()) {
-        QTimer::singleShot(UpdateLaunch::kBusyRetryDelay, this, SLOT(on_update_firmware_triggered()));
+        if (!update_retry_pending) {
+            update_retry_pending = true;
+            QTimer::singleShot(UpdateLaunch::kBusyRetryDelay, this, [this] {
+                update_retry_pending = false;
+                on_update_firmware_triggered();
+            });
+        }
         return;
     }
     if (UpdateLaunch::isUsbVirtualPort(com_port_descriptor)) {

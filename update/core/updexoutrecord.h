@@ -18,6 +18,7 @@ public:
     // One raw line as read from the utility, line end included or not.
     explicit UpdexOutRecord(const QByteArray &line);
     explicit UpdexOutRecord(const QString &line);
+    explicit UpdexOutRecord(const char *line) : UpdexOutRecord(QByteArray(line)) {}
 
     // The line as the dialog logs and parses it: UTF-8 up to the first NUL,
     // white space trimmed off both ends.

@@ -1,0 +1,366 @@
+// Firmware update launch: the utility's command line, the USB port refusal,
+// finding the utility, the remembered firmware file, the file dialog and its
+// cancellation, the wait while the engine is busy, and the whole chain (boot
+// loader command, port released for the utility, reconnection) against
+// vtan-sim with a scripted stand-in for the utility.
+#include "files/filedialog.h"
+#include "link/core/controllerlink.h"
+#include "linksupport.h"
+#include "mainwindow.h"
+#include "mainwindow_form.h"
+#include "simharness.h"
+#include "testsupport.h"
+#include "update/core/updatelaunch.h"
+#include "update/updexdialog.h"
+#include "updexfake.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QModbusRtuSerialMaster>
+#include <QSettings>
+#include <QtTest>
+
+namespace {
+// Answers the firmware file dialog and remembers what it was asked.
+struct FileAnswer {
+    QList<FileDialog::Request> requests;
+    QString answer;
+    bool busyFlagSeen = false;      // update_in_progress while the dialog was open
+    bool pollingSeen = false;       // status_timer running while it was open
+    explicit FileAnswer(MainWindow *w)
+    {
+        FileDialog::setHandler([this, w](const FileDialog::Request &r) {
+            requests << r;
+            busyFlagSeen = w->update_in_progress;
+            pollingSeen = w->status_timer->isActive();
+            return answer;
+        });
+    }
+    ~FileAnswer() { FileDialog::setHandler({}); }
+};
+
+// Watches for the modal update dialog, notes the window's link state and the
+// dialog's when it shows up, and closes it with OK once the utility is done.
+struct UpdexCloser : QObject {
+    MainWindow *w;
+    QTimer timer;
+    int opened = 0;
+    bool portFree = false;
+    int boxesBefore = -1;
+    QString caption;
+    MessageRecorder *rec;
+    UpdexCloser(MainWindow *win, MessageRecorder *r) : w(win), rec(r)
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            auto *d = qobject_cast<UpdexDialog *>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible())
+                return;
+            if (d->property("seen").isNull()) {
+                d->setProperty("seen", true);
+                ++opened;
+                portFree = !w->port_open && w->mb_master->state() == QModbusDevice::UnconnectedState;
+                boxesBefore = rec->boxes.size();
+            }
+            if (d->buttonBox->isEnabled()) {
+                caption = d->stageLbl->text();
+                d->accept();
+            }
+        });
+        timer.start(20);
+    }
+};
+
+const QString kTitleWarning = QStringLiteral("Предупреждение");
+const QString kUsbRefusal = QStringLiteral(
+    "Обновление прошивки по USB недоступно. Для обновления необходимо использовать интерфейс RS-485");
+
+QStringList fixedTail(const QString &file)
+{
+    return {"--mb-baudrate=115200", "--mb-parity=E", "--mb-addr=192", "--con-time=2000",
+            "--mb-retry-cnt=5", "--mb-tout=1000", file};
+}
+} // namespace
+
+class TestUpdateLaunch : public QObject
+{
+    Q_OBJECT
+    WorkFolder work;
+    UpdexFake fake;
+    QScopedPointer<MessageRecorder> rec;
+    QScopedPointer<MainWindow> w;
+
+    // A window past its automatic connection attempt (no port configured).
+    void newWindow()
+    {
+        w.reset(new MainWindow);
+        QTRY_COMPARE_WITH_TIMEOUT(rec->boxes.size(), 1, 5000);
+        rec->boxes.clear();
+    }
+    void trigger() { w->ui->update_firmware->trigger(); }
+
+private slots:
+    void initTestCase() { fake.setScript({"write_firmware:start", "@exit 0"}); }
+    void init()
+    {
+        QVERIFY(work.enter());
+        rec.reset(new MessageRecorder);
+    }
+    void cleanup()
+    {
+        w.reset();
+        rec.reset();
+        work.leave();
+    }
+
+    // ---- core ----
+
+    void arguments_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("no port") << "" << "/fw/a.bin" << QStringList{"mbrtu"} + fixedTail("/fw/a.bin");
+        QTest::newRow("COM3, blank in the path")
+            << "COM3" << "C:\\fw\\a b.bin"
+            << QStringList{"mbrtu", "--mb-port=COM3"} + fixedTail("C:\\fw\\a b.bin");
+    }
+    void arguments()
+    {
+        QFETCH(QString, port);
+        QFETCH(QString, file);
+        QTEST(UpdateLaunch::arguments(port, file), "expected");
+    }
+
+    void usbPort_data()
+    {
+        QTest::addColumn<QString>("descriptor");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("controller's USB port") << "(V-TAN Virtual Com Port)" << true;
+        QTest::newRow("case differs") << "(V-TAN Virtual COM Port)" << false;
+        QTest::newRow("without parentheses") << "V-TAN Virtual Com Port" << false;
+        QTest::newRow("trailing blank") << "(V-TAN Virtual Com Port) " << false;
+        QTest::newRow("other port") << "(USB Serial Port)" << false;
+        QTest::newRow("none") << "" << false;
+    }
+    void usbPort()
+    {
+        QFETCH(QString, descriptor);
+        QTEST(UpdateLaunch::isUsbVirtualPort(descriptor), "refused");
+    }
+
+    // The application folder is searched before PATH, like the Windows loader does.
+    void locateUtility()
+    {
+        QTemporaryDir app, onPath, other;
+        auto makeTool = [](const QString &dir, bool executable) {
+            QFile f(dir + QStringLiteral("/updex"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\n");
+            f.close();
+            f.setPermissions(executable ? QFileDevice::ReadOwner | QFileDevice::ExeOwner : QFileDevice::ReadOwner);
+        };
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), other.path() + QLatin1Char(':') + onPath.path());
+
+        QCOMPARE(UpdateLaunch::locateUtility(app.path(), env), QStringLiteral("updex"));   // nowhere
+        makeTool(onPath.path(), true);
+        QCOMPARE(UpdateLaunch::locateUtility(app.path(), env), onPath.path() + QStringLiteral("/updex"));
+        makeTool(app.path(), false);   // not executable: skipped
+        QCOMPARE(UpdateLaunch::locateUtility(app.path(), env), onPath.path() + QStringLiteral("/updex"));
+        QFile::remove(app.path() + QStringLiteral("/updex"));
+        makeTool(app.path(), true);
+        QCOMPARE(UpdateLaunch::locateUtility(app.path(), env), app.path() + QStringLiteral("/updex"));
+
+        const QProcessEnvironment child = UpdateLaunch::utilityEnvironment(app.path(), env);
+        QCOMPARE(child.value(QStringLiteral("PATH")),
+                 app.path() + QLatin1Char(':') + other.path() + QLatin1Char(':') + onPath.path());
+    }
+
+    void rememberedPath()
+    {
+        QCOMPARE(UpdateLaunch::lastFirmwarePath(), QString());
+        UpdateLaunch::rememberFirmwarePath(QStringLiteral("/fw dir/a.bin"));
+        QSettings ini(QStringLiteral("vtan_manager_settings.conf"), QSettings::IniFormat);
+        QCOMPARE(ini.value(QStringLiteral("FirmDirGroup/FirmwareDir")).toString(), QStringLiteral("/fw dir/a.bin"));
+        QCOMPARE(UpdateLaunch::lastFirmwarePath(), QStringLiteral("/fw dir/a.bin"));
+    }
+
+    // ---- window ----
+
+    void usbRefusal()
+    {
+        newWindow();
+        FileAnswer files(w.data());
+        w->com_port_descriptor = QStringLiteral("(V-TAN Virtual Com Port)");
+        w->status_timer->start(1000);
+        trigger();
+        QCOMPARE(rec->boxes.size(), 1);
+        QCOMPARE(rec->boxes[0].kind, Msg::Kind::Warning);
+        QCOMPARE(rec->boxes[0].title, kTitleWarning);
+        QCOMPARE(rec->boxes[0].text, kUsbRefusal);
+        QVERIFY(files.requests.isEmpty());
+        QVERIFY(w->status_timer->isActive());   // polling left alone
+        QVERIFY(!w->update_in_progress);
+        w->status_timer->stop();
+    }
+
+    // The file dialog: caption, filter, starting place; flags while it is open.
+    void fileDialog()
+    {
+        newWindow();
+        FileAnswer files(w.data());
+        w->com_port_descriptor = QStringLiteral("(V-TAN Virtual COM Port)");   // not the USB port
+        w->status_timer->start(1000);
+        trigger();
+        QCOMPARE(files.requests.size(), 1);
+        const FileDialog::Request r = files.requests[0];
+        QCOMPARE(r.mode, FileDialog::Mode::Open);
+        QCOMPARE(r.title, QStringLiteral("Выбирете файл прошивки"));
+        QCOMPARE(r.filter, QStringLiteral("Firmware files(*.bin);;All files(*.*)"));
+        QCOMPARE(r.dir, QString());
+        QVERIFY(files.busyFlagSeen);
+        QVERIFY(!files.pollingSeen);
+        QVERIFY(!w->update_in_progress);
+    }
+
+    // Cancelled while disconnected: one connection attempt, no polling restarted.
+    void cancelDisconnected()
+    {
+        newWindow();
+        FileAnswer files(w.data());
+        w->status_timer->start(1000);
+        trigger();
+        QCOMPARE(files.requests.size(), 1);
+        QCOMPARE(rec->boxes.size(), 1);
+        QCOMPARE(rec->boxes[0].text, LinkText::missingInterface());
+        QVERIFY(!w->status_timer->isActive());
+        QTest::qWait(1800);   // no boot loader command, no update dialog
+        QCOMPARE(rec->boxes.size(), 1);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // Cancelled while connected: polling again every second, nothing else.
+    void cancelConnected()
+    {
+        newWindow();
+        FileAnswer files(w.data());
+        w->controller_connected = true;
+        trigger();
+        QCOMPARE(files.requests.size(), 1);
+        QVERIFY(w->status_timer->isActive());
+        QCOMPARE(w->status_timer->interval(), 1000);
+        QVERIFY(rec->boxes.isEmpty());
+        w->status_timer->stop();
+        w->controller_connected = false;
+    }
+
+    // While a request waits in the ring, or an exchange is under way, the
+    // launch tries again later; the file dialog opens once it is idle.
+    void busyRetry_data()
+    {
+        QTest::addColumn<bool>("ring");
+        QTest::newRow("request waiting in the ring") << true;
+        QTest::newRow("exchange under way") << false;
+    }
+    void busyRetry()
+    {
+        QFETCH(bool, ring);
+        newWindow();
+        FileAnswer files(w.data());
+        if (ring)
+            w->engine.ring_write_index = quint8(w->engine.ring_send_index + 1);
+        else
+            w->mb_sts = ExchangeEngine::StatusPoll;
+        trigger();
+        trigger();   // a second click while waiting opens no second dialog
+        QTest::qWait(350);
+        QVERIFY(files.requests.isEmpty());
+        QVERIFY(!w->update_in_progress);
+        if (ring)
+            w->engine.ring_send_index = w->engine.ring_write_index;
+        else
+            w->mb_sts = ExchangeEngine::Idle;
+        QTRY_COMPARE_WITH_TIMEOUT(files.requests.size(), 1, 3000);
+        QTest::qWait(300);
+        QCOMPARE(files.requests.size(), 1);
+    }
+
+    // Without a controller: the warning, then still the update, then a
+    // reconnection attempt. The next choice starts at the file chosen.
+    void chainDisconnected()
+    {
+        newWindow();
+        FileAnswer files(w.data());
+        UpdexCloser closer(w.data(), rec.data());
+        fake.setScript({"write_firmware:start", "@exit 0"});
+        w->com_port_name = QStringLiteral("ttyNOPE0");
+        files.answer = QStringLiteral("/tmp/fw dir/a.bin");
+        trigger();
+        QCOMPARE(files.requests.size(), 1);
+        QVERIFY(rec->boxes.isEmpty());   // the boot loader step comes later
+        QCOMPARE(closer.opened, 0);
+        QSettings ini(QStringLiteral("vtan_manager_settings.conf"), QSettings::IniFormat);
+        QCOMPARE(ini.value(QStringLiteral("FirmDirGroup/FirmwareDir")).toString(), files.answer);
+
+        QTRY_COMPARE_WITH_TIMEOUT(closer.opened, 1, 5000);
+        QCOMPARE(closer.boxesBefore, 1);
+        QCOMPARE(rec->boxes[0].kind, Msg::Kind::Warning);
+        QCOMPARE(rec->boxes[0].title, kTitleWarning);
+        QCOMPARE(rec->boxes[0].text, QStringLiteral("Контроллер не подключен"));
+        QVERIFY(closer.portFree);
+        QTRY_VERIFY_WITH_TIMEOUT(!closer.caption.isEmpty(), 10000);
+        QCOMPARE(closer.caption, QStringLiteral("Done successfully"));
+        QCOMPARE(fake.arguments(), (QStringList{"--output-fmt=dsv", "mbrtu", "--mb-port=ttyNOPE0"}
+                                    + fixedTail(files.answer)));
+        // After the dialog: the reconnection attempt, which fails on this port.
+        QTRY_COMPARE_WITH_TIMEOUT(rec->boxes.size(), 2, 5000);
+        QVERIFY(!w->controller_connected);
+
+        files.answer.clear();
+        trigger();
+        QCOMPARE(files.requests.size(), 2);
+        QCOMPARE(files.requests[1].dir, QStringLiteral("/tmp/fw dir/a.bin"));
+        QCOMPARE(w->update_arguments, (QStringList{"mbrtu", "--mb-port=ttyNOPE0"} + fixedTail("/tmp/fw dir/a.bin")));
+    }
+
+    // Against vtan-sim: command 26 goes out, the port is free while the utility
+    // runs, and the window connects again afterwards.
+    void chainWithSimulator()
+    {
+        SimHarness sim({"--log", work.filePath(QStringLiteral("sim.log")), "--password", "1234",
+                        "--boot-timeout", "300"});
+        QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+        LinkTest::writeConfig(sim.linkPath());
+        LinkTest::PasswordAnswer answer(1234);
+        w.reset(new MainWindow);
+        QTRY_VERIFY_WITH_TIMEOUT(w->access_granted, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->status_timer->isActive() && !w->engine.busy(), 5000);
+        const QString log = work.filePath(QStringLiteral("sim.log"));
+        const int from = LinkTest::simLog(log).size();
+        rec->boxes.clear();
+
+        FileAnswer files(w.data());
+        UpdexCloser closer(w.data(), rec.data());
+        fake.setScript({"write_firmware:start", "@exit 0"});
+        files.answer = work.filePath(QStringLiteral("fw.bin"));
+        trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(files.requests.size(), 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!LinkTest::simLogMatching(log, "write holding 1: 26 (", from).isEmpty(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(closer.opened, 1, 5000);
+        QVERIFY(closer.portFree);
+        QCOMPARE(closer.boxesBefore, 0);
+        QCOMPARE(fake.arguments().mid(0, 3),
+                 (QStringList{"--output-fmt=dsv", "mbrtu", QStringLiteral("--mb-port=") + sim.linkPath()}));
+        QTRY_VERIFY_WITH_TIMEOUT(!closer.caption.isEmpty(), 10000);
+        // The simulator's boot loader timed out meanwhile: the application answers again.
+        QTRY_VERIFY_WITH_TIMEOUT(w->controller_connected, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->status_timer->isActive(), 10000);
+        for (const Msg::Box &b : rec->boxes)
+            QVERIFY2(b.kind != Msg::Kind::Critical, qPrintable(b.text));
+        w.reset();
+    }
+};
+
+QTEST_MAIN(TestUpdateLaunch)
+#include "tst_updatelaunch.moc"
