@@ -77,7 +77,7 @@ void MainWindow::on_connect_triggered()
     // An identification still under way (or its failure report pending) would
     // otherwise get a second request beside it.
     if (engine.busy()) {
-        ui->statusBar->showMessage(LinkText::busy(), kStatusTimeout);
+        engine.showBusy();
         return;
     }
     // A port closed under the link (its device went away) is opened again
@@ -96,6 +96,7 @@ void MainWindow::on_disconnect_triggered()
 {
     status_timer->stop();
     error_timer->stop();
+    engine.dropPending();   // it was meant for this link
     mb_master->disconnectDevice();
     // A request the closing aborted is no failure of the link: the user (or the
     // error report itself) ended it, so nothing more is reported.
@@ -148,6 +149,7 @@ void MainWindow::on_enter_password_triggered()
     entered_password = password_dialog->Get_Password();
     if (!controller_link.passwordMatches()) {
         access_granted = false;
+        engine.dropPending();   // it was allowed under the access now lost
         return;
     }
     access_granted = true;
@@ -170,14 +172,15 @@ void MainWindow::Set_Time_Command()
 
 void MainWindow::on_set_clock_triggered()
 {
-    if (!Exchange_Gate())
+    // Started during a poll, it runs when the poll's reply is in, with the time of then.
+    if (!engine.Exchange_Gate([this] { on_set_clock_triggered(); }, ExchangeEngine::Turn::Short))
         return;
     controller_link.writeClock();
 }
 
 void MainWindow::on_return_to_default_settings_triggered()
 {
-    if (!Exchange_Gate())
+    if (!engine.Exchange_Gate([this] { on_return_to_default_settings_triggered(); }, ExchangeEngine::Turn::Short))
         return;
     // No poll may start while the questions are open: the command must find
     // the engine free, or the program would drop its settings alone.

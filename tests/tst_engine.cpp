@@ -373,49 +373,64 @@ private slots:
             rig.engine.mb_sts = ExchangeEngine::Idle;
         });
 
-        // A poll waiting for its reply: every user operation is turned away.
+        // A poll waiting for its reply: the first user operation waits for it,
+        // every further one is turned away; none goes out beside the poll.
         rig.engine.startRead(ExchangeEngine::StatusPoll, QModbusDataUnit::InputRegisters, 1, 17);
         QVERIFY(rig.engine.requestInFlight());
         rig.model.snapshot.fill(kSentinel);
+        rig.engine.writeNumParam(1600, 1);
+        QVERIFY(rig.engine.hasPending());
         rig.engine.readAllSettings();
         rig.engine.writeAllSettings();
         rig.engine.writeList({1600, 1601});
-        rig.engine.writeNumParam(1600, 1);
         rig.engine.MB_Send_Command(3);
-        QCOMPARE(rig.host.statuses.size(), 5);
+        QCOMPARE(rig.host.statuses.size(), 4);
         for (const QString &s : rig.host.statuses)
             QCOMPARE(s, LinkText::busy());
         QCOMPARE(rig.host.progress_starts, 0);
         QCOMPARE(rig.engine.reg_list_count, 0);
         QCOMPARE(rig.engine.mb_sts, int(ExchangeEngine::StatusPoll));
         QCOMPARE(rig.model.snapshot[0], kSentinel);
-        QVERIFY(rig.waitIdle(10000));
+        QCOMPARE(rig.engine.ring_write_index, quint8(1));
+        QVERIFY(rig.waitIdle(20000));
         QCOMPARE(polls, 1);
-        QCOMPARE(rig.simRequests().size(), 1);
+        QCOMPARE(rig.failures, 0);
+        {
+            const QList<SimRequest> reqs = rig.simRequests();
+            QCOMPARE(reqs.size(), 1 + 3);
+            QCOMPARE(reqs[0].function, 4);
+            QVERIFY(isWrite(reqs[1]));
+            QCOMPARE(reqs[1].start, 1600);
+            QCOMPARE(reqs[2].values, QVector<quint16>{28});
+            QCOMPARE(reqs[3].start, 1600);
+        }
+        QCOMPARE(rig.host.boxTexts(), QStringList{QStringLiteral("Настройки успешно записаны")});
 
         // A block write under way (between its write and the read-back) keeps
         // its chain: a list write started now must not replace anything.
         rig.host.statuses.clear();
+        rig.host.boxes.clear();
         rig.engine.writeBlock(1001, 6);
         QVERIFY(rig.engine.busy());
         QVERIFY(rig.waitFor([&] { return rig.engine.mb_sts == ExchangeEngine::Command; }, 10000));
         rig.engine.writeList({1600, 1601});
         QCOMPARE(rig.host.statuses, QStringList{LinkText::busy()});
+        QVERIFY(!rig.engine.hasPending());
         QCOMPARE(rig.engine.reg_list_count, 0);
         QVERIFY(rig.waitIdle(20000));
         QCOMPARE(rig.failures, 0);
         QCOMPARE(rig.host.boxTexts(), QStringList{QStringLiteral("Настройки успешно записаны")});
         const QList<SimRequest> reqs = rig.simRequests();
-        QCOMPARE(reqs.size(), 1 + 3);
-        QCOMPARE(reqs[1].start, 1001);
-        QCOMPARE(reqs[2].values, QVector<quint16>{28});
-        QCOMPARE(reqs[3].start, 1001);
-        QCOMPARE(reqs[3].count, 6);
+        QCOMPARE(reqs.size(), 4 + 3);
+        QCOMPARE(reqs[4].start, 1001);
+        QCOMPARE(reqs[5].values, QVector<quint16>{28});
+        QCOMPARE(reqs[6].start, 1001);
+        QCOMPARE(reqs[6].count, 6);
 
         // Once idle, operations run again.
         rig.engine.writeNumParam(1600, 1);
         QVERIFY(rig.waitIdle(20000));
-        QCOMPARE(rig.simRequests().size(), 4 + 3);
+        QCOMPARE(rig.simRequests().size(), 7 + 3);
     }
 
     // ---- without a controller ----

@@ -110,7 +110,9 @@ void ControllerLink::storeClock(const QDateTime &now)
 void ControllerLink::writeClock(const QDateTime &now)
 {
     storeClock(now);
-    engine.Prepare_Settings_To_Transmit(ExchangeEngine::ClockWritten, kClockAddress, kClockSize);
+    // A short exchange: an operation started meanwhile waits for it.
+    engine.Prepare_Settings_To_Transmit(ExchangeEngine::ClockWritten, kClockAddress, kClockSize,
+                                        ExchangeEngine::Turn::Short);
 }
 
 void ControllerLink::onIdentification()

@@ -63,12 +63,12 @@ void ExchangeEngine::setStateHandler(int state, StateHandler handler)
 bool ExchangeEngine::Access_Gate()
 {
     if (!controller_connected) {
-        host->statusMessage(LinkText::notConnected(), kStatusTimeout);
+        statusMessage(LinkText::notConnected());
         host->messageBox(ExchangeHost::Box::About, LinkText::titleInfo(), LinkText::notConnected());
         return false;
     }
     if (!access_granted) {
-        host->statusMessage(LinkText::accessDenied(), kStatusTimeout);
+        statusMessage(LinkText::accessDenied());
         host->messageBox(ExchangeHost::Box::About, LinkText::titleInfo(), LinkText::accessDenied());
         host->enterPassword();
         return false;
@@ -76,21 +76,99 @@ bool ExchangeEngine::Access_Gate()
     return true;
 }
 
-bool ExchangeEngine::busy() const
+bool ExchangeEngine::exchanging() const
 {
     return mb_sts != Idle || requestInFlight() || pending_continuations > 0 || !deferred.isEmpty()
         || (error_timer && error_timer->isActive());
 }
 
-bool ExchangeEngine::Exchange_Gate()
+bool ExchangeEngine::busy() const
 {
-    if (!Access_Gate())
-        return false;
-    if (busy()) {
-        host->statusMessage(LinkText::busy(), kStatusTimeout);
+    return exchanging() || pending_op;
+}
+
+bool ExchangeEngine::Exchange_Gate(std::function<void()> again, Turn turn)
+{
+    gate_kept = false;
+    return Access_Gate() && admit(std::move(again), turn);
+}
+
+// The busy part of the gate.
+bool ExchangeEngine::admit(std::function<void()> again, Turn turn)
+{
+    gate_kept = false;
+    if (!busy()) {
+        user_chain = turn == Turn::Chain;
+        return true;
+    }
+    const bool failed = error_timer && error_timer->isActive();
+    if (again && !user_chain && !failed && !pending_op) {
+        pending_op = std::move(again);
+        pending_connected = controller_connected;
+        pending_access = access_granted;
+        gate_kept = true;
         return false;
     }
-    return true;
+    showBusy();
+    return false;
+}
+
+void ExchangeEngine::dropPending()
+{
+    pending_op = nullptr;
+}
+
+void ExchangeEngine::showBusy()
+{
+    host->statusMessage(LinkText::busy(), kStatusTimeout);
+    busy_shown.setRemainingTime(kStatusTimeout);
+}
+
+void ExchangeEngine::statusMessage(const QString &text)
+{
+    host->statusMessage(text, kStatusTimeout);
+    busy_shown = QDeadlineTimer();   // replaced: nothing to keep any more
+}
+
+// Every request clears the status bar, except while the busy refusal is due to
+// stay: a chain sends many requests within its five seconds.
+void ExchangeEngine::clearStatus()
+{
+    if (busy_shown.hasExpired())
+        host->clearStatusMessage();
+}
+
+// Runs whenever a reply or a continuation was handled: once nothing is left
+// under way, the pending operation gets the turn, before the next poll.
+void ExchangeEngine::settle()
+{
+    if (exchanging())
+        return;
+    user_chain = false;
+    if (!pending_op || pending_launch)
+        return;
+    pending_launch = true;
+    stopPolling();
+    QTimer::singleShot(0, this, [this] {
+        pending_launch = false;
+        runPending();
+    });
+}
+
+void ExchangeEngine::runPending()
+{
+    if (pending_op && exchanging())
+        return;   // another exchange came first; settle() starts it after that one
+    const bool lost = (pending_connected && !controller_connected) || (pending_access && !access_granted);
+    if (pending_op && !lost) {
+        const std::function<void()> op = std::move(pending_op);
+        pending_op = nullptr;
+        op();   // passes its gates again
+    }
+    pending_op = nullptr;
+    // The polling was held for the operation; it resumes if nothing started.
+    if (controller_connected && !busy() && status_timer && !status_timer->isActive())
+        pollRestart();
 }
 
 // ---- requests ----
@@ -110,13 +188,13 @@ void ExchangeEngine::MB_Recieve_Data()
 {
     if (!mb_client)
         return;
-    host->clearStatusMessage();
+    clearStatus();
     const QModbusDataUnit unit = request_ring[ring_send_index];
     ++ring_send_index;
     ++sent_count;
     QModbusReply *reply = mb_client->sendReadRequest(unit, mb_server_address);
     if (!reply) {
-        host->statusMessage(LinkText::readError() + mb_client->errorString(), kStatusTimeout);
+        statusMessage(LinkText::readError() + mb_client->errorString());
         fail();
         return;
     }
@@ -132,7 +210,7 @@ void ExchangeEngine::MB_Transmit_Data()
 {
     if (!mb_client || update_in_progress)
         return;   // held: the ring keeps the request unsent
-    host->clearStatusMessage();
+    clearStatus();
     QModbusDataUnit unit = request_ring[ring_send_index];
     ++ring_send_index;
     unit.setValues(map.fetch(unit.startAddress(), int(unit.valueCount())));
@@ -168,6 +246,7 @@ void ExchangeEngine::MB_Read_Data()
     }
     reply->deleteLater();
     runDeferred();
+    settle();
 }
 
 void ExchangeEngine::writeReplyFinished(QModbusReply *reply)
@@ -187,10 +266,13 @@ void ExchangeEngine::writeReplyFinished(QModbusReply *reply)
     }
     reply->deleteLater();
     runDeferred();
+    settle();
 }
 
 void ExchangeEngine::startRead(int state, QModbusDataUnit::RegisterType type, int start, int size)
 {
+    if (state == StatusPoll || state == Identification)
+        user_chain = false;   // the link's own exchange: a user operation may wait for it
     mb_sts = state;
     mb_start_addr = start;
     mb_size = quint16(size);
@@ -259,6 +341,7 @@ void ExchangeEngine::schedule(int ms, std::function<void()> fn)
             deferred.append(fn);
         else
             fn();
+        settle();
     });
 }
 
@@ -270,9 +353,9 @@ void ExchangeEngine::runDeferred()
 
 // The read-backs a chain starts itself pass the access gate only: the chain
 // that runs them is the operation, not a second one.
-bool ExchangeEngine::gate(bool followUp)
+bool ExchangeEngine::gate(bool followUp, std::function<void()> again)
 {
-    return followUp ? Access_Gate() : Exchange_Gate();
+    return followUp ? Access_Gate() : Exchange_Gate(std::move(again));
 }
 
 // ---- dispatcher ----
@@ -419,6 +502,7 @@ void ExchangeEngine::MB_Dispatcher()
         apply_follow_up = 0;
         ++chain_generation;
         deferred.clear();
+        pending_op = nullptr;   // it was meant for a link that is going down
         stopPolling();
         if (error_timer)
             error_timer->start(kErrorDelay);
@@ -445,15 +529,15 @@ void ExchangeEngine::Prepare_Settings_To_Receive(int sts, int start, int size)
 
 void ExchangeEngine::prepareReceive(int sts, int start, int size, bool followUp)
 {
-    if (!gate(followUp))
+    if (!gate(followUp, [=] { prepareReceive(sts, start, size, false); }))
         return;
     stopPolling();
     startRead(sts, QModbusDataUnit::HoldingRegisters, start, size);
 }
 
-void ExchangeEngine::Prepare_Settings_To_Transmit(int sts, int start, int size)
+void ExchangeEngine::Prepare_Settings_To_Transmit(int sts, int start, int size, Turn turn)
 {
-    if (!Exchange_Gate())
+    if (!Exchange_Gate([=] { Prepare_Settings_To_Transmit(sts, start, size, turn); }, turn))
         return;
     stopPolling();
     readback_start = start;
@@ -468,7 +552,7 @@ void ExchangeEngine::readAllSettings()
 
 void ExchangeEngine::readAll(bool followUp)
 {
-    if (!gate(followUp))
+    if (!gate(followUp, [this] { readAll(false); }))
         return;
     stopPolling();
     mb_sts = ReadAll;
@@ -482,7 +566,7 @@ void ExchangeEngine::readAll(bool followUp)
 
 void ExchangeEngine::writeAllSettings()
 {
-    if (!Exchange_Gate())
+    if (!Exchange_Gate([this] { writeAllSettings(); }))
         return;
     // Stopped before the checks: their boxes run the event loop, and no poll
     // may start meanwhile.
@@ -518,7 +602,9 @@ void ExchangeEngine::readBackBlock(bool followUp)
 void ExchangeEngine::readBackList(bool followUp)
 {
     // Gate before the modal progress: a refused read-back must not leave it open.
-    if (!gate(followUp)) {
+    if (!gate(followUp, [this] { readBackList(false); })) {
+        if (gate_kept)
+            return;   // it runs later, with its list
         reg_list_count = 0;
         reg_list_pos = 0;
         list_progress_max = 0;
@@ -530,7 +616,7 @@ void ExchangeEngine::readBackList(bool followUp)
 
 void ExchangeEngine::writeBlock(int start, int size)
 {
-    if (!Exchange_Gate())
+    if (!Exchange_Gate([=] { writeBlock(start, size); }))
         return;
     model.Buffering_Settings();
     Prepare_Settings_To_Transmit(BlockWritten, start, size);
@@ -540,7 +626,7 @@ void ExchangeEngine::writeList(const QVector<int> &registers)
 {
     // Gate first: a refused or overlapping list write must not replace the list
     // of the chain that runs, nor leave a list behind.
-    if (registers.isEmpty() || !Exchange_Gate())
+    if (registers.isEmpty() || !Exchange_Gate([=] { writeList(registers); }))
         return;
     stopPolling();
     reg_list = registers;
@@ -554,7 +640,7 @@ void ExchangeEngine::writeList(const QVector<int> &registers)
 
 void ExchangeEngine::writeNumParam(int start, int size)
 {
-    if (!Exchange_Gate())
+    if (!Exchange_Gate([=] { writeNumParam(start, size); }))
         return;
     // The block runs through the list states with an empty list.
     reg_list_count = 0;
@@ -566,7 +652,7 @@ void ExchangeEngine::writeNumParam(int start, int size)
 
 void ExchangeEngine::writeCaseParam(int start, int size)
 {
-    if (!Exchange_Gate())
+    if (!Exchange_Gate([=] { writeCaseParam(start, size); }))
         return;
     stopPolling();
     const quint16 idx = map.findHolding(start);
@@ -590,7 +676,7 @@ void ExchangeEngine::writePage(int index)
     if (index < 0 || index >= table.size())
         return;
     const PageWrite &p = table[index];
-    if (!Exchange_Gate())
+    if (!Exchange_Gate([=] { writePage(index); }))
         return;
     stopPolling();
     if (p.before == PageWrite::VerifyPM)
@@ -605,23 +691,22 @@ void ExchangeEngine::writePage(int index)
 
 // ---- commands ----
 
-bool ExchangeEngine::queueCommand(int command, bool refuseWhenBusy)
+bool ExchangeEngine::queueCommand(int command, bool fromUser)
 {
     if (controller_connected && !access_granted && command != kBootCommand) {
-        host->statusMessage(LinkText::accessDeniedCommand(), kStatusTimeout);
+        statusMessage(LinkText::accessDeniedCommand());
         host->messageBox(ExchangeHost::Box::About, LinkText::titleInfo(), LinkText::accessDenied());
         host->enterPassword();
         return false;
     }
     if (!controller_connected && command != kBootCommand) {
-        host->statusMessage(LinkText::notConnected(), kStatusTimeout);
+        statusMessage(LinkText::notConnected());
         host->messageBox(ExchangeHost::Box::About, LinkText::titleInfo(), LinkText::notConnected());
         return false;
     }
-    if (refuseWhenBusy && busy()) {
-        host->statusMessage(LinkText::busy(), kStatusTimeout);
+    // The access checks above are the command's own; then the busy part of the gate.
+    if (fromUser && !admit([this, command] { MB_Send_Command(command); }, Turn::Short))
         return false;
-    }
     stopPolling();
     mb_start_addr = RegisterMap::kCommandAddress;
     command_word() = qint16(command);

@@ -4,14 +4,20 @@
 // Values never pass through the engine: reads are stored and writes fetched
 // through the register map. Effects a person sees go through an ExchangeHost.
 //
-// Never two requests in flight: an operation a user starts while the engine is
-// busy (a request waiting for its reply, a chain under way, or a failed chain
-// waiting for its error report) is refused with a status-bar message
-// (LinkText::busy()) and changes nothing. Use Exchange_Gate() for that.
+// Never two requests in flight. An operation a user starts while only a short
+// exchange is under way (a status poll, the identification, the password read,
+// a command, the clock) waits for it: it is kept as the one pending operation
+// and started again, gate and all, as soon as the engine is idle. While a chain
+// a user started runs (settings reads and writes, logs, counters), while the
+// pending place is taken, or while a failed chain waits for its error report,
+// the operation is refused with a status-bar message (LinkText::busy()) and
+// changes nothing. A pending operation is dropped when a chain fails, on
+// disconnection and when access is lost. Use Exchange_Gate() for all that.
 #include "link/core/exchangehost.h"
 #include "link/core/pagewrites.h"
 #include "link/core/registermap.h"
 
+#include <QDeadlineTimer>
 #include <QModbusDataUnit>
 #include <QObject>
 #include <QPointer>
@@ -96,12 +102,30 @@ public:
     qint16 &command_word() { return model.command_word.value; }
 
     // ---- gates ----
+    // What an operation a user starts is, for the one that comes after it.
+    enum class Turn {
+        Chain,   // a chain of its own: whatever comes meanwhile is refused
+        Short,   // one short exchange (a command, the clock): the next one waits for it
+    };
     // Connected, then password accepted; shows the refusal and returns false.
     bool Access_Gate();
-    // Access_Gate, then refuses while the engine is busy.
-    bool Exchange_Gate();
+    // Access_Gate, then true when the engine is free. While a short exchange is
+    // under way, again (the operation itself, which passes this gate once more)
+    // becomes the pending operation and false is returned without a message;
+    // otherwise a busy engine refuses with the status-bar message.
+    bool Exchange_Gate(std::function<void()> again, Turn turn = Turn::Chain);
+    // For a caller that cannot be started again: refuses whenever busy.
+    bool Exchange_Gate() { return Exchange_Gate(nullptr); }
+    // Exchanging, or an operation pending.
     bool busy() const;
+    bool exchanging() const;
     bool requestInFlight() const { return !in_flight.isNull(); }
+    bool hasPending() const { return bool(pending_op); }
+    // The pending operation will never run (disconnection, access lost).
+    void dropPending();
+    // The busy refusal; it stays in the status bar for its whole time even
+    // while a chain keeps sending.
+    void showBusy();
 
     // ---- requests ----
     void buildRequest(QModbusDataUnit::RegisterType type, int start, int count);
@@ -125,7 +149,7 @@ public:
 
     // ---- settings operations ----
     void Prepare_Settings_To_Receive(int sts, int start, int size);
-    void Prepare_Settings_To_Transmit(int sts, int start, int size);
+    void Prepare_Settings_To_Transmit(int sts, int start, int size, Turn turn = Turn::Chain);
     void readAllSettings();     // on_read_all_settings_triggered
     void writeAllSettings();    // on_write_all_settings_triggered
     void read_settings();
@@ -151,12 +175,17 @@ private:
     void writeReplyFinished(QModbusReply *reply);
     void fail();
     void runDeferred();
-    bool gate(bool followUp);
+    void settle();
+    void runPending();
+    void clearStatus();
+    void statusMessage(const QString &text);
+    bool gate(bool followUp, std::function<void()> again);
+    bool admit(std::function<void()> again, Turn turn);
     void prepareReceive(int sts, int start, int size, bool followUp);
     void readAll(bool followUp);
     void readBackBlock(bool followUp);
     void readBackList(bool followUp);
-    bool queueCommand(int command, bool refuseWhenBusy);
+    bool queueCommand(int command, bool fromUser);
     void writeCheck();
     void tableRefresh();
     void finishReadBack();
@@ -176,5 +205,12 @@ private:
     quint64 sent_count = 0;
     int pending_continuations = 0;
     QList<std::function<void()>> deferred;
+    bool user_chain = false;             // what runs now was started by a user as a chain
+    std::function<void()> pending_op;    // the one operation waiting for the engine
+    bool pending_connected = false;      // link and access when it was kept
+    bool pending_access = false;
+    bool pending_launch = false;         // its start is already on the event loop
+    bool gate_kept = false;              // the last refusal kept the operation pending
+    QDeadlineTimer busy_shown;           // the busy refusal is on screen until then
     RecordingExchangeHost silent_host;  // until a host is set
 };

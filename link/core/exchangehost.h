@@ -77,7 +77,7 @@ public:
     };
 
     void statusMessage(const QString &text, int) override { statuses << text; }
-    void clearStatusMessage() override {}
+    void clearStatusMessage() override { ++status_clears; }
     void messageBox(Box kind, const QString &title, const QString &text) override
     { boxes.append({kind, title, text}); }
     void progressStart(const QString &label, int maximum) override
@@ -116,6 +116,7 @@ public:
 
     SettingsModel *model;
     QStringList statuses;
+    int status_clears = 0;
     QList<BoxRecord> boxes;
     bool progress_visible = false;
     QString progress_label;
