@@ -360,6 +360,51 @@ private slots:
             QVERIFY2(b.kind != Msg::Kind::Critical, qPrintable(b.text));
         w.reset();
     }
+
+    // The project's own utility, found on PATH, against the simulator's boot
+    // loader: the image is written, the window connects to the new firmware.
+    void chainWithRealUtility()
+    {
+        const QString utility = QStringLiteral(VTAN_BIN_DIR "/updex");
+        QVERIFY2(QFile::exists(utility), qPrintable(utility));
+        SimHarness sim({"--log", work.filePath(QStringLiteral("sim.log")), "--password", "1234"});
+        QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+        LinkTest::writeConfig(sim.linkPath());
+        LinkTest::PasswordAnswer answer(1234);
+        w.reset(new MainWindow);
+        QTRY_VERIFY_WITH_TIMEOUT(w->access_granted, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->status_timer->isActive() && !w->engine.busy(), 5000);
+        rec->boxes.clear();
+
+        // An image the simulator takes as firmware 3.210.
+        QFile fw(work.filePath(QStringLiteral("fw.bin")));
+        QVERIFY(fw.open(QIODevice::WriteOnly));
+        QByteArray image("VTFW");
+        image.append(char(3210 >> 8)).append(char(3210 & 0xff));
+        for (int i = 0; image.size() < 3000; ++i)
+            image.append(char(i * 7));
+        fw.write(image);
+        fw.close();
+
+        qputenv("PATH", QByteArray(VTAN_BIN_DIR) + ":/usr/bin:/bin");
+        FileAnswer files(w.data());
+        UpdexCloser closer(w.data(), rec.data());
+        files.answer = fw.fileName();
+        trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(closer.opened, 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!closer.caption.isEmpty(), 60000);
+        fake.install();
+        QCOMPARE(closer.caption, QStringLiteral("Done successfully"));
+        for (const Msg::Box &b : rec->boxes)
+            QVERIFY2(b.kind != Msg::Kind::Critical, qPrintable(b.text));
+        QTRY_VERIFY_WITH_TIMEOUT(w->controller_connected, 15000);
+        QCOMPARE(int(w->controller_data.firmware_version), 3210);
+        const QStringList left = LinkTest::simLogMatching(work.filePath(QStringLiteral("sim.log")),
+                                                          "boot loader left (application started)");
+        QCOMPARE(left.size(), 1);
+        QVERIFY2(left[0].endsWith(QLatin1String("firmware 3210")), qPrintable(left[0]));
+        w.reset();
+    }
 };
 
 QTEST_MAIN(TestUpdateLaunch)
