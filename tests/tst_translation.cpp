@@ -165,6 +165,17 @@ private slots:
         }
     }
 
+    // The toolkit's own Russian, copied beside the executable by the build
+    // when the Qt installation has it.
+    void toolkitCatalogue()
+    {
+        if (!QFile::exists(kBuiltDir + QStringLiteral("/qt_ru.qm")))
+            QSKIP("no Russian Qt catalogue in this Qt installation");
+        QTranslator t;
+        QVERIFY(t.load(QLocale(QStringLiteral("ru")), QStringLiteral("qt"), QStringLiteral("_"), kBuiltDir));
+        QCOMPARE(t.translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+    }
+
     // The window registers the three files beside its executable and picks Russian.
     void windowStartUp()
     {
