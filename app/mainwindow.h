@@ -2,6 +2,7 @@
 // The application's one window. It owns the settings model, the controller link,
 // every dialog, both timers and the status-bar labels. Subsystem slots live in
 // mainwindow_*.cpp files beside the subsystem they belong to.
+#include "editors/ainsetuprmi.h"
 #include "editors/core/assignchecks.h"
 #include "link/core/controllerlink.h"
 #include "link/core/exchangeengine.h"
@@ -21,6 +22,7 @@
 namespace Ui { class MainWindow; }
 class QModbusRtuSerialMaster;
 class Password;
+class ProtectSetup;
 class SetNumParam;
 class SettingsDialog;
 class SetCaseParam;
@@ -121,6 +123,32 @@ public:
     void Logs_Init();   // a finished read rebuilds its table, once at construction
     void Create_Log_Table(LogBook::Log log);
 
+    // ---- protection ----
+    // The protection dialog and the analog input dialog, created once and
+    // reused. The settings pages' buttons open them through these calls.
+    ProtectSetup *protect_setup_dialog = nullptr;
+    AinSetupRMI *ain_setup_dialog = nullptr;
+    GlobalVar::s_protect_info_item protect_info_item;   // filled before the protection dialog opens
+    AinSetupRMI::s_AIN_settings ain_rmi_settings;       // filled before the analog input dialog opens
+    GlobalVar::s_parametr_item prot_spare_item;         // absent fields of a protection; in no block
+    // Opens the protection dialog (non-blocking, modal) for the protection
+    // group whose first parameter number is firstNumber: a button named
+    // s_NNNN_... opens the group starting at NNNN + 1 ("1001" for
+    // s_1000_lv1_pushButton, "2041" for s_2040_pushButton, "3061" for
+    // s_3060_pushButton). Returns false, opening nothing, for an unknown number.
+    bool Open_Protection(const QString &firstNumber);
+    // The record Open_Protection sends for that group; false when unknown.
+    bool Protect_Info_Of(const QString &firstNumber, GlobalVar::s_protect_info_item &info);
+    // Opens the analog input dialog (non-blocking, modal) for input 6..10, the
+    // "Настройка" button of that input; false, opening nothing, outside 6..10.
+    bool Open_Ain_Setup(int input);
+    // The record Open_Ain_Setup sends for that input; false outside 6..10.
+    bool Ain_Info_Of(int input, AinSetupRMI::s_AIN_settings &info);
+    // Stores the record, sends it to the dialog and shows the dialog.
+    void Prepare_Protect_Info(const GlobalVar::s_protect_info_item &info);
+    void Prepare_AIN_Info(const AinSetupRMI::s_AIN_settings &info);
+    void Protect_Init();   // the dialogs' signals, once at construction
+
     // ---- update ----
     // The update utility's command line, built when a firmware file is chosen.
     QStringList update_arguments;
@@ -129,6 +157,9 @@ public:
 signals:
     void send_num_param(GlobalVar::s_num_param_info num_param);
     void send_case_param(GlobalVar::s_num_param_info case_param);
+    // ---- protection ----
+    void send_protect_parameters(GlobalVar::s_protect_info_item prot_param);
+    void send_settings_ain_rmi(AinSetupRMI::s_AIN_settings ain_settings);
 
 public slots:
     // ---- model ----

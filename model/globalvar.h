@@ -40,6 +40,42 @@ public:
     struct s_relay_outs_info {
         signed short *p_relay_func[8] = {};
     };
+
+    // What the window hands to the protection dialog: references to the
+    // protection's settings (absent fields point at a spare item), the numbers
+    // for the box titles, which boxes apply, the register block to write and
+    // the relay tables of the assignment check.
+    struct s_protect_info_item {
+        s_parametr_item *s_prot_value = nullptr;
+        s_parametr_item *s_prot_time = nullptr;
+        s_parametr_item *s_prot_out1 = nullptr;
+        s_parametr_item *s_prot_out2 = nullptr;
+        s_parametr_item *s_prot_sts = nullptr;
+        s_parametr_item *s_prot_class = nullptr;
+        s_parametr_item *s_prot_add_param = nullptr;
+        QString str_dim_prot_value;
+        QString name_value;
+        QString name_timer;
+        QString name_out1;
+        QString name_out2;
+        QString name_status;
+        QString name_prot_class;
+        QString name_add_param;
+        qint32 attr_prot_value = 0;
+        qint32 attr_prot_timer = 0;
+        qint32 attr_add_param = 0;
+        qint32 mb_start_address_prot = 0;
+        qint32 mb_size_prot = 0;
+        double value_step = 0.1;
+        qint32 value_decimals = 1;
+        double timer_step = 0.1;
+        qint32 timer_decimals = 1;
+        s_relay_outs_info relay_outs_info;
+        signed short **p_Relay_outs_info = nullptr;
+        signed short **p_Relay_Driver_Info = nullptr;
+        signed short **p_Relay_Alarm_Info = nullptr;
+    };
 };
 
 Q_DECLARE_METATYPE(GlobalVar::s_num_param_info)
+Q_DECLARE_METATYPE(GlobalVar::s_protect_info_item)
