@@ -224,6 +224,7 @@ private slots:
         QTest::newRow("the poll fails") << "fail";
         QTest::newRow("access lost") << "access";
         QTest::newRow("disconnected") << "disconnect";
+        QTest::newRow("firmware update begun as the poll ended") << "update";
     }
     void pendingOperationIsDropped()
     {
@@ -242,12 +243,15 @@ private slots:
             p.rig.engine.access_granted = false;
         else if (why == QLatin1String("disconnect"))
             p.rig.engine.controller_connected = false;
+        else if (why == QLatin1String("update"))
+            QObject::connect(&p.link, &ControllerLink::statusPolled, [&p] { p.rig.engine.update_in_progress = true; });
 
         if (why == QLatin1String("fail")) {
             QVERIFY(p.rig.waitFor([&] { return p.rig.failures == 1; }, 10000));
             QVERIFY(!p.rig.engine.hasPending());
         }
-        // Nothing waits any more; polling goes on while the link is up, and only then.
+        // Nothing waits any more; polling goes on while the link is up and no
+        // update holds it, and only then.
         QVERIFY(p.rig.waitFor([&] { return !p.rig.engine.busy(); }, 10000));
         QCOMPARE(p.rig.status_timer.isActive(), why == QLatin1String("access"));
         // And nothing goes out later either.

@@ -159,7 +159,10 @@ void ExchangeEngine::runPending()
 {
     if (pending_op && exchanging())
         return;   // another exchange came first; settle() starts it after that one
-    const bool lost = (pending_connected && !controller_connected) || (pending_access && !access_granted);
+    // Kept under a link and an access it no longer has, or overtaken by a
+    // firmware update (which holds every write): it would be refused or stall.
+    const bool lost = (pending_connected && !controller_connected) || (pending_access && !access_granted)
+                      || update_in_progress;
     if (pending_op && !lost) {
         const std::function<void()> op = std::move(pending_op);
         pending_op = nullptr;
@@ -167,7 +170,7 @@ void ExchangeEngine::runPending()
     }
     pending_op = nullptr;
     // The polling was held for the operation; it resumes if nothing started.
-    if (controller_connected && !busy() && status_timer && !status_timer->isActive())
+    if (controller_connected && !update_in_progress && !busy() && status_timer && !status_timer->isActive())
         pollRestart();
 }
 

@@ -12,7 +12,8 @@
 // pending place is taken, or while a failed chain waits for its error report,
 // the operation is refused with a status-bar message (LinkText::busy()) and
 // changes nothing. A pending operation is dropped when a chain fails, on
-// disconnection and when access is lost. Use Exchange_Gate() for all that.
+// disconnection, when access is lost and when a firmware update has begun.
+// Use Exchange_Gate() for all that.
 #include "link/core/exchangehost.h"
 #include "link/core/pagewrites.h"
 #include "link/core/registermap.h"
