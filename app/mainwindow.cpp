@@ -3,6 +3,7 @@
 #include "mainwindow_form.h"
 #include "editors/setcaseparam.h"
 #include "editors/setnumparam.h"
+#include "editors/protectsetup.h"
 #include "link/password.h"
 #include "link/settingsdialog.h"
 #include "i18n/qttranslationswitch.h"
@@ -58,6 +59,8 @@ MainWindow::MainWindow(QWidget *parent)
     QtTranslationSwitch::instance()->setLanguage(QStringLiteral("ru"));
 
     settings_dialog = new SettingsDialog(this);
+    ain_setup_dialog = new AinSetupRMI(this);
+    protect_setup_dialog = new ProtectSetup(this);
     password_dialog = new Password(this);
     progress_dialog = new QProgressDialog(this);
     progress_dialog->cancel();
@@ -87,6 +90,7 @@ MainWindow::MainWindow(QWidget *parent)
     ui->statusBar->addPermanentWidget(spacer2, 0);
     ui->statusBar->addPermanentWidget(controller_status_label, 0);
 
+    Protect_Init();
     connect(num_param_dialog, SIGNAL(send_mb_write_num_param(int,int)), this, SLOT(recieve_mb_write_num_param(int,int)));
     connect(case_param_dialog, SIGNAL(send_mb_write_case_param(int,int)), this, SLOT(recieve_mb_write_case_param(int,int)));
     connect(this, SIGNAL(send_num_param(GlobalVar::s_num_param_info)), num_param_dialog, SLOT(recieve_num_param(GlobalVar::s_num_param_info)));
@@ -97,6 +101,7 @@ MainWindow::MainWindow(QWidget *parent)
     Logs_Init();
     Counters_Init();
     Measurements_Init();
+    Pages_Init();
 
     mb_server_address = 0;
     reg_list_pos = 0;

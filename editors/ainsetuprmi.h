@@ -112,6 +112,8 @@ private slots:
 
 private:
     GlobalVar::s_parametr_item *reference(int i) const;   // block order
+    QDoubleSpinBox *spinOf(int i) const;                  // none for the quantity
+    void Show_Setting(int i);
     void Store_Edited(int i, double shown);
     void Commit();
 

@@ -1,11 +1,118 @@
-// The protection dialog and the analog input dialog, window side.
+// The protection dialog and the analog input dialog, window side: the records
+// they are opened with and the connections made at construction.
 #include "mainwindow.h"
+
+#include "editors/core/protectinfo.h"
 #include "editors/protectsetup.h"
 
-bool MainWindow::Open_Protection(const QString &) { return false; }
-bool MainWindow::Protect_Info_Of(const QString &, GlobalVar::s_protect_info_item &) { return false; }
-bool MainWindow::Open_Ain_Setup(int) { return false; }
-bool MainWindow::Ain_Info_Of(int, AinSetupRMI::s_AIN_settings &) { return false; }
-void MainWindow::Prepare_Protect_Info(const GlobalVar::s_protect_info_item &) {}
-void MainWindow::Prepare_AIN_Info(const AinSetupRMI::s_AIN_settings &) {}
-void MainWindow::Protect_Init() {}
+void MainWindow::Protect_Init()
+{
+    connect(this, SIGNAL(send_settings_ain_rmi(AinSetupRMI::s_AIN_settings)), ain_setup_dialog,
+            SLOT(recieve_settings_ain_rmi(AinSetupRMI::s_AIN_settings)));
+    connect(this, SIGNAL(send_protect_parameters(GlobalVar::s_protect_info_item)), protect_setup_dialog,
+            SLOT(recieve_protect_parameters(GlobalVar::s_protect_info_item)));
+    connect(protect_setup_dialog, SIGNAL(send_mb_write_protect(int,int)), this,
+            SLOT(recieve_mb_write_protect(int,int)));
+    connect(ain_setup_dialog, SIGNAL(send_mb_write_ain_info(int,int)), this,
+            SLOT(recieve_mb_write_ain_info(int,int)));
+    connect(ain_setup_dialog, SIGNAL(ain_send_mb_write_protect(int,int)), this,
+            SLOT(ain_recieve_mb_write_ain_info(int,int)));
+}
+
+namespace {
+void setRelayTables(GlobalVar::s_protect_info_item &info, const GlobalVar::s_relay_outs_info &outs,
+                    signed short **relayOuts, signed short **driver, signed short **alarm)
+{
+    info.relay_outs_info = outs;
+    info.p_Relay_outs_info = relayOuts;
+    info.p_Relay_Driver_Info = driver;
+    info.p_Relay_Alarm_Info = alarm;
+}
+} // namespace
+
+bool MainWindow::Protect_Info_Of(const QString &firstNumber, GlobalVar::s_protect_info_item &info)
+{
+    bool isNumber = false;
+    int number = firstNumber.toInt(&isNumber);
+    if (!isNumber)
+        number = ProtectInfo::firstNumberOfButton(firstNumber);
+    GlobalVar::s_protect_info_item built;
+    if (!ProtectInfo::protectionOf(settings, number, &prot_spare_item, built))
+        return false;
+    setRelayTables(built, relay_outs_info, p_Relay_outs_info, p_Relay_Driver_Info, p_Relay_Alarm_Info);
+    info = built;
+    return true;
+}
+
+bool MainWindow::Open_Protection(const QString &firstNumber)
+{
+    GlobalVar::s_protect_info_item info;
+    if (!Protect_Info_Of(firstNumber, info))
+        return false;
+    Prepare_Protect_Info(info);
+    return true;
+}
+
+void MainWindow::Prepare_Protect_Info(const GlobalVar::s_protect_info_item &info)
+{
+    protect_info_item = info;
+    emit send_protect_parameters(protect_info_item);
+    protect_setup_dialog->setModal(true);
+    protect_setup_dialog->show();
+}
+
+bool MainWindow::Ain_Info_Of(int input, AinSetupRMI::s_AIN_settings &info)
+{
+    using namespace ProtectInfo;
+    if (!isAin(input))
+        return false;
+    GlobalVar::s_parametr_item *block[kAinBlockSize];
+    for (int i = 0; i < kAinBlockSize; ++i)
+        if (!(block[i] = settings.itemByAddress(ainBlockAddress(input, i))))
+            return false;
+    const GlobalVar::s_parametr_item *kind = settings.itemByAddress(ainKindAddress(input));
+    if (!kind)
+        return false;
+
+    AinSetupRMI::s_AIN_settings built;
+    GlobalVar::s_protect_info_item *levels[] = {&built.prot_lv1, &built.prot_lv2, &built.prot_lv3};
+    for (int which = AinLevel1; which <= AinConnection; ++which) {
+        if (!ainProtectionOf(settings, input, which, &prot_spare_item, *levels[which]))
+            return false;
+        setRelayTables(*levels[which], relay_outs_info, p_Relay_outs_info, p_Relay_Driver_Info,
+                       p_Relay_Alarm_Info);
+    }
+    built.type_of_ain = *kind;
+    built.type_of_sensor = block[0];
+    GlobalVar::s_parametr_item **r[] = {&built.r1, &built.r2, &built.r3, &built.r4,
+                                        &built.r5, &built.r6, &built.r7, &built.r8};
+    GlobalVar::s_parametr_item **v[] = {&built.val1, &built.val2, &built.val3, &built.val4,
+                                        &built.val5, &built.val6, &built.val7, &built.val8};
+    for (int i = 0; i < 8; ++i) {
+        *r[i] = block[1 + i];
+        *v[i] = block[9 + i];
+    }
+    built.val_4mA = block[17];
+    built.val_20mA = block[18];
+    built.mb_start_address_config_rmi = ainBlockStart(input);
+    built.mb_size_rmi = kAinBlockSize;
+    info = built;
+    return true;
+}
+
+bool MainWindow::Open_Ain_Setup(int input)
+{
+    AinSetupRMI::s_AIN_settings info;
+    if (!Ain_Info_Of(input, info))
+        return false;
+    Prepare_AIN_Info(info);
+    return true;
+}
+
+void MainWindow::Prepare_AIN_Info(const AinSetupRMI::s_AIN_settings &info)
+{
+    ain_rmi_settings = info;
+    emit send_settings_ain_rmi(ain_rmi_settings);
+    ain_setup_dialog->setModal(true);
+    ain_setup_dialog->show();
+}

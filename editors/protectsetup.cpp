@@ -1,17 +1,269 @@
 #include "editors/protectsetup.h"
 
-ProtectSetup::ProtectSetup(QWidget *parent) : QDialog(parent) {}
-void ProtectSetup::recieve_protect_parameters(GlobalVar::s_protect_info_item prot_param) { prot_info = prot_param; }
-void ProtectSetup::on_value_valueChanged(double) {}
-void ProtectSetup::on_timer_valueChanged(double) {}
-void ProtectSetup::on_relay_out1_activated(int) {}
-void ProtectSetup::on_relay_out2_activated(int) {}
-void ProtectSetup::on_status_activated(int) {}
-void ProtectSetup::on_prot_class_activated(int) {}
-void ProtectSetup::on_type_activated(int) {}
-void ProtectSetup::on_okButton_clicked() {}
-void ProtectSetup::on_cancelButton_clicked() {}
-void ProtectSetup::on_writeButton_clicked() {}
-void ProtectSetup::Verify_Relay(signed short *, int, signed short **, signed short **, signed short **,
-                                GlobalVar::s_relay_outs_info *) {}
-int ProtectSetup::precision_correction_func(int val, int) { return val; }
+#include "app/messagebox.h"
+#include "editors/core/assignchecks.h"
+#include "model/valueformat.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace {
+
+const char *const kStatusItems[] = {"Включена", "Отключена"};
+const char *const kRelayItems[] = {"Не используется", "Реле 3", "Реле 24", "Реле 25", "Реле 26",
+                                   "Реле 27", "Реле 29", "Реле 43", "Реле 45"};
+const char *const kClassItems[] = {"БЛОКИРОВКА", "ПРЕДУПРЕЖДЕНИЕ", "ОТКЛЮЧЕНИЕ ВГ", "ОСТАНОВ",
+                                   "АВАРИЙНЫЙ СТОП", "ОТКЛЮЧЕНИЕ ВС", "ОТКЛЮЧЕНИЕ ВГ/ВС"};
+const char *const kTypeItems[] = {"По превышению", "По снижению"};
+
+// Stored value = combo index + base for each choice box.
+constexpr int kRelayBase = 2;
+constexpr int kClassBase = 12;
+constexpr int kTypeBase = 64;
+
+QGroupBox *groupBox(QWidget *parent, const char *name, int x, int y, int w, int h)
+{
+    auto *box = new QGroupBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(x, y, w, h);
+    return box;
+}
+
+template <int N>
+QComboBox *comboBox(QGroupBox *box, const char *name, const char *const (&items)[N])
+{
+    auto *combo = new QComboBox(box);
+    combo->setObjectName(QLatin1String(name));
+    combo->setGeometry(10, 22, box->width() - 20, 24);
+    for (const char *item : items)
+        combo->addItem(QString::fromUtf8(item));
+    return combo;
+}
+
+QDoubleSpinBox *spinBox(QGroupBox *box, const char *name)
+{
+    auto *spin = new QDoubleSpinBox(box);
+    spin->setObjectName(QLatin1String(name));
+    spin->setGeometry(10, 22, box->width() - 60, 24);
+    spin->setDecimals(1);
+    spin->setSingleStep(0.1);
+    return spin;
+}
+
+QLabel *unitLabel(QGroupBox *box, const char *name, const QString &text)
+{
+    auto *label = new QLabel(box);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(box->width() - 45, 22, 40, 24);
+    label->setText(text);
+    return label;
+}
+
+// Current item for a stored code; none when the code is outside the box.
+void showCode(QComboBox *box, int raw, int base)
+{
+    const int index = raw - base;
+    box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
+}
+
+QString titled(const char *text, const QString &number)
+{
+    return QString::fromUtf8(text) + QStringLiteral(" (") + number + QLatin1Char(')');
+}
+
+} // namespace
+
+ProtectSetup::ProtectSetup(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ProtectSetup"));
+    resize(420, 300);
+
+    status_groupBox = groupBox(this, "status_groupBox", 10, 10, 195, 55);
+    status = comboBox(status_groupBox, "status", kStatusItems);
+    class_groupBox = groupBox(this, "class_groupBox", 215, 10, 195, 55);
+    prot_class = comboBox(class_groupBox, "prot_class", kClassItems);
+
+    value_groupBox = groupBox(this, "value_groupBox", 10, 70, 195, 55);
+    value = spinBox(value_groupBox, "value");
+    value->setRange(-999999, 999999);
+    dim = unitLabel(value_groupBox, "dim", QString());
+    timer_groupBox = groupBox(this, "timer_groupBox", 215, 70, 195, 55);
+    timer = spinBox(timer_groupBox, "timer");
+    timer->setRange(0, 999999);
+    seconds = unitLabel(timer_groupBox, "seconds", QStringLiteral("с"));
+
+    relay_out1_groupBox = groupBox(this, "relay_out1_groupBox", 10, 130, 195, 55);
+    relay_out1 = comboBox(relay_out1_groupBox, "relay_out1", kRelayItems);
+    relay_out2_groupBox = groupBox(this, "relay_out2_groupBox", 215, 130, 195, 55);
+    relay_out2 = comboBox(relay_out2_groupBox, "relay_out2", kRelayItems);
+
+    type_groupBox = groupBox(this, "type_groupBox", 10, 190, 195, 55);
+    type = comboBox(type_groupBox, "type", kTypeItems);
+
+    buttons_groupBox = groupBox(this, "buttons_groupBox", 10, 250, 400, 42);
+    okButton = new QPushButton(QStringLiteral("Применить"), buttons_groupBox);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setGeometry(10, 10, 120, 24);
+    writeButton = new QPushButton(QStringLiteral("Записать"), buttons_groupBox);
+    writeButton->setObjectName(QStringLiteral("writeButton"));
+    writeButton->setGeometry(140, 10, 120, 24);
+    cancelButton = new QPushButton(QStringLiteral("Отмена"), buttons_groupBox);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setGeometry(270, 10, 120, 24);
+
+    status_groupBox->setTitle(QStringLiteral("Защита"));
+    value_groupBox->setTitle(QStringLiteral("Значение"));
+    relay_out1_groupBox->setTitle(QStringLiteral("Выход 1"));
+    timer_groupBox->setTitle(QStringLiteral("Таймер"));
+    relay_out2_groupBox->setTitle(QStringLiteral("Выход 2"));
+    class_groupBox->setTitle(QStringLiteral("КН"));
+    type_groupBox->setTitle(QStringLiteral("Тип"));
+
+    setWindowTitle(QStringLiteral("Настройка защиты"));
+    QMetaObject::connectSlotsByName(this);
+}
+
+std::array<GlobalVar::s_parametr_item *, ProtectSetup::FieldCount> ProtectSetup::references() const
+{
+    return {prot_info.s_prot_value, prot_info.s_prot_time, prot_info.s_prot_out1, prot_info.s_prot_out2,
+            prot_info.s_prot_sts, prot_info.s_prot_class, prot_info.s_prot_add_param};
+}
+
+void ProtectSetup::recieve_protect_parameters(GlobalVar::s_protect_info_item prot_param)
+{
+    prot_info = prot_param;
+    const auto refs = references();
+    for (int f = 0; f < FieldCount; ++f)
+        work[f] = refs[f] ? refs[f]->value : 0;
+
+    // The range and step changes below already run the value handlers; the
+    // final explicit call also covers a box that shows the same number as before.
+    const auto loadSpin = [](QGroupBox *box, QDoubleSpinBox *spin, bool present, const char *title,
+                             const QString &number, double step, int decimals,
+                             const GlobalVar::s_parametr_item *item) {
+        spin->setEnabled(present);
+        if (present && item) {
+            box->setTitle(titled(title, number));
+            spin->setSingleStep(step);
+            spin->setDecimals(decimals);
+            spin->setRange(item->min * step, item->max * step);
+            spin->setValue(item->value * step);
+        } else {
+            box->setTitle(QString::fromUtf8(title));
+            spin->setRange(0, 0);
+            spin->setValue(0);
+        }
+    };
+    loadSpin(value_groupBox, value, prot_info.attr_prot_value != 0, "Значение", prot_info.name_value,
+             prot_info.value_step, prot_info.value_decimals, prot_info.s_prot_value);
+    dim->setText(prot_info.attr_prot_value != 0 ? prot_info.str_dim_prot_value : QString());
+    on_value_valueChanged(value->value());
+    loadSpin(timer_groupBox, timer, prot_info.attr_prot_timer != 0, "Таймер", prot_info.name_timer,
+             prot_info.timer_step, prot_info.timer_decimals, prot_info.s_prot_time);
+    on_timer_valueChanged(timer->value());
+
+    relay_out1_groupBox->setTitle(titled("Выход 1", prot_info.name_out1));
+    relay_out2_groupBox->setTitle(titled("Выход 2", prot_info.name_out2));
+    status_groupBox->setTitle(titled("Защита", prot_info.name_status));
+    class_groupBox->setTitle(titled("КН", prot_info.name_prot_class));
+    for (QComboBox *box : {relay_out1, relay_out2, status, prot_class})
+        box->setEnabled(true);
+
+    showCode(relay_out1, work[Out1], kRelayBase);
+    showCode(relay_out2, work[Out2], kRelayBase);
+    showCode(status, work[Status], 0);
+    showCode(prot_class, work[Class], kClassBase);
+
+    if (prot_info.attr_add_param != 0) {
+        type->setEnabled(true);
+        type_groupBox->setTitle(titled("Тип", prot_info.name_add_param));
+        showCode(type, work[AddParam], kTypeBase);
+    } else {
+        type_groupBox->setTitle(QStringLiteral("Тип"));
+        type->setEnabled(false);
+    }
+}
+
+namespace {
+// Shown value back to raw: whole units for a step near 1, tenths otherwise.
+qint16 rawOfShown(double shown, double step)
+{
+    const int passes = (step >= 0.9 && step <= 1.1) ? 3 : 2;
+    return ValueFormat::editedToRaw(shown, 3 - passes);
+}
+} // namespace
+
+void ProtectSetup::on_value_valueChanged(double arg1)
+{
+    work[Value] = rawOfShown(arg1, prot_info.value_step);
+}
+
+void ProtectSetup::on_timer_valueChanged(double arg1)
+{
+    work[Timer] = rawOfShown(arg1, prot_info.timer_step);
+}
+
+void ProtectSetup::Relay_Chosen(int field, QComboBox *box, int index)
+{
+    work[field] = qint16(index + kRelayBase);
+    Verify_Relay(&work[field], AssignChecks::ProtectionOutput, prot_info.p_Relay_outs_info,
+                 prot_info.p_Relay_Driver_Info, prot_info.p_Relay_Alarm_Info, &prot_info.relay_outs_info);
+    showCode(box, work[field], kRelayBase);
+}
+
+void ProtectSetup::on_relay_out1_activated(int index) { Relay_Chosen(Out1, relay_out1, index); }
+void ProtectSetup::on_relay_out2_activated(int index) { Relay_Chosen(Out2, relay_out2, index); }
+void ProtectSetup::on_status_activated(int index) { work[Status] = qint16(index); }
+void ProtectSetup::on_prot_class_activated(int index) { work[Class] = qint16(index + kClassBase); }
+void ProtectSetup::on_type_activated(int index) { work[AddParam] = qint16(index + kTypeBase); }
+
+void ProtectSetup::Commit()
+{
+    const auto refs = references();
+    for (int f = 0; f < FieldCount; ++f)
+        if (refs[f])
+            refs[f]->value = work[f];
+}
+
+void ProtectSetup::on_okButton_clicked()
+{
+    Commit();
+    accept();
+}
+
+void ProtectSetup::on_writeButton_clicked()
+{
+    Commit();
+    emit send_mb_write_protect(prot_info.mb_start_address_prot, prot_info.mb_size_prot);
+}
+
+void ProtectSetup::on_cancelButton_clicked()
+{
+    reject();
+}
+
+void ProtectSetup::Verify_Relay(signed short *p_func_relay, int mode, signed short **p_Relay_outs_info,
+                                signed short **p_Relay_Driver_Info, signed short **p_Relay_Alarm_Info,
+                                GlobalVar::s_relay_outs_info *p_relay_outs_info)
+{
+    Q_UNUSED(p_relay_outs_info)
+    // Without the tables there is nothing to check against.
+    if (!p_Relay_outs_info || !p_Relay_Driver_Info || !p_Relay_Alarm_Info)
+        return;
+    const AssignChecks::Result r = AssignChecks::Verify_Relay(p_func_relay, mode, p_Relay_outs_info,
+                                                              p_Relay_Driver_Info, p_Relay_Alarm_Info);
+    if (r.conflict == AssignChecks::NoConflict)
+        return;
+    Msg::show(this, {Msg::Kind::Critical, QStringLiteral("Ошибка"), r.message, {QStringLiteral("ОК")}, false});
+}
+
+int ProtectSetup::precision_correction_func(int val, int prec)
+{
+    return ValueFormat::precision_correction_func(val, prec);
+}

@@ -6,6 +6,7 @@
 #include "model/globalvar.h"
 
 #include <QDialog>
+#include <array>
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -70,7 +71,7 @@ private slots:
     int precision_correction_func(int val, int prec);
 
 private:
-    GlobalVar::s_parametr_item *const *references() const;
+    std::array<GlobalVar::s_parametr_item *, FieldCount> references() const;   // record order
     void Commit();
     void Relay_Chosen(int field, QComboBox *box, int index);
 

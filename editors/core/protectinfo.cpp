@@ -1,0 +1,208 @@
+#include "editors/core/protectinfo.h"
+
+#include "model/catalogue.h"
+#include "model/settingsmodel.h"
+
+namespace ProtectInfo {
+
+namespace {
+
+const Button kButtons[] = {
+    {"s_1000_lv1_pushButton", 1001}, {"s_1010_lv2_pushButton", 1011},
+    {"s_1050_lv1_pushButton", 1051}, {"s_1060_lv2_pushButton", 1061},
+    {"s_1100_lv1_pushButton", 1101}, {"s_1110_lv2_pushButton", 1111},
+    {"s_1150_lv1_pushButton", 1151}, {"s_1160_lv2_pushButton", 1161},
+    {"s_1200_lv1_pushButton", 1201}, {"s_1210_lv2_pushButton", 1211},
+    {"s_1250_lv1_pushButton", 1251}, {"s_1260_lv2_pushButton", 1261},
+    {"s_1300_lv1_pushButton", 1301}, {"s_1310_lv2_pushButton", 1311},
+    {"s_1350_lv1_pushButton", 1351}, {"s_1360_lv2_pushButton", 1361},
+    {"s_2040_pushButton", 2041}, {"s_2050_pushButton", 2051}, {"s_2060_pushButton", 2061},
+    {"s_2080_pushButton", 2081}, {"s_2090_pushButton", 2091}, {"s_2100_pushButton", 2101},
+    {"s_3000_lv1_pushButton", 3001}, {"s_3010_lv2_pushButton", 3011},
+    {"s_3020_pushButton", 3021}, {"s_3030_pushButton", 3031}, {"s_3040_pushButton", 3041},
+    {"s_3050_pushButton", 3051}, {"s_3060_pushButton", 3061}, {"s_3070_pushButton", 3071},
+    {"s_3080_pushButton", 3081}, {"s_3090_lv1_pushButton", 3091}, {"s_3100_lv2_pushButton", 3101},
+    {"s_6100_pushButton", 6101}, {"s_6110_pushButton", 6111}, {"s_6250_pushButton", 6251},
+    {"s_9120_pushButton", 9121}, {"s_9130_pushButton", 9131}, {"s_9140_pushButton", 9141},
+    {"s_9170_pushButton", 9171},
+};
+
+// The close-before-start protection has no all-settings rows: its items and
+// first register are known here instead of from the catalogue.
+struct Uncatalogued {
+    int firstNumber;
+    const char *items;
+    int firstAddress;
+};
+const Uncatalogued kUncatalogued[] = {
+    {9171, "T12PC", 1773},
+};
+
+struct Step {
+    double step;
+    int decimals;
+};
+
+Step stepOfKind(int kind)
+{
+    switch (kind) {
+    case Catalogue::Integer: return {1.0, 0};
+    case Catalogue::Hundredths: return {0.01, 2};
+    default: return {0.1, 1};
+    }
+}
+
+// Points every reference at spare, names empty, attributes 0; the fixed steps.
+void clear(GlobalVar::s_protect_info_item &info, GlobalVar::s_parametr_item *spare)
+{
+    const GlobalVar::s_protect_info_item blank;
+    const auto relays = info.relay_outs_info;
+    auto *outs = info.p_Relay_outs_info;
+    auto *driver = info.p_Relay_Driver_Info;
+    auto *alarm = info.p_Relay_Alarm_Info;
+    info = blank;
+    info.relay_outs_info = relays;
+    info.p_Relay_outs_info = outs;
+    info.p_Relay_Driver_Info = driver;
+    info.p_Relay_Alarm_Info = alarm;
+    info.s_prot_value = info.s_prot_time = info.s_prot_out1 = info.s_prot_out2 = spare;
+    info.s_prot_sts = info.s_prot_class = info.s_prot_add_param = spare;
+    info.value_step = 0.1;
+    info.value_decimals = 1;
+    info.timer_step = 0.1;
+    info.timer_decimals = 1;
+}
+
+// Puts one present item into the record.
+void place(GlobalVar::s_protect_info_item &info, char code, GlobalVar::s_parametr_item *item,
+           const QString &number)
+{
+    switch (code) {
+    case 'V': info.s_prot_value = item; info.name_value = number; info.attr_prot_value = 1; break;
+    case 'T': info.s_prot_time = item; info.name_timer = number; info.attr_prot_timer = 1; break;
+    case '1': info.s_prot_out1 = item; info.name_out1 = number; break;
+    case '2': info.s_prot_out2 = item; info.name_out2 = number; break;
+    case 'P': info.s_prot_sts = item; info.name_status = number; break;
+    case 'C': info.s_prot_class = item; info.name_prot_class = number; break;
+    case 'D': info.s_prot_add_param = item; info.name_add_param = number; info.attr_add_param = 1; break;
+    default: break;
+    }
+}
+
+bool isButtonProtection(int firstNumber)
+{
+    for (const Button &b : kButtons)
+        if (b.firstNumber == firstNumber)
+            return true;
+    return false;
+}
+
+} // namespace
+
+const QVector<Button> &buttons()
+{
+    static const QVector<Button> list(std::begin(kButtons), std::end(kButtons));
+    return list;
+}
+
+int firstNumberOfButton(const QString &button)
+{
+    for (const Button &b : kButtons)
+        if (button == QLatin1String(b.button))
+            return b.firstNumber;
+    return -1;
+}
+
+bool protectionOf(SettingsModel &model, int firstNumber, GlobalVar::s_parametr_item *spare,
+                  GlobalVar::s_protect_info_item &info)
+{
+    // Only the protections the pages open: the phase sequence and CAN groups
+    // are edited on their pages and do not fit the dialog.
+    if (!isButtonProtection(firstNumber))
+        return false;
+
+    QString items;
+    QVector<int> addresses;
+    Step step{0.1, 1};
+    QString unit;
+    bool found = false;
+    for (const Catalogue::ProtectionGroup &g : Catalogue::protectionGroups()) {
+        if (g.firstNumber != firstNumber)
+            continue;
+        items = g.items;
+        for (int k = 0; k < items.size(); ++k) {
+            const Catalogue::Row &row = Catalogue::rowTable().at(g.firstRow + k);
+            addresses << Catalogue::slotTable().at(row.slot).address;
+            if (items.at(k) == QLatin1Char('V')) {
+                step = stepOfKind(row.type);
+                unit = row.unit;
+            }
+        }
+        found = true;
+    }
+    for (const Uncatalogued &u : kUncatalogued) {
+        if (found || u.firstNumber != firstNumber)
+            continue;
+        items = QString::fromLatin1(u.items);
+        for (int k = 0; k < items.size(); ++k)
+            addresses << u.firstAddress + k;
+        found = true;
+    }
+    if (!found || items.isEmpty())
+        return false;
+
+    // The block is written as one run of registers starting at the first item.
+    QVector<GlobalVar::s_parametr_item *> refs;
+    for (int k = 0; k < items.size(); ++k) {
+        if (addresses.at(k) != addresses.at(0) + k)
+            return false;
+        GlobalVar::s_parametr_item *item = model.itemByAddress(addresses.at(k));
+        if (!item)
+            return false;
+        refs << item;
+    }
+
+    clear(info, spare);
+    for (int k = 0; k < items.size(); ++k)
+        place(info, items.at(k).toLatin1(), refs.at(k), QString::number(firstNumber + k));
+    info.str_dim_prot_value = unit;
+    info.value_step = step.step;
+    info.value_decimals = step.decimals;
+    info.mb_start_address_prot = addresses.at(0);
+    info.mb_size_prot = items.size();
+    return true;
+}
+
+bool ainProtectionOf(SettingsModel &model, int input, int which, GlobalVar::s_parametr_item *spare,
+                     GlobalVar::s_protect_info_item &info)
+{
+    if (!isAin(input) || which < AinLevel1 || which > AinConnection)
+        return false;
+    const int base = ainNumberBase(input);
+    const int reg = ainKindAddress(input);
+    // Level 1 and 2: value, timer, outputs, status, class, trip direction;
+    // connection fault: outputs, status, class.
+    static const struct { int numberOffset; int registerOffset; const char *items; } kLevels[] = {
+        {40, 20, "VT12PCD"},
+        {50, 27, "VT12PCD"},
+        {60, 34, "12PC"},
+    };
+    const auto &level = kLevels[which];
+    const QString items = QString::fromLatin1(level.items);
+
+    QVector<GlobalVar::s_parametr_item *> refs;
+    for (int k = 0; k < items.size(); ++k) {
+        GlobalVar::s_parametr_item *item = model.itemByAddress(reg + level.registerOffset + k);
+        if (!item)
+            return false;
+        refs << item;
+    }
+    clear(info, spare);
+    for (int k = 0; k < items.size(); ++k)
+        place(info, items.at(k).toLatin1(), refs.at(k), QString::number(base + level.numberOffset + k));
+    info.mb_start_address_prot = reg + level.registerOffset;
+    info.mb_size_prot = items.size();
+    return true;
+}
+
+} // namespace ProtectInfo
