@@ -63,7 +63,7 @@ void MainWindow::on_Offset_Counters_Write_pushButton_clicked()
 
 void MainWindow::on_erase_counters_triggered()
 {
-    if (!Exchange_Gate())
+    if (!engine.Exchange_Gate([this] { on_erase_counters_triggered(); }, ExchangeEngine::Turn::Short))
         return;
     // No poll may start while the question is open, or the command would find
     // the engine busy and be refused after the user said yes.

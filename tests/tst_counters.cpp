@@ -28,7 +28,7 @@ QVector<quint32> lastRead(const QString &logPath, const QString &prefix)
     QVector<quint32> out;
     if (lines.isEmpty())
         return out;
-    const QString values = lines.last().section(QStringLiteral(": "), 1);
+    const QString values = lines.last().section(QStringLiteral(": "), 1).section(QLatin1Char(';'), 0, 0);
     for (const QString &v : values.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         out << v.toUInt();
     return out;
@@ -374,6 +374,34 @@ private slots:
 
         // Polling resumes after the read.
         QTRY_VERIFY_WITH_TIMEOUT(!LinkTest::simLogMatching(log, "read input 1 x17").isEmpty(), 3000);
+    }
+
+    // "Прочитать" pressed while a poll waits for its reply runs right after it.
+    void readDuringPollWaitsForIt()
+    {
+        const QString log = freshLog();
+        SimHarness sim({QStringLiteral("--log"), log, QStringLiteral("--delay"), QStringLiteral("300")});
+        QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+        MessageRecorder boxes;
+        MainWindow w;
+        QVERIFY(attach(w, sim));
+        boxes.boxes.clear();
+        w.VTAN_Read_Status();
+        QVERIFY(w.engine.requestInFlight());
+
+        w.findChild<QPushButton *>(QStringLiteral("CountersReadpushButton"))->click();
+        QVERIFY(w.ui->statusBar->currentMessage().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!LinkTest::simLogMatching(log, "read input 134 x4").isEmpty(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.mb_sts, 0, 5000);
+        const QStringList reads = LinkTest::simLogMatching(log, "read input");
+        QVERIFY(reads.size() >= 3);
+        QVERIFY(reads[0].startsWith("read input 1 x17"));
+        QVERIFY(reads[1].startsWith("read input 161 x17"));
+        QVERIFY(reads[2].startsWith("read input 134 x4"));
+        const QVector<quint32> c = lastRead(log, "read input 161 x17");
+        QVERIFY2(c.size() == 17, qPrintable(reads.join(QLatin1Char('\n'))));
+        QCOMPARE(fieldText(w, "Start_OK"), QString::number(c[4]));
+        QVERIFY(boxes.boxes.isEmpty());
     }
 
     // The energy read fails: the first step's fields stay, Counter_e keeps its

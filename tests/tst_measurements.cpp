@@ -25,7 +25,7 @@ QVector<quint32> lastRead(const QString &logPath, const QString &prefix)
     QVector<quint32> out;
     if (lines.isEmpty())
         return out;
-    for (const QString &v : lines.last().section(QStringLiteral(": "), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    for (const QString &v : lines.last().section(QStringLiteral(": "), 1).section(QLatin1Char(';'), 0, 0).split(QLatin1Char(' '), Qt::SkipEmptyParts))
         out << v.toUInt();
     return out;
 }

@@ -103,7 +103,8 @@ CounterExchange::CounterExchange(ExchangeEngine &e, QObject *parent)
 
 bool CounterExchange::readCounters()
 {
-    if (!engine.Exchange_Gate())
+    // Asked for while a poll is under way, the read waits for it and runs then.
+    if (!engine.Exchange_Gate([this] { readCounters(); }))
         return false;
     engine.stopPolling();
     engine.startRead(ExchangeEngine::CountersFirst, QModbusDataUnit::InputRegisters,

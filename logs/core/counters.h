@@ -73,7 +73,8 @@ class CounterExchange : public QObject
 public:
     CounterExchange(ExchangeEngine &engine, QObject *parent = nullptr);
 
-    // Gated (connected, password, engine free); false when refused.
+    // Gated (connected, password, engine free); false when refused or kept
+    // to run right after the short exchange under way.
     bool readCounters();
     // Snapshot, write 1544..1547, store command, read-back and check.
     void writeOffsets();
