@@ -375,6 +375,27 @@ private slots:
         QVERIFY(boxes.boxes.isEmpty());
     }
 
+    // Asked for while a status poll waits for its reply, the read follows the poll.
+    void readWaitsForAPollUnderWay()
+    {
+        SimHarness sim({QStringLiteral("--password"), QStringLiteral("0"), QStringLiteral("--delay"),
+                        QStringLiteral("100")});
+        QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+        LinkTest::writeConfig(sim.linkPath());
+        MessageRecorder boxes;
+        MainWindow w;
+        QTRY_VERIFY_WITH_TIMEOUT(w.access_granted && w.mb_sts == ExchangeEngine::StatusPoll
+                                     && w.engine.requestInFlight(),
+                                 15000);
+        w.ui->read_alarm_log->trigger();
+        QCOMPARE(w.mb_sts, int(ExchangeEngine::StatusPoll));
+        QVERIFY(w.ui->statusBar->currentMessage() != LinkText::busy());
+        QTRY_COMPARE_WITH_TIMEOUT(w.mb_sts, int(ExchangeEngine::AlarmLog), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(LogsPage::table(&w, Log::Alarm)->rowCount(), 50, 30000);
+        QTRY_VERIFY(w.status_timer->isActive());
+        QVERIFY(boxes.boxes.isEmpty());
+    }
+
     void refusedByTheAccessGate_data()
     {
         QTest::addColumn<bool>("connected");

@@ -16,7 +16,8 @@ const s_log_record *LogReader::records(LogBook::Log log) const
 
 bool LogReader::start(LogBook::Log log)
 {
-    if (!engine.Exchange_Gate())
+    // Started while a poll is under way, the read waits for it and runs then.
+    if (!engine.Exchange_Gate([this, log] { start(log); }))
         return false;
     const LogBook::Window &w = LogBook::window(log);
     engine.stopPolling();

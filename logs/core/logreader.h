@@ -16,8 +16,9 @@ public:
     // Installs the handlers of both log states on the engine.
     LogReader(ExchangeEngine &engine, ControllerData &data, QObject *parent = nullptr);
 
-    // Gate (connected, password accepted, engine not busy), then the progress
-    // display and the read of entry 0. False when the gate refused it.
+    // Gate (connected, password accepted, engine free), then the progress
+    // display and the read of entry 0. False when the gate refused it, or kept
+    // it to run once a short exchange under way (a poll) has ended.
     bool start(LogBook::Log log);
 
     // The 50 records of a log: what the last replies stored.
