@@ -7,24 +7,49 @@ namespace ProtectInfo {
 
 namespace {
 
+// The value box follows this table, not the all-settings kind: the starter
+// protection shows whole revolutions where the table shows tenths.
 const Button kButtons[] = {
-    {"s_1000_lv1_pushButton", 1001}, {"s_1010_lv2_pushButton", 1011},
-    {"s_1050_lv1_pushButton", 1051}, {"s_1060_lv2_pushButton", 1061},
-    {"s_1100_lv1_pushButton", 1101}, {"s_1110_lv2_pushButton", 1111},
-    {"s_1150_lv1_pushButton", 1151}, {"s_1160_lv2_pushButton", 1161},
-    {"s_1200_lv1_pushButton", 1201}, {"s_1210_lv2_pushButton", 1211},
-    {"s_1250_lv1_pushButton", 1251}, {"s_1260_lv2_pushButton", 1261},
-    {"s_1300_lv1_pushButton", 1301}, {"s_1310_lv2_pushButton", 1311},
-    {"s_1350_lv1_pushButton", 1351}, {"s_1360_lv2_pushButton", 1361},
-    {"s_2040_pushButton", 2041}, {"s_2050_pushButton", 2051}, {"s_2060_pushButton", 2061},
-    {"s_2080_pushButton", 2081}, {"s_2090_pushButton", 2091}, {"s_2100_pushButton", 2101},
-    {"s_3000_lv1_pushButton", 3001}, {"s_3010_lv2_pushButton", 3011},
-    {"s_3020_pushButton", 3021}, {"s_3030_pushButton", 3031}, {"s_3040_pushButton", 3041},
-    {"s_3050_pushButton", 3051}, {"s_3060_pushButton", 3061}, {"s_3070_pushButton", 3071},
-    {"s_3080_pushButton", 3081}, {"s_3090_lv1_pushButton", 3091}, {"s_3100_lv2_pushButton", 3101},
-    {"s_6100_pushButton", 6101}, {"s_6110_pushButton", 6111}, {"s_6250_pushButton", 6251},
-    {"s_9120_pushButton", 9121}, {"s_9130_pushButton", 9131}, {"s_9140_pushButton", 9141},
-    {"s_9170_pushButton", 9171},
+    {"s_1000_lv1_pushButton", 1001, "%", 0.1, 1},
+    {"s_1010_lv2_pushButton", 1011, "%", 0.1, 1},
+    {"s_1050_lv1_pushButton", 1051, "%", 0.1, 1},
+    {"s_1060_lv2_pushButton", 1061, "%", 0.1, 1},
+    {"s_1100_lv1_pushButton", 1101, "%", 0.1, 1},
+    {"s_1110_lv2_pushButton", 1111, "%", 0.1, 1},
+    {"s_1150_lv1_pushButton", 1151, "%", 0.1, 1},
+    {"s_1160_lv2_pushButton", 1161, "%", 0.1, 1},
+    {"s_1200_lv1_pushButton", 1201, "%", 0.1, 1},
+    {"s_1210_lv2_pushButton", 1211, "%", 0.1, 1},
+    {"s_1250_lv1_pushButton", 1251, "%", 0.1, 1},
+    {"s_1260_lv2_pushButton", 1261, "%", 0.1, 1},
+    {"s_1300_lv1_pushButton", 1301, "%", 0.1, 1},
+    {"s_1310_lv2_pushButton", 1311, "%", 0.1, 1},
+    {"s_1350_lv1_pushButton", 1351, "%", 0.1, 1},
+    {"s_1360_lv2_pushButton", 1361, "%", 0.1, 1},
+    {"s_2040_pushButton", 2041, "", 0.1, 1},
+    {"s_2050_pushButton", 2051, "", 0.1, 1},
+    {"s_2060_pushButton", 2061, "", 0.1, 1},
+    {"s_2080_pushButton", 2081, "", 0.1, 1},
+    {"s_2090_pushButton", 2091, "", 0.1, 1},
+    {"s_2100_pushButton", 2101, "", 0.1, 1},
+    {"s_3000_lv1_pushButton", 3001, "%", 0.1, 1},
+    {"s_3010_lv2_pushButton", 3011, "%", 0.1, 1},
+    {"s_3020_pushButton", 3021, "%", 0.1, 1},
+    {"s_3030_pushButton", 3031, "Об/мин", 1.0, 0},
+    {"s_3040_pushButton", 3041, "", 0.1, 1},
+    {"s_3050_pushButton", 3051, "", 0.1, 1},
+    {"s_3060_pushButton", 3061, "", 0.1, 1},
+    {"s_3070_pushButton", 3071, "", 0.1, 1},
+    {"s_3080_pushButton", 3081, "град", 1.0, 0},
+    {"s_3090_lv1_pushButton", 3091, "град", 1.0, 0},
+    {"s_3100_lv2_pushButton", 3101, "град", 1.0, 0},
+    {"s_6100_pushButton", 6101, "В", 0.1, 1},
+    {"s_6110_pushButton", 6111, "В", 0.1, 1},
+    {"s_6250_pushButton", 6251, "В", 0.1, 1},
+    {"s_9120_pushButton", 9121, "%", 0.1, 1},
+    {"s_9130_pushButton", 9131, "%", 0.1, 1},
+    {"s_9140_pushButton", 9141, "", 0.1, 1},
+    {"s_9170_pushButton", 9171, "", 0.1, 1},
 };
 
 // The close-before-start protection has no all-settings rows: its items and
@@ -37,20 +62,6 @@ struct Uncatalogued {
 const Uncatalogued kUncatalogued[] = {
     {9171, "T12PC", 1773},
 };
-
-struct Step {
-    double step;
-    int decimals;
-};
-
-Step stepOfKind(int kind)
-{
-    switch (kind) {
-    case Catalogue::Integer: return {1.0, 0};
-    case Catalogue::Hundredths: return {0.01, 2};
-    default: return {0.1, 1};
-    }
-}
 
 // Points every reference at spare, names empty, attributes 0; the fixed steps.
 void clear(GlobalVar::s_protect_info_item &info, GlobalVar::s_parametr_item *spare)
@@ -89,12 +100,12 @@ void place(GlobalVar::s_protect_info_item &info, char code, GlobalVar::s_paramet
     }
 }
 
-bool isButtonProtection(int firstNumber)
+const Button *buttonOf(int firstNumber)
 {
     for (const Button &b : kButtons)
         if (b.firstNumber == firstNumber)
-            return true;
-    return false;
+            return &b;
+    return nullptr;
 }
 
 } // namespace
@@ -118,13 +129,12 @@ bool protectionOf(SettingsModel &model, int firstNumber, GlobalVar::s_parametr_i
 {
     // Only the protections the pages open: the phase sequence and CAN groups
     // are edited on their pages and do not fit the dialog.
-    if (!isButtonProtection(firstNumber))
+    const Button *button = buttonOf(firstNumber);
+    if (!button)
         return false;
 
     QString items;
     QVector<int> addresses;
-    Step step{0.1, 1};
-    QString unit;
     bool found = false;
     for (const Catalogue::ProtectionGroup &g : Catalogue::protectionGroups()) {
         if (g.firstNumber != firstNumber)
@@ -133,10 +143,6 @@ bool protectionOf(SettingsModel &model, int firstNumber, GlobalVar::s_parametr_i
         for (int k = 0; k < items.size(); ++k) {
             const Catalogue::Row &row = Catalogue::rowTable().at(g.firstRow + k);
             addresses << Catalogue::slotTable().at(row.slot).address;
-            if (items.at(k) == QLatin1Char('V')) {
-                step = stepOfKind(row.type);
-                unit = row.unit;
-            }
         }
         found = true;
     }
@@ -165,9 +171,11 @@ bool protectionOf(SettingsModel &model, int firstNumber, GlobalVar::s_parametr_i
     clear(info, spare);
     for (int k = 0; k < items.size(); ++k)
         place(info, items.at(k).toLatin1(), refs.at(k), QString::number(firstNumber + k));
-    info.str_dim_prot_value = unit;
-    info.value_step = step.step;
-    info.value_decimals = step.decimals;
+    if (info.attr_prot_value) {
+        info.str_dim_prot_value = QString::fromUtf8(button->unit);
+        info.value_step = button->step;
+        info.value_decimals = button->decimals;
+    }
     info.mb_start_address_prot = addresses.at(0);
     info.mb_size_prot = items.size();
     return true;

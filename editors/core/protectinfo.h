@@ -16,6 +16,9 @@ namespace ProtectInfo {
 struct Button {
     const char *button;   // object name, e.g. "s_1000_lv1_pushButton"
     int firstNumber;      // number of the protection's first present parameter
+    const char *unit;     // value box: unit, step (also the scale) and decimals
+    double step;
+    int decimals;
 };
 const QVector<Button> &buttons();          // the 40 buttons, page order
 int firstNumberOfButton(const QString &button);   // -1 when no such button
