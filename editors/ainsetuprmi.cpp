@@ -5,9 +5,12 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -27,37 +30,28 @@ constexpr int kKind4_20mA = 59;
 constexpr double kSpinMin = 0.0;
 constexpr double kSpinMax = 2500.0;
 
-QLabel *label(QWidget *parent, const QString &text, int x, int y, int w = 80)
-{
-    auto *l = new QLabel(text, parent);
-    l->setGeometry(x, y, w, 22);
-    return l;
-}
-
-QDoubleSpinBox *spinBox(QWidget *parent, const QString &name, int x, int y)
+QDoubleSpinBox *spinBox(QWidget *parent, const QString &name)
 {
     auto *spin = new QDoubleSpinBox(parent);
     spin->setObjectName(name);
-    spin->setGeometry(x, y, 90, 22);
     spin->setDecimals(1);
     spin->setSingleStep(0.1);
     spin->setRange(kSpinMin, kSpinMax);
+    spin->setMinimumWidth(90);
     return spin;
 }
 
-QGroupBox *groupBox(QWidget *parent, const char *name, const QString &title, int x, int y, int w, int h)
+QGroupBox *groupBox(QWidget *parent, const char *name, const QString &title)
 {
     auto *box = new QGroupBox(title, parent);
     box->setObjectName(QLatin1String(name));
-    box->setGeometry(x, y, w, h);
     return box;
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text, int x, int y, int w = 110)
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
-    b->setGeometry(x, y, w, 24);
     return b;
 }
 
@@ -67,51 +61,73 @@ AinSetupRMI::AinSetupRMI(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("AinSetupRMI"));
-    resize(560, 400);
 
-    rmi_groupBox = groupBox(this, "rmi_groupBox", QStringLiteral("Характеристика RMI"), 10, 10, 290, 300);
-    label(rmi_groupBox, QStringLiteral("R, Ом"), 90, 20);
-    label(rmi_groupBox, QStringLiteral("Величина"), 190, 20);
+    rmi_groupBox = groupBox(this, "rmi_groupBox", QStringLiteral("Характеристика RMI"));
+    auto *curve = new QGridLayout(rmi_groupBox);
+    curve->addWidget(new QLabel(QStringLiteral("R, Ом"), rmi_groupBox), 0, 1);
+    curve->addWidget(new QLabel(QStringLiteral("Величина"), rmi_groupBox), 0, 2);
     for (int i = 0; i < 8; ++i) {
-        const int y = 45 + 31 * i;
-        label(rmi_groupBox, QStringLiteral("Точка %1").arg(i + 1), 10, y);
-        ain_r[i] = spinBox(rmi_groupBox, QStringLiteral("ain_r%1").arg(i + 1), 90, y);
-        ain_val[i] = spinBox(rmi_groupBox, QStringLiteral("ain_val%1").arg(i + 1), 190, y);
+        curve->addWidget(new QLabel(QStringLiteral("Точка %1").arg(i + 1), rmi_groupBox), i + 1, 0);
+        ain_r[i] = spinBox(rmi_groupBox, QStringLiteral("ain_r%1").arg(i + 1));
+        ain_val[i] = spinBox(rmi_groupBox, QStringLiteral("ain_val%1").arg(i + 1));
+        curve->addWidget(ain_r[i], i + 1, 1);
+        curve->addWidget(ain_val[i], i + 1, 2);
     }
 
-    ma_groupBox = groupBox(this, "ma_groupBox", QStringLiteral("Характеристика 4-20 mA"), 310, 10, 240, 110);
-    label(ma_groupBox, QStringLiteral("Ток, мА"), 10, 20);
-    label(ma_groupBox, QStringLiteral("Величина"), 120, 20);
-    label(ma_groupBox, QStringLiteral("4  мА"), 10, 45);
-    label(ma_groupBox, QStringLiteral("20 мА"), 10, 76);
-    ain_val_4mA = spinBox(ma_groupBox, QStringLiteral("ain_val_4mA"), 120, 45);
-    ain_val_20mA = spinBox(ma_groupBox, QStringLiteral("ain_val_20mA"), 120, 76);
+    ma_groupBox = groupBox(this, "ma_groupBox", QStringLiteral("Характеристика 4-20 mA"));
+    auto *ma = new QGridLayout(ma_groupBox);
+    ma->addWidget(new QLabel(QStringLiteral("Ток, мА"), ma_groupBox), 0, 0);
+    ma->addWidget(new QLabel(QStringLiteral("Величина"), ma_groupBox), 0, 1);
+    ma->addWidget(new QLabel(QStringLiteral("4  мА"), ma_groupBox), 1, 0);
+    ma->addWidget(new QLabel(QStringLiteral("20 мА"), ma_groupBox), 2, 0);
+    ain_val_4mA = spinBox(ma_groupBox, QStringLiteral("ain_val_4mA"));
+    ain_val_20mA = spinBox(ma_groupBox, QStringLiteral("ain_val_20mA"));
+    ma->addWidget(ain_val_4mA, 1, 1);
+    ma->addWidget(ain_val_20mA, 2, 1);
 
-    sensor_groupBox = groupBox(this, "sensor_groupBox", QStringLiteral("Тип датчика"), 310, 130, 240, 55);
+    sensor_groupBox = groupBox(this, "sensor_groupBox", QStringLiteral("Тип датчика"));
     ain6_func_4002 = new QComboBox(sensor_groupBox);
     ain6_func_4002->setObjectName(QStringLiteral("ain6_func_4002"));
-    ain6_func_4002->setGeometry(10, 22, 220, 24);
     ain6_func_4002->addItems({QStringLiteral("Давление масла"), QStringLiteral("Температура"),
                               QStringLiteral("Уровень топлива")});
+    (new QHBoxLayout(sensor_groupBox))->addWidget(ain6_func_4002);
 
-    prot_groupBox = groupBox(this, "prot_groupBox", QStringLiteral("Защита"), 310, 195, 240, 55);
-    ain_prot_lv1Button = button(prot_groupBox, "ain_prot_lv1Button", QStringLiteral("1 уровень"), 10, 22);
-    ain_prot_lv2Button = button(prot_groupBox, "ain_prot_lv2Button", QStringLiteral("2 уровень"), 125, 22, 105);
+    prot_groupBox = groupBox(this, "prot_groupBox", QStringLiteral("Защита"));
+    ain_prot_lv1Button = button(prot_groupBox, "ain_prot_lv1Button", QStringLiteral("1 уровень"));
+    ain_prot_lv2Button = button(prot_groupBox, "ain_prot_lv2Button", QStringLiteral("2 уровень"));
+    auto *levels = new QHBoxLayout(prot_groupBox);
+    levels->addWidget(ain_prot_lv1Button);
+    levels->addWidget(ain_prot_lv2Button);
 
-    sens_groupBox = groupBox(this, "sens_groupBox", QStringLiteral("Контроль цепей подключения"), 310, 255, 240, 55);
-    sens_protButton = button(sens_groupBox, "sens_protButton", QStringLiteral("Настройка"), 10, 22, 220);
+    sens_groupBox = groupBox(this, "sens_groupBox", QStringLiteral("Контроль цепей подключения"));
+    sens_protButton = button(sens_groupBox, "sens_protButton", QStringLiteral("Настройка"));
+    (new QHBoxLayout(sens_groupBox))->addWidget(sens_protButton);
 
-    okButton = button(this, "okButton", QStringLiteral("Применить"), 60, 330, 140);
-    writeButton = button(this, "writeButton", QStringLiteral("Записать"), 210, 330, 140);
-    cancelButton = button(this, "cancelButton", QStringLiteral("Отмена"), 360, 330, 140);
+    okButton = button(this, "okButton", QStringLiteral("Применить"));
+    writeButton = button(this, "writeButton", QStringLiteral("Записать"));
+    cancelButton = button(this, "cancelButton", QStringLiteral("Отмена"));
 
+    auto *right = new QVBoxLayout;
+    for (QGroupBox *g : {ma_groupBox, sensor_groupBox, prot_groupBox, sens_groupBox})
+        right->addWidget(g);
+    right->addStretch();
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {okButton, writeButton, cancelButton})
+        buttons->addWidget(b);
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(rmi_groupBox, 0, 0);
+    grid->addLayout(right, 0, 1);
+    grid->addLayout(buttons, 1, 0, 1, 2);
+
+    setWindowTitle(QStringLiteral("Настройка аналогового входа"));
+    QMetaObject::connectSlotsByName(this);
+
+    // Made after the name-based connections: its own okButton, writeButton and
+    // cancelButton must not reach this dialog's slots of the same names.
     protect_setup = new ProtectSetup(this);
     connect(this, SIGNAL(send_ain_prot_param(GlobalVar::s_protect_info_item)), protect_setup,
             SLOT(recieve_protect_parameters(GlobalVar::s_protect_info_item)));
     connect(protect_setup, SIGNAL(send_mb_write_protect(int,int)), this, SLOT(recieve_mb_write_protect(int,int)));
-
-    setWindowTitle(QStringLiteral("Настройка аналогового входа"));
-    QMetaObject::connectSlotsByName(this);
 }
 
 GlobalVar::s_parametr_item *AinSetupRMI::reference(int i) const

@@ -6,7 +6,9 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -26,11 +28,11 @@ constexpr int kRelayBase = 2;
 constexpr int kClassBase = 12;
 constexpr int kTypeBase = 64;
 
-QGroupBox *groupBox(QWidget *parent, const char *name, int x, int y, int w, int h)
+QGroupBox *groupBox(QWidget *parent, const char *name)
 {
     auto *box = new QGroupBox(parent);
     box->setObjectName(QLatin1String(name));
-    box->setGeometry(x, y, w, h);
+    new QHBoxLayout(box);
     return box;
 }
 
@@ -39,9 +41,9 @@ QComboBox *comboBox(QGroupBox *box, const char *name, const char *const (&items)
 {
     auto *combo = new QComboBox(box);
     combo->setObjectName(QLatin1String(name));
-    combo->setGeometry(10, 22, box->width() - 20, 24);
     for (const char *item : items)
         combo->addItem(QString::fromUtf8(item));
+    box->layout()->addWidget(combo);
     return combo;
 }
 
@@ -49,9 +51,9 @@ QDoubleSpinBox *spinBox(QGroupBox *box, const char *name)
 {
     auto *spin = new QDoubleSpinBox(box);
     spin->setObjectName(QLatin1String(name));
-    spin->setGeometry(10, 22, box->width() - 60, 24);
     spin->setDecimals(1);
     spin->setSingleStep(0.1);
+    box->layout()->addWidget(spin);
     return spin;
 }
 
@@ -59,8 +61,9 @@ QLabel *unitLabel(QGroupBox *box, const char *name, const QString &text)
 {
     auto *label = new QLabel(box);
     label->setObjectName(QLatin1String(name));
-    label->setGeometry(box->width() - 45, 22, 40, 24);
+    label->setMinimumWidth(50);
     label->setText(text);
+    box->layout()->addWidget(label);
     return label;
 }
 
@@ -82,40 +85,50 @@ ProtectSetup::ProtectSetup(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("ProtectSetup"));
-    resize(420, 300);
 
-    status_groupBox = groupBox(this, "status_groupBox", 10, 10, 195, 55);
+    status_groupBox = groupBox(this, "status_groupBox");
     status = comboBox(status_groupBox, "status", kStatusItems);
-    class_groupBox = groupBox(this, "class_groupBox", 215, 10, 195, 55);
+    class_groupBox = groupBox(this, "class_groupBox");
     prot_class = comboBox(class_groupBox, "prot_class", kClassItems);
 
-    value_groupBox = groupBox(this, "value_groupBox", 10, 70, 195, 55);
+    value_groupBox = groupBox(this, "value_groupBox");
     value = spinBox(value_groupBox, "value");
     value->setRange(-999999, 999999);
     dim = unitLabel(value_groupBox, "dim", QString());
-    timer_groupBox = groupBox(this, "timer_groupBox", 215, 70, 195, 55);
+    timer_groupBox = groupBox(this, "timer_groupBox");
     timer = spinBox(timer_groupBox, "timer");
     timer->setRange(0, 999999);
     seconds = unitLabel(timer_groupBox, "seconds", QStringLiteral("с"));
 
-    relay_out1_groupBox = groupBox(this, "relay_out1_groupBox", 10, 130, 195, 55);
+    relay_out1_groupBox = groupBox(this, "relay_out1_groupBox");
     relay_out1 = comboBox(relay_out1_groupBox, "relay_out1", kRelayItems);
-    relay_out2_groupBox = groupBox(this, "relay_out2_groupBox", 215, 130, 195, 55);
+    relay_out2_groupBox = groupBox(this, "relay_out2_groupBox");
     relay_out2 = comboBox(relay_out2_groupBox, "relay_out2", kRelayItems);
 
-    type_groupBox = groupBox(this, "type_groupBox", 10, 190, 195, 55);
+    type_groupBox = groupBox(this, "type_groupBox");
     type = comboBox(type_groupBox, "type", kTypeItems);
 
-    buttons_groupBox = groupBox(this, "buttons_groupBox", 10, 250, 400, 42);
+    buttons_groupBox = groupBox(this, "buttons_groupBox");
     okButton = new QPushButton(QStringLiteral("Применить"), buttons_groupBox);
     okButton->setObjectName(QStringLiteral("okButton"));
-    okButton->setGeometry(10, 10, 120, 24);
     writeButton = new QPushButton(QStringLiteral("Записать"), buttons_groupBox);
     writeButton->setObjectName(QStringLiteral("writeButton"));
-    writeButton->setGeometry(140, 10, 120, 24);
     cancelButton = new QPushButton(QStringLiteral("Отмена"), buttons_groupBox);
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    cancelButton->setGeometry(270, 10, 120, 24);
+    for (QPushButton *b : {okButton, writeButton, cancelButton})
+        buttons_groupBox->layout()->addWidget(b);
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(status_groupBox, 0, 0);
+    grid->addWidget(class_groupBox, 0, 1);
+    grid->addWidget(value_groupBox, 1, 0);
+    grid->addWidget(timer_groupBox, 1, 1);
+    grid->addWidget(relay_out1_groupBox, 2, 0);
+    grid->addWidget(relay_out2_groupBox, 2, 1);
+    grid->addWidget(type_groupBox, 3, 0);
+    grid->addWidget(buttons_groupBox, 4, 0, 1, 2);
+    grid->setColumnMinimumWidth(0, 230);
+    grid->setColumnMinimumWidth(1, 230);
 
     status_groupBox->setTitle(QStringLiteral("Защита"));
     value_groupBox->setTitle(QStringLiteral("Значение"));
