@@ -135,7 +135,8 @@ public:
     // group whose first parameter number is firstNumber: a button named
     // s_NNNN_... opens the group starting at NNNN + 1 ("1001" for
     // s_1000_lv1_pushButton, "2041" for s_2040_pushButton, "3061" for
-    // s_3060_pushButton). Returns false, opening nothing, for an unknown number.
+    // s_3060_pushButton). The button's object name itself is taken too.
+    // Returns false, opening nothing, for anything else.
     bool Open_Protection(const QString &firstNumber);
     // The record Open_Protection sends for that group; false when unknown.
     bool Protect_Info_Of(const QString &firstNumber, GlobalVar::s_protect_info_item &info);
