@@ -101,6 +101,7 @@ MainWindow::MainWindow(QWidget *parent)
     Logs_Init();
     Counters_Init();
     Measurements_Init();
+    Pages_Init();
 
     mb_server_address = 0;
     reg_list_pos = 0;

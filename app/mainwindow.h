@@ -150,6 +150,19 @@ public:
     void Prepare_AIN_Info(const AinSetupRMI::s_AIN_settings &info);
     void Protect_Init();   // the dialogs' signals, once at construction
 
+    // ---- pages ----
+    // The themed settings pages (PageBindings): the page widgets by binding
+    // index; every edit is stored at once, the write buttons send a page.
+    QVector<QWidget *> page_widgets;
+    void Pages_Init();   // the widgets without a slot of their own get one generic connection
+    GlobalVar::s_parametr_item *Page_Item(int binding);
+    void Page_Value_Edited(int binding, double value);
+    void Page_Choice_Edited(int binding, int index);
+    void Page_Button_Clicked(const QString &button);
+    void Fill_Page_Widget(int binding);
+    void Update_Presence_Breaker();
+    void Update_Ain_Page(int input);   // 0..4: enabling and contact function box
+
     // ---- update ----
     // The update utility's command line, built when a firmware file is chosen.
     QStringList update_arguments;
@@ -296,6 +309,104 @@ private slots:
     // ---- logs ----
     void on_read_event_log_triggered();
     void on_read_alarm_log_triggered();
+
+    // ---- pages ----
+    // Each stores its setting, then runs its check (editors/mainwindow_pages.cpp).
+    void on_Engine_FB_Type_currentIndexChanged(int index);
+    void on_s_6021_work_mode_activated(int index);
+    void on_Bin_in12_activated(int index);
+    void on_Bin_in13_activated(int index);
+    void on_Bin_in14_activated(int index);
+    void on_Bin_in15_activated(int index);
+    void on_Bin_in16_activated(int index);
+    void on_Bin_in17_activated(int index);
+    void on_Bin_in18_activated(int index);
+    void on_Bin_in19_activated(int index);
+    void on_Relay3_activated(int index);
+    void on_Relay24_activated(int index);
+    void on_Relay25_activated(int index);
+    void on_Relay26_activated(int index);
+    void on_Relay27_activated(int index);
+    void on_Relay29_activated(int index);
+    void on_Relay43_activated(int index);
+    void on_Relay45_activated(int index);
+    void on_ain6_type_4001_activated(int index);
+    void on_ain7_type_4201_activated(int index);
+    void on_ain8_type_4401_activated(int index);
+    void on_ain9_type_4601_activated(int index);
+    void on_ain10_type_4801_activated(int index);
+    void on_ain6_bin_func_4002_activated(int index);
+    void on_ain7_bin_func_4202_activated(int index);
+    void on_ain8_bin_func_4402_activated(int index);
+    void on_ain9_bin_func_4602_activated(int index);
+    void on_ain10_bin_func_4802_activated(int index);
+    void on_ain6_bin_type_4003_activated(int index);
+    void on_ain7_bin_type_4203_activated(int index);
+    void on_ain8_bin_type_4403_activated(int index);
+    void on_ain9_bin_type_4603_activated(int index);
+    void on_ain10_bin_type_4803_activated(int index);
+    // Write buttons, the analog inputs' "Настройка" and the protection buttons.
+    void on_s_6000_writeButton_clicked();
+    void on_s_2500_writeButton_clicked();
+    void on_s_2500_add_writeButton_clicked();
+    void on_s_AIN_writeButton_clicked();
+    void on_s_BIN_writeButton_clicked();
+    void on_s_RL_writeButton_clicked();
+    void on_s_2000_writeButton_clicked();
+    void on_s_2000_add_writeButton_clicked();
+    void on_s_3500_writeButton_clicked();
+    void on_s_7000_writeButton_clicked();
+    void on_s_8000_writeButton_clicked();
+    void on_s_8000_add_writeButton_clicked();
+    void on_s_8000_2_writeButton_clicked();
+    void on_s_9000_writeButton_clicked();
+    void on_s_9000_2_writeButton_clicked();
+    void on_s_9000_3_writeButton_clicked();
+    void on_ain6_SetButton_clicked();
+    void on_ain7_SetButton_clicked();
+    void on_ain8_SetButton_clicked();
+    void on_ain9_SetButton_clicked();
+    void on_ain10_SetButton_clicked();
+    void on_s_1000_lv1_pushButton_clicked();
+    void on_s_1010_lv2_pushButton_clicked();
+    void on_s_1050_lv1_pushButton_clicked();
+    void on_s_1060_lv2_pushButton_clicked();
+    void on_s_1100_lv1_pushButton_clicked();
+    void on_s_1110_lv2_pushButton_clicked();
+    void on_s_1150_lv1_pushButton_clicked();
+    void on_s_1160_lv2_pushButton_clicked();
+    void on_s_1200_lv1_pushButton_clicked();
+    void on_s_1210_lv2_pushButton_clicked();
+    void on_s_1250_lv1_pushButton_clicked();
+    void on_s_1260_lv2_pushButton_clicked();
+    void on_s_1300_lv1_pushButton_clicked();
+    void on_s_1310_lv2_pushButton_clicked();
+    void on_s_1350_lv1_pushButton_clicked();
+    void on_s_1360_lv2_pushButton_clicked();
+    void on_s_2040_pushButton_clicked();
+    void on_s_2050_pushButton_clicked();
+    void on_s_2060_pushButton_clicked();
+    void on_s_2080_pushButton_clicked();
+    void on_s_2090_pushButton_clicked();
+    void on_s_2100_pushButton_clicked();
+    void on_s_3000_lv1_pushButton_clicked();
+    void on_s_3010_lv2_pushButton_clicked();
+    void on_s_3020_pushButton_clicked();
+    void on_s_3030_pushButton_clicked();
+    void on_s_3040_pushButton_clicked();
+    void on_s_3050_pushButton_clicked();
+    void on_s_3060_pushButton_clicked();
+    void on_s_3070_pushButton_clicked();
+    void on_s_3080_pushButton_clicked();
+    void on_s_3090_lv1_pushButton_clicked();
+    void on_s_3100_lv2_pushButton_clicked();
+    void on_s_6100_pushButton_clicked();
+    void on_s_6110_pushButton_clicked();
+    void on_s_6250_pushButton_clicked();
+    void on_s_9120_pushButton_clicked();
+    void on_s_9130_pushButton_clicked();
+    void on_s_9140_pushButton_clicked();
+    void on_s_9170_pushButton_clicked();
 
     // ---- update ----
     // File choice, then 1000 ms later the bootloader command, then 500 ms later

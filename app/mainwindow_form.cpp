@@ -3,6 +3,7 @@
 #include "logs/logspage.h"
 #include "logs/counterspage.h"
 #include "logs/measurementspage.h"
+#include "editors/pages.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -106,6 +107,7 @@ void MainWindow::setupUi(QMainWindow *window)
     for (int c = 0; c < 7; ++c)
         settingstableWidget->setHorizontalHeaderItem(c, new QTableWidgetItem(tr(headers[c])));
     allLayout->addWidget(settingstableWidget);
+    SettingsPages::Build_Settings_Pages(tabWidget_2, pm_tab);
 
     textEdit = new QTextEdit(centralWidget);
     textEdit->setObjectName(QStringLiteral("textEdit"));
@@ -167,7 +169,7 @@ void MainWindow::setupUi(QMainWindow *window)
     window->setStatusBar(statusBar);
 
     tabWidget->setCurrentIndex(0);
-    tabWidget_2->setCurrentIndex(0);
+    tabWidget_2->setCurrentIndex(tabWidget_2->count() > 1 ? 1 : 0);   // "Общие настройки"
     QMetaObject::connectSlotsByName(window);
 }
 

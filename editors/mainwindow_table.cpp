@@ -140,10 +140,3 @@ void MainWindow::Setup_Parametr_Dispatcher(GlobalVar::s_param_info param_info)
     if (num_param_dialog->exec() == QDialog::Accepted)
         QTimer::singleShot(10, this, SLOT(Update_Settings_Table()));
 }
-
-void MainWindow::Window_Data_Init()
-{
-    // The themed settings pages refresh here.
-    Counters_Data_Init();
-    Msr_Data_Init();
-}

@@ -1,0 +1,284 @@
+#include "editors/pages.h"
+#include "editors/core/pagebindings.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace SettingsPages {
+namespace {
+
+using namespace PageBindings;
+
+QString tr(const char *text) { return QCoreApplication::translate("MainWindow", text); }
+
+constexpr int kFieldMinWidth = 90;
+
+// A group box whose children fill a grid row by row.
+struct Box {
+    QGroupBox *box = nullptr;
+    QGridLayout *grid = nullptr;
+    int columns = 1;
+    int used = 0;
+
+    void add(QWidget *w)
+    {
+        grid->addWidget(w, used / columns, used % columns);
+        ++used;
+    }
+    // A widget taking a whole row.
+    void addRow(QWidget *w)
+    {
+        const int row = (used + columns - 1) / columns;
+        grid->addWidget(w, row, 0, 1, columns);
+        used = (row + 1) * columns;
+    }
+    // A widget on a row of its own, at the right end.
+    void addRowEnd(QWidget *w)
+    {
+        const int row = (used + columns - 1) / columns;
+        grid->addWidget(w, row, 0, 1, columns, Qt::AlignRight);
+        used = (row + 1) * columns;
+    }
+};
+
+QGridLayout *newGrid(QWidget *parent)
+{
+    auto *grid = new QGridLayout(parent);
+    grid->setContentsMargins(4, 2, 4, 4);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(4);
+    grid->setAlignment(Qt::AlignTop);
+    return grid;
+}
+
+QString key(const char *section, const char *group = nullptr, const char *subgroup = nullptr)
+{
+    QString k = QString::fromLatin1(section);
+    if (group)
+        k += QLatin1Char('|') + QString::fromUtf8(group);
+    if (subgroup)
+        k += QLatin1Char('|') + QString::fromUtf8(subgroup);
+    return k;
+}
+
+QWidget *valueWidget(const Binding &b, QWidget *parent)
+{
+    QWidget *w = nullptr;
+    switch (b.storage) {
+    case Whole: {
+        auto *spin = new QSpinBox(parent);
+        spin->setRange(int(b.min), int(b.max));
+        w = spin;
+        break;
+    }
+    case Tenths:
+    case Hundredths: {
+        auto *spin = new QDoubleSpinBox(parent);
+        spin->setDecimals(decimals(b));
+        spin->setSingleStep(step(b));
+        spin->setRange(b.min, b.max);
+        w = spin;
+        break;
+    }
+    case Choice: {
+        auto *combo = new QComboBox(parent);
+        for (const QString &item : choiceList(b.list).items)
+            combo->addItem(tr(item.toUtf8().constData()));
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        w = combo;
+        break;
+    }
+    }
+    w->setObjectName(QString::fromLatin1(b.widget));
+    w->setMinimumWidth(kFieldMinWidth);
+    return w;
+}
+
+class Builder
+{
+public:
+    Builder(QTabWidget *tabWidget_2, QWidget *pm_tab)
+    {
+        auto *pmLayout = new QVBoxLayout(pm_tab);
+        pmLayout->setContentsMargins(2, 2, 2, 2);
+        auto *tabWidget_4 = new QTabWidget(pm_tab);
+        tabWidget_4->setObjectName(QStringLiteral("tabWidget_4"));
+        pmLayout->addWidget(tabWidget_4);
+        tabs.insert(QStringLiteral("tabWidget_2"), tabWidget_2);
+        tabs.insert(QStringLiteral("tabWidget_4"), tabWidget_4);
+    }
+
+    void build()
+    {
+        countItems();
+        for (const Page &p : pages())
+            addPage(p);
+        for (const Section &s : sections())
+            addSection(s);
+        for (const Binding &b : bindings())
+            addBinding(b);
+        for (const DialogButton &d : dialogButtons())
+            addDialogButton(d);
+        for (const WriteButton &wb : writeButtons())
+            addWriteButton(wb);
+        tabs.value(QStringLiteral("tabWidget_4"))->setCurrentIndex(0);
+    }
+
+private:
+    QHash<QString, QTabWidget *> tabs;
+    QHash<QString, Box> pageGrids;        // by page object name
+    QHash<QString, QVBoxLayout *> pageBottoms;
+    QHash<QString, Box> boxes;            // by key()
+    QHash<QString, int> itemCounts;       // children per inner group, for its columns
+    QHash<QString, int> innerColumns;     // by section
+
+    void countItems()
+    {
+        for (const Binding &b : bindings())
+            if (b.group)
+                ++itemCounts[key(b.section, b.group)];
+        for (const DialogButton &d : dialogButtons())
+            if (d.group) {
+                if (d.subgroup) {
+                    if (!itemCounts.contains(key(d.section, d.group, d.subgroup)))
+                        ++itemCounts[key(d.section, d.group)];
+                    ++itemCounts[key(d.section, d.group, d.subgroup)];
+                } else {
+                    ++itemCounts[key(d.section, d.group)];
+                }
+            }
+    }
+
+    void addPage(const Page &p)
+    {
+        QTabWidget *parentTabs = tabs.value(QString::fromLatin1(p.tabs));
+        auto *page = new QWidget();
+        page->setObjectName(QString::fromLatin1(p.objectName));
+        parentTabs->addTab(page, tr(p.title));
+
+        auto *pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        auto *scroll = new QScrollArea(page);
+        scroll->setObjectName(QString::fromLatin1(p.objectName) + QStringLiteral("_scrollArea"));
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        pageLayout->addWidget(scroll);
+
+        auto *content = new QWidget(scroll);
+        content->setObjectName(QString::fromLatin1(p.objectName) + QStringLiteral("_content"));
+        auto *contentLayout = new QVBoxLayout(content);
+        contentLayout->setContentsMargins(6, 6, 6, 6);
+        auto *gridHolder = new QWidget(content);
+        Box grid;
+        grid.grid = newGrid(gridHolder);
+        grid.grid->setContentsMargins(0, 0, 0, 0);
+        grid.grid->setHorizontalSpacing(8);
+        grid.grid->setVerticalSpacing(8);
+        grid.columns = p.columns;
+        for (int c = 0; c < p.columns; ++c)
+            grid.grid->setColumnStretch(c, 1);
+        contentLayout->addWidget(gridHolder);
+        contentLayout->addStretch(1);
+        scroll->setWidget(content);
+        // The page's write button stays in sight below the scrolled sections.
+        auto *bottom = new QVBoxLayout();
+        bottom->setContentsMargins(6, 0, 6, 4);
+        pageLayout->addLayout(bottom);
+
+        pageGrids.insert(QString::fromLatin1(p.objectName), grid);
+        pageBottoms.insert(QString::fromLatin1(p.objectName), bottom);
+    }
+
+    void addSection(const Section &s)
+    {
+        Box &page = pageGrids[QString::fromLatin1(s.page)];
+        Box box;
+        box.box = new QGroupBox(tr(s.title), page.grid->parentWidget());
+        box.box->setObjectName(QString::fromLatin1(s.objectName));
+        box.grid = newGrid(box.box);
+        box.columns = s.columns;
+        innerColumns.insert(QString::fromLatin1(s.objectName), s.innerColumns);
+        page.add(box.box);
+        boxes.insert(key(s.objectName), box);
+    }
+
+    // The group box at section > group > subgroup, made on first use.
+    Box &container(const char *section, const char *group, const char *subgroup)
+    {
+        const QString k = key(section, group, subgroup);
+        auto it = boxes.find(k);
+        if (it != boxes.end())
+            return it.value();
+        Q_ASSERT(group);   // every section exists before its contents
+        Box &parent = subgroup ? container(section, group, nullptr)
+                               : container(section, nullptr, nullptr);
+        Box box;
+        const char *title = subgroup ? subgroup : group;
+        box.box = new QGroupBox(tr(title), parent.box);
+        box.box->setObjectName(QString::fromLatin1(section) + QStringLiteral("_%1").arg(boxes.size()));
+        box.grid = newGrid(box.box);
+        box.columns = qBound(1, itemCounts.value(k, 1), innerColumns.value(QString::fromLatin1(section), 1));
+        // Groups are rows of their section; their subgroups sit side by side.
+        if (subgroup)
+            parent.add(box.box);
+        else
+            parent.addRow(box.box);
+        return boxes.insert(k, box).value();
+    }
+
+    void addBinding(const Binding &b)
+    {
+        Box &parent = container(b.section, b.group, nullptr);
+        auto *box = new QGroupBox(tr(b.title), parent.box);
+        box->setObjectName(groupBoxName(b));
+        auto *row = new QHBoxLayout(box);
+        row->setContentsMargins(4, 2, 4, 4);
+        row->addWidget(valueWidget(b, box), 1);
+        parent.add(box);
+    }
+
+    void addDialogButton(const DialogButton &d)
+    {
+        Box &parent = container(d.section, d.group, d.subgroup);
+        auto *button = new QPushButton(tr(d.text), parent.box);
+        button->setObjectName(QString::fromLatin1(d.button));
+        parent.add(button);
+    }
+
+    void addWriteButton(const WriteButton &wb)
+    {
+        auto *button = new QPushButton(tr("Записать"));
+        button->setObjectName(QString::fromLatin1(wb.button));
+        button->setMinimumWidth(120);
+        if (wb.section) {
+            Box &parent = container(wb.section, nullptr, nullptr);
+            button->setParent(parent.box);
+            parent.addRowEnd(button);
+            return;
+        }
+        QVBoxLayout *bottom = pageBottoms.value(QString::fromLatin1(wb.page));
+        auto *row = new QHBoxLayout();
+        row->addStretch(1);
+        row->addWidget(button);
+        bottom->addLayout(row);
+    }
+};
+
+} // namespace
+
+void Build_Settings_Pages(QTabWidget *tabWidget_2, QWidget *pm_tab)
+{
+    Builder(tabWidget_2, pm_tab).build();
+}
+
+} // namespace SettingsPages
