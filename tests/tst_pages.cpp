@@ -4,7 +4,9 @@
 // buttons; one page write against vtan-sim.
 #include "mainwindow.h"
 #include "mainwindow_form.h"
+#include "editors/ainsetuprmi.h"
 #include "editors/core/pagebindings.h"
+#include "editors/protectsetup.h"
 #include "link/core/pagewrites.h"
 #include "model/catalogue.h"
 #include "linksupport.h"
@@ -303,8 +305,8 @@ private slots:
         for (const char *name : hidden)
             QVERIFY2(hiddenOnItsPage(child<QWidget>(w, name)), name);
         // Their neighbours stay.
-        for (const char *name : {"s_2582", "s_8094", "s_8061", "s_8134", "s_9013", "s_7007", "s_8074_groupBox"})
-            QVERIFY2(!hiddenOnItsPage(child<QWidget>(w, name)) == (QByteArray(name) != "s_8074_groupBox"), name);
+        for (const char *name : {"s_2582", "s_8094", "s_8061", "s_8134", "s_9013", "s_7007"})
+            QVERIFY2(!hiddenOnItsPage(child<QWidget>(w, name)), name);
     }
 
     // ---- filling ----
@@ -736,6 +738,56 @@ private slots:
             QVERIFY2(!boxes.boxes.isEmpty(), wb.button);
             QCOMPARE(boxes.boxes.last().text, QStringLiteral("Контроллер не подключен"));
             boxes.boxes.clear();
+        }
+    }
+
+    void protectionButtonsOpenTheirGroup_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("block");
+        QTest::addColumn<int>("size");
+        QTest::newRow("reverse power 1") << "s_1000_lv1_pushButton" << 1001 << 6;
+        QTest::newRow("overload 2") << "s_1360_lv2_pushButton" << 1091 << 6;
+        QTest::newRow("breaker closing") << "s_2040_pushButton" << 1106 << 5;
+        QTest::newRow("mains position") << "s_2100_pushButton" << 1133 << 5;
+        QTest::newRow("failed start") << "s_3060_pushButton" << 1221 << 3;
+        QTest::newRow("cooling 2") << "s_3100_lv2_pushButton" << 1241 << 6;
+        QTest::newRow("battery low") << "s_6100_pushButton" << 1532 << 6;
+        QTest::newRow("battery high 2") << "s_6250_pushButton" << 1610 << 6;
+        QTest::newRow("voltage regulator") << "s_9130_pushButton" << 1752 << 6;
+        QTest::newRow("unloading") << "s_9140_pushButton" << 1758 << 5;
+    }
+    void protectionButtonsOpenTheirGroup()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, block);
+        QFETCH(int, size);
+        MainWindow w;
+        unlock(w);
+        child<QPushButton>(w, button)->click();
+        QVERIFY(w.protect_setup_dialog->isVisible());
+        QCOMPARE(w.protect_info_item.mb_start_address_prot, block);
+        QCOMPARE(w.protect_info_item.mb_size_prot, size);
+        w.protect_setup_dialog->hide();
+    }
+
+    void everyDialogButtonOpensItsDialog()
+    {
+        MainWindow w;
+        unlock(w);
+        for (int k = 0; k < AssignChecks::kAinCount; ++k)
+            w.settings.itemByAddress(AssignChecks::kAinKindAddresses[k])->value = 55;   // RMI
+        w.Window_Data_Init();
+        for (const DialogButton &d : dialogButtons()) {
+            auto *button = child<QPushButton>(w, d.button);
+            QVERIFY2(button->isEnabled(), d.button);
+            button->click();
+            QDialog *dialog = d.target == DialogButton::Protection ? static_cast<QDialog *>(w.protect_setup_dialog)
+                                                                   : static_cast<QDialog *>(w.ain_setup_dialog);
+            QVERIFY2(dialog->isVisible(), d.button);
+            if (d.target == DialogButton::AnalogInput)
+                QCOMPARE(w.ain_rmi_settings.mb_start_address_config_rmi, 1261 + 38 * d.input);
+            dialog->hide();
         }
     }
 

@@ -463,7 +463,7 @@ const QVector<Page> &pages()
         {"tabWidget_2", "genset_setup_tab", "Настройки ДГУ", 3},
         {"tabWidget_2", "tab", "Доп. настройки ДГУ", 3},
         {"tabWidget_2", "protect_genset_tab", "Защиты ДГУ", 3},
-        {"tabWidget_2", "ain_setup_tab", "Аналоговые входы", 3},
+        {"tabWidget_2", "ain_setup_tab", "Аналоговые входы", 5},
         {"tabWidget_2", "din_setup_tab", "Дискретные входы", 4},
         {"tabWidget_2", "rl_setup_tab", "Релейные выходы", 4},
         {"tabWidget_2", "generator_protect_tab", "Защиты генератора", 4},
