@@ -128,13 +128,15 @@ void SerialServer::serveRequest(const QByteArray &request, const std::atomic<boo
         while (!stop && waited.elapsed() < r.delayMs)
             QThread::msleep(quint32(qMin<qint64>(20, r.delayMs - waited.elapsed())));
     }
+    // The decoded line goes out before the reply, so a client that has its
+    // answer can already find its request in the log.
+    m_log.note(r.decoded);
     if (!r.reply.isEmpty()) {
         if (writeAll(r.reply))
             m_log.frame("TX", r.reply);
         else
             m_log.note(QStringLiteral("reply could not be written"));
     }
-    m_log.note(r.decoded);
     if (boot) {
         if (m_boot->takeStartRequest())
             leaveBootloader(QStringLiteral("application started"));
