@@ -84,7 +84,8 @@ void clear(GlobalVar::s_protect_info_item &info, GlobalVar::s_parametr_item *spa
     info.timer_decimals = 1;
 }
 
-// Puts one present item into the record.
+// Puts one present item into the record; besides the catalogue's codes, 'D'
+// is the trip direction of an analog-input protection.
 void place(GlobalVar::s_protect_info_item &info, char code, GlobalVar::s_parametr_item *item,
            const QString &number)
 {
