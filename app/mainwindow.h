@@ -251,7 +251,7 @@ private slots:
     void on_connect_triggered();
     void on_read_all_settings_triggered();
     void on_write_all_settings_triggered();
-    void on_enter_password_triggered();   // password dialog; lands with the commands work
+    void on_enter_password_triggered();   // password dialog; grants access on a match
 
     // ---- all-settings table ----
     void on_settingstableWidget_cellDoubleClicked(int row, int column);
