@@ -31,6 +31,19 @@ inline QVector<qint16> modelValues(const SettingsModel &m)
     return v;
 }
 
+// Folds values into each slot's own limits (slots beyond the image keep theirs).
+// The settings pages clamp what lies outside their widgets' ranges whenever they
+// are refreshed, so window tests that load files use values a controller could hold.
+inline QVector<qint16> withinLimits(QVector<qint16> v)
+{
+    const auto &slotTab = Catalogue::slotTable();
+    for (int i = 0; i < v.size() && i < Catalogue::kSlotCount; ++i) {
+        const int lo = slotTab[i].min, span = slotTab[i].max - lo + 1;
+        v[i] = qint16(lo + ((v[i] - lo) % span + span) % span);
+    }
+    return v;
+}
+
 inline void setModel(SettingsModel &m, const QVector<qint16> &v)
 {
     for (int i = 0; i < Catalogue::kSlotCount; ++i)

@@ -210,7 +210,7 @@ private slots:
     void saveThenOpenRestoresTheImage()
     {
         const QString file = path("roundtrip.vdat");
-        const QVector<qint16> values = Fixture::pattern(Catalogue::kSlotCount, 8);
+        const QVector<qint16> values = withinLimits(Fixture::pattern(Catalogue::kSlotCount, 8));
         setModel(w->settings, values);
         dialogs->answers << file;
         w->ui->save_as->trigger();
@@ -302,7 +302,7 @@ private slots:
         QFETCH(QString, warning);
         Fixture::Spec spec;
         spec.version = version;
-        spec.values = Fixture::pattern(count, 13);
+        spec.values = withinLimits(Fixture::pattern(count, 13));
         const QString file = path("other.vdat");
         QVERIFY(writeAll(file, Fixture::build(spec)));
         const QVector<qint16> before = modelValues(w->settings);
