@@ -4,15 +4,6 @@
 
 namespace Sim {
 
-namespace {
-
-int frameWord(const QByteArray &b, int at)
-{
-    return (quint8(b[at]) << 8) | quint8(b[at + 1]);
-}
-
-} // namespace
-
 BootLoader::BootLoader(const BootOptions &options, int address) : m_opt(options), m_address(address)
 {
 }
@@ -39,16 +30,13 @@ bool BootLoader::takeStartRequest()
 RequestHandler::Result BootLoader::handle(const QByteArray &request, qint64 nowMs)
 {
     RequestHandler::Result r;
+    const QString unusable = unusableFrame(request);
+    if (!unusable.isEmpty()) {
+        r.decoded = QStringLiteral("boot loader: ") + unusable;
+        return r;
+    }
     const int n = request.size();
-    if (n < 4) {
-        r.decoded = QStringLiteral("boot loader: frame too short, ignored");
-        return r;
-    }
     const auto *d = reinterpret_cast<const quint8 *>(request.constData());
-    if (crc16(d, n - 2) != quint16(d[n - 2] | (d[n - 1] << 8))) {
-        r.decoded = QStringLiteral("boot loader: bad CRC, ignored");
-        return r;
-    }
     if (d[0] != m_address) {
         r.decoded = QStringLiteral("boot loader: for address %1, ignored").arg(d[0]);
         return r;
@@ -61,21 +49,19 @@ RequestHandler::Result BootLoader::handle(const QByteArray &request, qint64 nowM
     QString text;
     Exception e = Ok;
     if (function == 0x03 && pdu.size() == 4) {
-        const int start = frameWord(pdu, 0);
-        const int count = frameWord(pdu, 2);
+        const int start = pduWord(pdu, 0);
+        const int count = pduWord(pdu, 2);
         text = QStringLiteral("boot read %1 x%2").arg(start).arg(count);
         QVector<quint16> values;
         e = read(start, count, &values);
         if (e == Ok) {
             replyPdu.append(char(2 * values.size()));
-            for (quint16 v : values) {
-                replyPdu.append(char(v >> 8));
-                replyPdu.append(char(v & 0xFF));
-            }
+            for (quint16 v : values)
+                appendWord(replyPdu, v);
         }
     } else if (function == 0x10 && pdu.size() >= 5) {
-        const int start = frameWord(pdu, 0);
-        const int count = frameWord(pdu, 2);
+        const int start = pduWord(pdu, 0);
+        const int count = pduWord(pdu, 2);
         const int bytes = quint8(pdu[4]);
         text = QStringLiteral("boot write %1 x%2").arg(start).arg(count);
         if (count < 1 || count > 123 || bytes != 2 * count || pdu.size() != 5 + bytes) {
@@ -83,7 +69,7 @@ RequestHandler::Result BootLoader::handle(const QByteArray &request, qint64 nowM
         } else {
             QVector<quint16> values;
             for (int i = 0; i < count; ++i)
-                values.append(quint16(frameWord(pdu, 5 + 2 * i)));
+                values.append(quint16(pduWord(pdu, 5 + 2 * i)));
             e = write(start, values, &text);
             if (e == Ok)
                 replyPdu = pdu.left(4);
@@ -95,22 +81,13 @@ RequestHandler::Result BootLoader::handle(const QByteArray &request, qint64 nowM
     if (e != Ok)
         text += QStringLiteral(" -> exception %1").arg(int(e));
 
-    QByteArray frame;
-    frame.append(char(m_address));
-    if (e == Ok) {
-        frame.append(char(function));
-        frame.append(replyPdu);
-    } else {
-        frame.append(char(function | 0x80));
-        frame.append(char(e));
-    }
     r.decoded = text;
     ++m_requests;
     if (m_opt.loseReplyEvery > 0 && m_requests % m_opt.loseReplyEvery == 0) {
         r.decoded += QStringLiteral("; reply lost (injected)");
         return r;
     }
-    r.reply = withCrc(frame);
+    r.reply = replyFrame(m_address, function, e, replyPdu);
     return r;
 }
 

@@ -6,17 +6,6 @@ namespace Sim {
 
 namespace {
 
-int word(const QByteArray &b, int at)
-{
-    return (quint8(b[at]) << 8) | quint8(b[at + 1]);
-}
-
-void appendWord(QByteArray &b, int v)
-{
-    b.append(char((v >> 8) & 0xFF));
-    b.append(char(v & 0xFF));
-}
-
 QString exceptionText(Exception e)
 {
     switch (e) {
@@ -63,6 +52,42 @@ QString hexFrame(const QByteArray &frame)
     return QString::fromLatin1(frame.toHex(' ').toUpper());
 }
 
+int pduWord(const QByteArray &b, int at)
+{
+    return (quint8(b[at]) << 8) | quint8(b[at + 1]);
+}
+
+void appendWord(QByteArray &b, int v)
+{
+    b.append(char((v >> 8) & 0xFF));
+    b.append(char(v & 0xFF));
+}
+
+QString unusableFrame(const QByteArray &request)
+{
+    const int n = request.size();
+    if (n < 4)
+        return QStringLiteral("frame too short, ignored");
+    const auto *d = reinterpret_cast<const quint8 *>(request.constData());
+    if (crc16(d, n - 2) != quint16(d[n - 2] | (d[n - 1] << 8)))
+        return QStringLiteral("bad CRC, ignored");
+    return QString();
+}
+
+QByteArray replyFrame(int address, quint8 function, Exception e, const QByteArray &replyPdu)
+{
+    QByteArray frame;
+    frame.append(char(address));
+    if (e == Ok) {
+        frame.append(char(function));
+        frame.append(replyPdu);
+    } else {
+        frame.append(char(function | 0x80));
+        frame.append(char(e));
+    }
+    return withCrc(frame);
+}
+
 bool RequestHandler::touchesFaultyRegister(int start, int count) const
 {
     for (int a : m_faults.exceptionAt)
@@ -74,16 +99,11 @@ bool RequestHandler::touchesFaultyRegister(int start, int count) const
 RequestHandler::Result RequestHandler::handle(const QByteArray &request, qint64 nowMs)
 {
     Result r;
+    r.decoded = unusableFrame(request);
+    if (!r.decoded.isEmpty())
+        return r;
     const int n = request.size();
-    if (n < 4) {
-        r.decoded = QStringLiteral("frame too short, ignored");
-        return r;
-    }
     const auto *d = reinterpret_cast<const quint8 *>(request.constData());
-    if (crc16(d, n - 2) != quint16(d[n - 2] | (d[n - 1] << 8))) {
-        r.decoded = QStringLiteral("bad CRC, ignored");
-        return r;
-    }
     const int slave = d[0];
     const bool broadcast = slave == 0;
     if (slave != m_address && !broadcast) {
@@ -106,16 +126,7 @@ RequestHandler::Result RequestHandler::handle(const QByteArray &request, qint64 
         return r;
     }
 
-    QByteArray frame;
-    frame.append(char(m_address));
-    if (e == Ok) {
-        frame.append(char(function));
-        frame.append(replyPdu);
-    } else {
-        frame.append(char(function | 0x80));
-        frame.append(char(e));
-    }
-    frame = withCrc(frame);
+    QByteArray frame = replyFrame(m_address, function, e, replyPdu);
     ++m_answered;
     if (m_faults.badCrcEvery > 0 && m_answered % m_faults.badCrcEvery == 0) {
         frame[frame.size() - 1] = char(frame[frame.size() - 1] ^ 0x5A);
@@ -141,8 +152,8 @@ Exception RequestHandler::dispatch(quint8 function, const QByteArray &pdu, QByte
             *text = QStringLiteral("read %1, malformed").arg(kind);
             return IllegalDataValue;
         }
-        const int start = word(pdu, 0);
-        const int count = word(pdu, 2);
+        const int start = pduWord(pdu, 0);
+        const int count = pduWord(pdu, 2);
         *text = QStringLiteral("read %1 %2 x%3").arg(kind).arg(start).arg(count);
         if (touchesFaultyRegister(start, count)) {
             *text += QStringLiteral(" (injected)");
@@ -164,8 +175,8 @@ Exception RequestHandler::dispatch(quint8 function, const QByteArray &pdu, QByte
             *text = QStringLiteral("write holding, malformed");
             return IllegalDataValue;
         }
-        const int address = word(pdu, 0);
-        const quint16 value = quint16(word(pdu, 2));
+        const int address = pduWord(pdu, 0);
+        const quint16 value = quint16(pduWord(pdu, 2));
         *text = QStringLiteral("write holding %1: %2").arg(address).arg(value);
         if (touchesFaultyRegister(address, 1)) {
             *text += QStringLiteral(" (injected)");
@@ -185,8 +196,8 @@ Exception RequestHandler::dispatch(quint8 function, const QByteArray &pdu, QByte
             *text = QStringLiteral("write holding, malformed");
             return IllegalDataValue;
         }
-        const int start = word(pdu, 0);
-        const int count = word(pdu, 2);
+        const int start = pduWord(pdu, 0);
+        const int count = pduWord(pdu, 2);
         const int bytes = quint8(pdu[4]);
         *text = QStringLiteral("write holding %1 x%2").arg(start).arg(count);
         if (count < 1 || count > 123 || bytes != 2 * count || pdu.size() != 5 + bytes)
@@ -197,7 +208,7 @@ Exception RequestHandler::dispatch(quint8 function, const QByteArray &pdu, QByte
         }
         QVector<quint16> values;
         for (int i = 0; i < count; ++i)
-            values.append(quint16(word(pdu, 5 + 2 * i)));
+            values.append(quint16(pduWord(pdu, 5 + 2 * i)));
         *text += QStringLiteral(": ") + valueList(values);
         QString note;
         const Exception e = m_state.writeHolding(start, values, nowMs, &note);

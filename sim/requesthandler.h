@@ -19,6 +19,13 @@ struct Faults {
 quint16 crc16(const quint8 *data, int size);   // Modbus CRC (poly 0xA001 reflected, init 0xFFFF)
 QByteArray withCrc(QByteArray frame);          // appends the CRC, low byte first
 QString hexFrame(const QByteArray &frame);     // "0A 03 03 E9 00 01 D5 F2"
+int pduWord(const QByteArray &b, int at);      // big-endian register at byte offset `at`
+void appendWord(QByteArray &b, int v);         // big-endian register
+// Why a request frame is dropped unanswered ("frame too short, ignored",
+// "bad CRC, ignored"); empty when it is long enough and its CRC matches.
+QString unusableFrame(const QByteArray &request);
+// Reply frame with CRC: the reply PDU, or the exception reply when e != Ok.
+QByteArray replyFrame(int address, quint8 function, Exception e, const QByteArray &replyPdu);
 
 class RequestHandler
 {
