@@ -68,6 +68,8 @@ private:
         return exitCodeFor(type);
     }
     Outcome classify();
+    template <typename Request>
+    Outcome retried(int attempts, Request request);
     Outcome read(int address, int count, uint16_t *dest, int attempts);
     Outcome write(int address, const QVector<uint16_t> &values, int attempts);
     int requestFailed(const char *stage, const Outcome &r, bool writing, const QString &what);
@@ -103,12 +105,13 @@ Updater::Outcome Updater::classify()
 
 // A request without a valid reply is sent again, up to attempts times in all;
 // an exception is an answer and ends it at once.
-Updater::Outcome Updater::read(int address, int count, uint16_t *dest, int attempts)
+template <typename Request>
+Updater::Outcome Updater::retried(int attempts, Request request)
 {
     Outcome r;
     for (int i = 0; i < attempts; ++i) {
         errno = 0;
-        if (modbus_read_registers(m_ctx, address, count, dest) == count)
+        if (request())
             return Outcome();
         r = classify();
         if (r.io != Io::NoReply)
@@ -118,19 +121,16 @@ Updater::Outcome Updater::read(int address, int count, uint16_t *dest, int attem
     return r;
 }
 
+Updater::Outcome Updater::read(int address, int count, uint16_t *dest, int attempts)
+{
+    return retried(attempts, [&] { return modbus_read_registers(m_ctx, address, count, dest) == count; });
+}
+
 Updater::Outcome Updater::write(int address, const QVector<uint16_t> &values, int attempts)
 {
-    Outcome r;
-    for (int i = 0; i < attempts; ++i) {
-        errno = 0;
-        if (modbus_write_registers(m_ctx, address, values.size(), values.constData()) == values.size())
-            return Outcome();
-        r = classify();
-        if (r.io != Io::NoReply)
-            return r;
-        modbus_flush(m_ctx);
-    }
-    return r;
+    return retried(attempts, [&] {
+        return modbus_write_registers(m_ctx, address, values.size(), values.constData()) == values.size();
+    });
 }
 
 // A refused request: the boot loader left its reason in the status register.
