@@ -1,8 +1,11 @@
 #pragma once
 // Helpers for the window tests that talk to vtan-sim: the working folder's
 // port configuration, the simulator's decoded log and an automatic answer to
-// the modal password dialog.
+// the modal password dialog, and a register map to feed stored replies into.
+#include "link/core/controllerdata.h"
+#include "link/core/registermap.h"
 #include "link/password.h"
+#include "model/settingsmodel.h"
 
 #include <QApplication>
 #include <QFile>
@@ -11,6 +14,7 @@
 #include <QSpinBox>
 #include <QStringList>
 #include <QTimer>
+#include <QVector>
 
 namespace LinkTest {
 
@@ -50,6 +54,40 @@ inline QStringList simLogMatching(const QString &path, const QString &prefix, in
     for (int i = from; i < all.size(); ++i)
         if (all[i].startsWith(prefix))
             out << all[i];
+    return out;
+}
+
+// The register map as the window sets it up, to feed stored poll replies into.
+struct StoredInputs
+{
+    SettingsModel model;
+    ControllerData data;
+    RegisterMap map{model, data};
+
+    StoredInputs() { map.MB_Mas_Init(); }
+    void store(int start, const QVector<quint16> &block) { map.store(QModbusDataUnit::InputRegisters, start, block); }
+};
+
+// Holding-register requests of the log (polling and identification left out).
+inline QStringList holdingTraffic(const QString &log)
+{
+    QStringList out;
+    for (const QString &line : simLog(log))
+        if (line.startsWith(QLatin1String("write holding")) || line.startsWith(QLatin1String("read holding")))
+            out << line;
+    return out;
+}
+
+// The values of the last "read input <start> x<count>: v v v" line starting with prefix.
+inline QVector<quint32> lastRead(const QString &logPath, const QString &prefix)
+{
+    const QStringList lines = simLogMatching(logPath, prefix);
+    QVector<quint32> out;
+    if (lines.isEmpty())
+        return out;
+    const QString values = lines.last().section(QStringLiteral(": "), 1).section(QLatin1Char(';'), 0, 0);
+    for (const QString &v : values.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        out << v.toUInt();
     return out;
 }
 

@@ -3,9 +3,11 @@
 #include "app/messagebox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QList>
 #include <QScopedPointer>
 #include <QTemporaryDir>
+#include <QTest>
 
 // Records every message box and answers it with a scripted button index.
 class MessageRecorder
@@ -49,6 +51,13 @@ public:
     }
     QString path() const { return m_dir ? m_dir->path() : QString(); }
     QString filePath(const QString &name) const { return m_dir ? m_dir->filePath(name) : QString(); }
+    // A path named after the running test function plus suffix, with no file there.
+    QString freshFile(const QString &suffix) const
+    {
+        const QString path = filePath(QLatin1String(QTest::currentTestFunction()) + suffix);
+        QFile::remove(path);
+        return path;
+    }
 
 private:
     QScopedPointer<QTemporaryDir> m_dir;

@@ -21,40 +21,10 @@
 
 namespace {
 
-// The values of the last "read input <start> x<count>: v v v" line of the simulator's log.
-QVector<quint32> lastRead(const QString &logPath, const QString &prefix)
-{
-    const QStringList lines = LinkTest::simLogMatching(logPath, prefix);
-    QVector<quint32> out;
-    if (lines.isEmpty())
-        return out;
-    const QString values = lines.last().section(QStringLiteral(": "), 1).section(QLatin1Char(';'), 0, 0);
-    for (const QString &v : values.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        out << v.toUInt();
-    return out;
-}
-
-// The tabs as an accepted password leaves them; they stay enabled after a disconnection.
-void enableTabs(MainWindow &w)
-{
-    for (int i = 0; i < w.ui->tabWidget->count(); ++i)
-        w.ui->tabWidget->setTabEnabled(i, true);
-}
-
-// The window on the simulator with its tabs enabled.
-bool attach(MainWindow &w, const SimHarness &sim)
-{
-    if (!WindowTest::attach(w, sim))
-        return false;
-    enableTabs(w);
-    return true;
-}
-
-QString fieldText(MainWindow &w, const char *name)
-{
-    auto *e = w.findChild<QLineEdit *>(QLatin1String(name));
-    return e ? e->text() : QStringLiteral("<missing %1>").arg(QLatin1String(name));
-}
+using LinkTest::lastRead;
+using WindowTest::attachWithTabs;
+using WindowTest::enableTabs;
+using WindowTest::fieldText;
 
 } // namespace
 
@@ -64,12 +34,7 @@ class TestCounters : public QObject
     WorkFolder work;   // no configuration file: the automatic connection finds no port
 
     // A simulator log of the running test's own.
-    QString freshLog() const
-    {
-        const QString path = work.filePath(QLatin1String(QTest::currentTestFunction()) + QStringLiteral(".log"));
-        QFile::remove(path);
-        return path;
-    }
+    QString freshLog() const { return work.freshFile(QStringLiteral(".log")); }
 
 private slots:
     void initTestCase() { QVERIFY(work.enter()); }
@@ -98,20 +63,17 @@ private slots:
         QFETCH(QString, registers);
         QFETCH(QString, field);
         QFETCH(QString, expected);
-        SettingsModel model;
-        ControllerData data;
-        RegisterMap map(model, data);
-        map.MB_Mas_Init();
+        LinkTest::StoredInputs stored;
         // Pairs arrive in one reply, as the controller sends them.
         QVector<quint16> block;
         const QStringList parts = registers.split(QLatin1Char(','));
         const int start = parts.first().section(QLatin1Char('='), 0, 0).toInt();
         for (const QString &p : parts)
             block << quint16(p.section(QLatin1Char('='), 1).toUInt(nullptr, 0));
-        map.store(QModbusDataUnit::InputRegisters, start, block);
+        stored.store(start, block);
         const Counters::Field *f = Counters::find(field);
         QVERIFY(f);
-        QCOMPARE(Counters::text(*f, data), expected);
+        QCOMPARE(Counters::text(*f, stored.data), expected);
     }
 
     // Every field reads its own register: register r holds r.
@@ -133,20 +95,17 @@ private slots:
     {
         QFETCH(QString, field);
         QFETCH(QString, expected);
-        SettingsModel model;
-        ControllerData data;
-        RegisterMap map(model, data);
-        map.MB_Mas_Init();
+        LinkTest::StoredInputs stored;
         QVector<quint16> first, energy;
         for (int r = Counters::kFirstStart; r < Counters::kFirstStart + Counters::kFirstSize; ++r)
             first << quint16(r);
         for (int r = Counters::kEnergyStart; r < Counters::kEnergyStart + Counters::kEnergySize; ++r)
             energy << quint16(r);
-        map.store(QModbusDataUnit::InputRegisters, Counters::kFirstStart, first);
-        map.store(QModbusDataUnit::InputRegisters, Counters::kEnergyStart, energy);
+        stored.store(Counters::kFirstStart, first);
+        stored.store(Counters::kEnergyStart, energy);
         const Counters::Field *f = Counters::find(field);
         QVERIFY(f);
-        QCOMPARE(Counters::text(*f, data), expected);
+        QCOMPARE(Counters::text(*f, stored.data), expected);
     }
 
     void offsetClamp_data()
@@ -340,7 +299,7 @@ private slots:
         QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
         MessageRecorder boxes;
         MainWindow w;
-        QVERIFY(attach(w, sim));
+        QVERIFY(attachWithTabs(w, sim));
         boxes.boxes.clear();
 
         w.findChild<QPushButton *>(QStringLiteral("CountersReadpushButton"))->click();
@@ -384,7 +343,7 @@ private slots:
         QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
         MessageRecorder boxes;
         MainWindow w;
-        QVERIFY(attach(w, sim));
+        QVERIFY(attachWithTabs(w, sim));
         boxes.boxes.clear();
         w.VTAN_Read_Status();
         QVERIFY(w.engine.requestInFlight());
@@ -413,7 +372,7 @@ private slots:
         QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
         MessageRecorder boxes;
         MainWindow w;
-        QVERIFY(attach(w, sim));
+        QVERIFY(attachWithTabs(w, sim));
         boxes.boxes.clear();
         w.findChild<QLineEdit *>(QStringLiteral("Counter_e"))->setText(QStringLiteral("42"));
 
@@ -466,7 +425,7 @@ private slots:
         QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
         MessageRecorder boxes;
         MainWindow w;
-        QVERIFY(attach(w, sim));
+        QVERIFY(attachWithTabs(w, sim));
         boxes.boxes.clear();
 
         // "Нет": nothing is sent.
@@ -511,7 +470,7 @@ private slots:
         QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
         MessageRecorder boxes;
         MainWindow w;
-        QVERIFY(attach(w, sim));
+        QVERIFY(attachWithTabs(w, sim));
         boxes.boxes.clear();
 
         const int values[] = {7, 2, 150, 30};

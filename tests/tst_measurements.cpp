@@ -19,38 +19,10 @@
 
 namespace {
 
-QVector<quint32> lastRead(const QString &logPath, const QString &prefix)
-{
-    const QStringList lines = LinkTest::simLogMatching(logPath, prefix);
-    QVector<quint32> out;
-    if (lines.isEmpty())
-        return out;
-    for (const QString &v : lines.last().section(QStringLiteral(": "), 1).section(QLatin1Char(';'), 0, 0).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        out << v.toUInt();
-    return out;
-}
-
-// The tabs as an accepted password leaves them; they stay enabled after a disconnection.
-void enableTabs(MainWindow &w)
-{
-    for (int i = 0; i < w.ui->tabWidget->count(); ++i)
-        w.ui->tabWidget->setTabEnabled(i, true);
-}
-
-// The window on the simulator with its tabs enabled.
-bool attach(MainWindow &w, const SimHarness &sim)
-{
-    if (!WindowTest::attach(w, sim))
-        return false;
-    enableTabs(w);
-    return true;
-}
-
-QString fieldText(MainWindow &w, const QString &name)
-{
-    auto *e = w.findChild<QLineEdit *>(name);
-    return e ? e->text() : QStringLiteral("<missing %1>").arg(name);
-}
+using LinkTest::lastRead;
+using WindowTest::attachWithTabs;
+using WindowTest::enableTabs;
+using WindowTest::fieldText;
 
 QPushButton *startButton(MainWindow &w)
 {
@@ -64,12 +36,8 @@ class TestMeasurements : public QObject
     Q_OBJECT
     WorkFolder work;   // no configuration file: the automatic connection finds no port
 
-    QString freshLog() const
-    {
-        const QString path = work.filePath(QLatin1String(QTest::currentTestFunction()) + QStringLiteral(".log"));
-        QFile::remove(path);
-        return path;
-    }
+    // A simulator log of the running test's own.
+    QString freshLog() const { return work.freshFile(QStringLiteral(".log")); }
 
 private slots:
     void initTestCase() { QVERIFY(work.enter()); }
@@ -104,17 +72,14 @@ private slots:
         QFETCH(QString, registers);
         QFETCH(QString, field);
         QFETCH(QString, expected);
-        SettingsModel model;
-        ControllerData data;
-        RegisterMap map(model, data);
-        map.MB_Mas_Init();
+        LinkTest::StoredInputs stored;
         QVector<quint16> block(60, 0);
         for (const QString &p : registers.split(QLatin1Char(',')))
             block[p.section(QLatin1Char('='), 0, 0).toInt() - 101] = quint16(p.section(QLatin1Char('='), 1).toUInt(nullptr, 0));
-        map.store(QModbusDataUnit::InputRegisters, 101, block);
+        stored.store(101, block);
         const Measurements::Field *f = Measurements::find(field);
         QVERIFY(f);
-        QCOMPARE(Measurements::text(*f, data), expected);
+        QCOMPARE(Measurements::text(*f, stored.data), expected);
     }
 
     // Every field reads its own register: register r holds r.
@@ -145,17 +110,14 @@ private slots:
     {
         QFETCH(QString, field);
         QFETCH(QString, expected);
-        SettingsModel model;
-        ControllerData data;
-        RegisterMap map(model, data);
-        map.MB_Mas_Init();
+        LinkTest::StoredInputs stored;
         QVector<quint16> block;
         for (int r = 101; r <= 160; ++r)
             block << quint16(r);
-        map.store(QModbusDataUnit::InputRegisters, 101, block);
+        stored.store(101, block);
         const Measurements::Field *f = Measurements::find(field);
         QVERIFY(f);
-        QCOMPARE(Measurements::text(*f, data), expected);
+        QCOMPARE(Measurements::text(*f, stored.data), expected);
         // The window shows the same text.
         MessageRecorder boxes;
         MainWindow w;
@@ -285,7 +247,7 @@ private slots:
         QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
         MessageRecorder boxes;
         MainWindow w;
-        QVERIFY(attach(w, sim));
+        QVERIFY(attachWithTabs(w, sim));
         boxes.boxes.clear();
         QSignalSpy polled(&w.controller_link, &ControllerLink::statusPolled);
         w.status_timer->start(ExchangeEngine::kPollInterval);

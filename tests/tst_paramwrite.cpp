@@ -13,23 +13,10 @@
 #include <QPushButton>
 #include <QtTest>
 
+using LinkTest::holdingTraffic;
 using WindowTest::attach;
 using WindowTest::rowOfNumber;
 using WindowTest::whileOpen;
-
-namespace {
-
-// Requests of the log (polling and identification left out).
-QStringList holdingTraffic(const QString &log)
-{
-    QStringList out;
-    for (const QString &line : LinkTest::simLog(log))
-        if (line.startsWith(QLatin1String("write holding")) || line.startsWith(QLatin1String("read holding")))
-            out << line;
-    return out;
-}
-
-} // namespace
 
 class TestParamWrite : public QObject
 {

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+using LinkTest::holdingTraffic;
 using WindowTest::attach;
 
 namespace {
@@ -89,16 +90,6 @@ void freeRelays(MainWindow &w)
         *p = 2;
     for (signed short *p : w.p_Relay_Alarm_Info)
         *p = 2;
-}
-
-// Requests of the log (polling and identification left out).
-QStringList holdingTraffic(const QString &log)
-{
-    QStringList out;
-    for (const QString &line : LinkTest::simLog(log))
-        if (line.startsWith(QLatin1String("write holding")) || line.startsWith(QLatin1String("read holding")))
-            out << line;
-    return out;
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 // Helpers for the tests that drive MainWindow: attaching its own client to a
 // running vtan-sim, finding a table row and working a modal parameter dialog.
 #include "mainwindow.h"
+#include "mainwindow_form.h"
 #include "simharness.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QModbusRtuSerialMaster>
 #include <QSerialPort>
 #include <QTimer>
@@ -38,6 +40,29 @@ inline bool attach(MainWindow &w, const SimHarness &sim)
     w.controller_connected = true;
     w.access_granted = true;
     return true;
+}
+
+// The tabs as an accepted password leaves them; they stay enabled after a disconnection.
+inline void enableTabs(MainWindow &w)
+{
+    for (int i = 0; i < w.ui->tabWidget->count(); ++i)
+        w.ui->tabWidget->setTabEnabled(i, true);
+}
+
+// The window on the simulator with its tabs enabled.
+inline bool attachWithTabs(MainWindow &w, const SimHarness &sim)
+{
+    if (!attach(w, sim))
+        return false;
+    enableTabs(w);
+    return true;
+}
+
+// Text of the window's line edit `name`, or a marker naming it when it is missing.
+inline QString fieldText(MainWindow &w, const QString &name)
+{
+    auto *e = w.findChild<QLineEdit *>(name);
+    return e ? e->text() : QStringLiteral("<missing %1>").arg(name);
 }
 
 // Index of the all-settings row with parameter number `number`, -1 if none.
