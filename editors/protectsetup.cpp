@@ -12,20 +12,20 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "editors/core/pagebindings.h"
+
 #include <cmath>
 
 namespace {
 
 const char *const kStatusItems[] = {"Включена", "Отключена"};
-const char *const kRelayItems[] = {"Не используется", "Реле 3", "Реле 24", "Реле 25", "Реле 26",
-                                   "Реле 27", "Реле 29", "Реле 43", "Реле 45"};
-const char *const kClassItems[] = {"БЛОКИРОВКА", "ПРЕДУПРЕЖДЕНИЕ", "ОТКЛЮЧЕНИЕ ВГ", "ОСТАНОВ",
-                                   "АВАРИЙНЫЙ СТОП", "ОТКЛЮЧЕНИЕ ВС", "ОТКЛЮЧЕНИЕ ВГ/ВС"};
 const char *const kTypeItems[] = {"По превышению", "По снижению"};
 
 // Stored value = combo index + base for each choice box.
-constexpr int kRelayBase = 2;
-constexpr int kClassBase = 12;
+// Relay outputs and fault classes read as on the settings pages.
+// (Looked up on use: the lists are built on first use in another unit.)
+const PageBindings::ChoiceList &relays() { return PageBindings::choiceList(PageBindings::RelayOutput); }
+const PageBindings::ChoiceList &classes() { return PageBindings::choiceList(PageBindings::FaultClass); }
 constexpr int kTypeBase = 64;
 
 QGroupBox *groupBox(QWidget *parent, const char *name)
@@ -36,15 +36,22 @@ QGroupBox *groupBox(QWidget *parent, const char *name)
     return box;
 }
 
-template <int N>
-QComboBox *comboBox(QGroupBox *box, const char *name, const char *const (&items)[N])
+QComboBox *comboBox(QGroupBox *box, const char *name, const QStringList &items)
 {
     auto *combo = new QComboBox(box);
     combo->setObjectName(QLatin1String(name));
-    for (const char *item : items)
-        combo->addItem(QString::fromUtf8(item));
+    combo->addItems(items);
     box->layout()->addWidget(combo);
     return combo;
+}
+
+template <int N>
+QComboBox *comboBox(QGroupBox *box, const char *name, const char *const (&items)[N])
+{
+    QStringList texts;
+    for (const char *item : items)
+        texts << QString::fromUtf8(item);
+    return comboBox(box, name, texts);
 }
 
 QDoubleSpinBox *spinBox(QGroupBox *box, const char *name)
@@ -89,7 +96,7 @@ ProtectSetup::ProtectSetup(QWidget *parent)
     status_groupBox = groupBox(this, "status_groupBox");
     status = comboBox(status_groupBox, "status", kStatusItems);
     class_groupBox = groupBox(this, "class_groupBox");
-    prot_class = comboBox(class_groupBox, "prot_class", kClassItems);
+    prot_class = comboBox(class_groupBox, "prot_class", classes().items);
 
     value_groupBox = groupBox(this, "value_groupBox");
     value = spinBox(value_groupBox, "value");
@@ -101,9 +108,9 @@ ProtectSetup::ProtectSetup(QWidget *parent)
     seconds = unitLabel(timer_groupBox, "seconds", QStringLiteral("с"));
 
     relay_out1_groupBox = groupBox(this, "relay_out1_groupBox");
-    relay_out1 = comboBox(relay_out1_groupBox, "relay_out1", kRelayItems);
+    relay_out1 = comboBox(relay_out1_groupBox, "relay_out1", relays().items);
     relay_out2_groupBox = groupBox(this, "relay_out2_groupBox");
-    relay_out2 = comboBox(relay_out2_groupBox, "relay_out2", kRelayItems);
+    relay_out2 = comboBox(relay_out2_groupBox, "relay_out2", relays().items);
 
     type_groupBox = groupBox(this, "type_groupBox");
     type = comboBox(type_groupBox, "type", kTypeItems);
@@ -188,10 +195,10 @@ void ProtectSetup::recieve_protect_parameters(GlobalVar::s_protect_info_item pro
     for (QComboBox *box : {relay_out1, relay_out2, status, prot_class})
         box->setEnabled(true);
 
-    showCode(relay_out1, work[Out1], kRelayBase);
-    showCode(relay_out2, work[Out2], kRelayBase);
+    showCode(relay_out1, work[Out1], relays().base);
+    showCode(relay_out2, work[Out2], relays().base);
     showCode(status, work[Status], 0);
-    showCode(prot_class, work[Class], kClassBase);
+    showCode(prot_class, work[Class], classes().base);
 
     if (prot_info.attr_add_param != 0) {
         type->setEnabled(true);
@@ -224,16 +231,16 @@ void ProtectSetup::on_timer_valueChanged(double arg1)
 
 void ProtectSetup::Relay_Chosen(int field, QComboBox *box, int index)
 {
-    work[field] = qint16(index + kRelayBase);
+    work[field] = qint16(index + relays().base);
     Verify_Relay(&work[field], AssignChecks::ProtectionOutput, prot_info.p_Relay_outs_info,
                  prot_info.p_Relay_Driver_Info, prot_info.p_Relay_Alarm_Info, &prot_info.relay_outs_info);
-    showCode(box, work[field], kRelayBase);
+    showCode(box, work[field], relays().base);
 }
 
 void ProtectSetup::on_relay_out1_activated(int index) { Relay_Chosen(Out1, relay_out1, index); }
 void ProtectSetup::on_relay_out2_activated(int index) { Relay_Chosen(Out2, relay_out2, index); }
 void ProtectSetup::on_status_activated(int index) { work[Status] = qint16(index); }
-void ProtectSetup::on_prot_class_activated(int index) { work[Class] = qint16(index + kClassBase); }
+void ProtectSetup::on_prot_class_activated(int index) { work[Class] = qint16(index + classes().base); }
 void ProtectSetup::on_type_activated(int index) { work[AddParam] = qint16(index + kTypeBase); }
 
 void ProtectSetup::Commit()
