@@ -1,4 +1,5 @@
 #include "sim/requesthandler.h"
+#include "update/updex/bootprotocol.h"
 
 #include <QStringList>
 
@@ -30,13 +31,8 @@ QString valueList(const QVector<quint16> &values)
 
 quint16 crc16(const quint8 *data, int size)
 {
-    quint16 crc = 0xFFFF;
-    for (int i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int b = 0; b < 8; ++b)
-            crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
-    }
-    return crc;
+    // The boot loader's block check is the same Modbus CRC.
+    return Boot::crc16(data, size_t(qMax(size, 0)));
 }
 
 QByteArray withCrc(QByteArray frame)
