@@ -106,6 +106,8 @@ RequestHandler::Result RequestHandler::handle(const QByteArray &request, qint64 
         r.decoded = QStringLiteral("for address %1, ignored").arg(slave);
         return r;
     }
+    if (!broadcast)
+        ++m_received;
     if (!broadcast && m_faults.stopAfter >= 0 && m_answered >= m_faults.stopAfter) {
         r.decoded = QStringLiteral("no reply: stopped after %1 requests").arg(m_faults.stopAfter);
         return r;
@@ -114,7 +116,8 @@ RequestHandler::Result RequestHandler::handle(const QByteArray &request, qint64 
     const quint8 function = d[1];
     QByteArray replyPdu;
     QString text;
-    const Exception e = dispatch(function, request.mid(2, n - 4), &replyPdu, &text, nowMs);
+    const int replyCount = broadcast ? -1 : m_faults.replyCounts.value(m_received, -1);
+    const Exception e = dispatch(function, request.mid(2, n - 4), &replyPdu, &text, nowMs, replyCount);
     if (e != Ok)
         text += QStringLiteral(" -> exception %1 (%2)").arg(int(e)).arg(exceptionText(e));
     if (broadcast) {
@@ -129,7 +132,7 @@ RequestHandler::Result RequestHandler::handle(const QByteArray &request, qint64 
         frame[frame.size() - 2] = char(frame[frame.size() - 2] ^ 0xA5);
         text += QStringLiteral("; reply CRC corrupted");
     }
-    r.delayMs = m_faults.delayMs;
+    r.delayMs = m_faults.delayMs + m_faults.lateReplies.value(m_received, 0);
     if (r.delayMs > 0)
         text += QStringLiteral("; reply delayed %1 ms").arg(r.delayMs);
     r.reply = frame;
@@ -138,7 +141,7 @@ RequestHandler::Result RequestHandler::handle(const QByteArray &request, qint64 
 }
 
 Exception RequestHandler::dispatch(quint8 function, const QByteArray &pdu, QByteArray *replyPdu,
-                                   QString *text, qint64 nowMs)
+                                   QString *text, qint64 nowMs, int replyCount)
 {
     switch (function) {
     case 0x03:
@@ -160,6 +163,17 @@ Exception RequestHandler::dispatch(quint8 function, const QByteArray &pdu, QByte
                                              : m_state.readInput(start, count, &values, nowMs);
         if (e != Ok)
             return e;
+        if (replyCount >= 0) {
+            // Injected: as many registers as asked for by the fault, the
+            // settings in force where they exist and zeros beyond.
+            QVector<quint16> more;
+            if (replyCount > count)
+                (function == 0x03 ? m_state.readHolding(start + count, replyCount - count, &more, nowMs)
+                                  : m_state.readInput(start + count, replyCount - count, &more, nowMs));
+            more.resize(qMax(0, replyCount - count));
+            values = (values + more).mid(0, replyCount);
+            *text += QStringLiteral(" (injected: %1 registers)").arg(replyCount);
+        }
         replyPdu->append(char(2 * values.size()));
         for (quint16 v : values)
             appendWord(*replyPdu, v);

@@ -1,6 +1,7 @@
 #include "sim/serialserver.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QThread>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +15,7 @@ namespace Sim {
 
 namespace {
 constexpr int kPollMs = 200;        // how often an idle loop looks at the stop flag
+constexpr int kNoisePollMs = 20;    // how often a noisy line gets its next bytes
 constexpr int kRecoverPauseMs = 250;
 constexpr int kBootBaud = 115200;   // the boot loader's line: 115200 8E1
 constexpr char kBootParity = 'E';
@@ -56,7 +58,7 @@ bool SerialServer::open(QString *error)
         return false;
     }
     // Idle waits end regularly so the loop sees the stop flag.
-    modbus_set_indication_timeout(m_ctx, 0, kPollMs * 1000);
+    modbus_set_indication_timeout(m_ctx, 0, (m_noiseRate > 0 ? kNoisePollMs : kPollMs) * 1000);
     modbus_flush(m_ctx);
     return true;
 }
@@ -98,8 +100,10 @@ bool SerialServer::run(const std::atomic<bool> &stop, const std::function<bool(Q
         if (rc == 0)
             continue;   // a frame for another server
         const int err = errno;
-        if (err == ETIMEDOUT || err == EINTR)
+        if (err == ETIMEDOUT || err == EINTR) {
+            sendNoise();
             continue;   // idle, or a frame that never finished
+        }
         if (err == EMBBADCRC || err == EMBBADDATA || err == EMBMDATA || err == EMBBADSLAVE
             || err == EMBXILFUN || err == EMBBADEXC || err == EMBUNKEXC) {
             // Garbage on the line: let it pass, then drop what is left of it.
@@ -192,6 +196,28 @@ void SerialServer::setLine(int baud, char parity)
         t.c_cflag |= PARENB;
     if (tcsetattr(fd, TCSADRAIN, &t) != 0)
         m_log.note(QStringLiteral("line settings not changed: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+// Noise on an idle line, as other traffic or interference would put there,
+// at the chosen rate on average; the same bytes on every run.
+void SerialServer::sendNoise()
+{
+    if (m_noiseRate <= 0 || !m_ctx)
+        return;
+    static QRandomGenerator random(20261214);
+    const qint64 now = m_clock.elapsed();
+    if (m_noiseStart < 0)
+        m_noiseStart = now;
+    const qint64 due = (now - m_noiseStart) * m_noiseRate / 1000 - m_noiseSent;
+    if (due <= 0)
+        return;
+    QByteArray bytes(int(qMin<qint64>(due, 4096)), Qt::Uninitialized);
+    for (char &c : bytes)
+        c = char(random.bounded(256));
+    if (writeAll(bytes))
+        m_noiseSent += bytes.size();
+    else
+        m_noiseSent += due;   // the line took none: do not pile them up
 }
 
 bool SerialServer::writeAll(const QByteArray &frame)

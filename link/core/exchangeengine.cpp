@@ -4,6 +4,9 @@
 #include <QModbusClient>
 #include <QModbusReply>
 #include <QTimer>
+#include <QVariant>
+
+#include <algorithm>
 
 namespace {
 QString tr(const char *text) { return QCoreApplication::translate("MainWindow", text); }
@@ -16,6 +19,7 @@ constexpr qint16 kFrequency = 46;     // "Частота"
 constexpr qint16 kOn = 0;             // "ВКЛ"
 constexpr qint16 kOff = 1;            // "ОТКЛ"
 const char *const kSupportedModel = "V-TAN-100";
+const char *const kAskedCount = "vtan_asked_count";   // reply property: registers asked for
 } // namespace
 
 namespace LinkText {
@@ -50,6 +54,21 @@ ExchangeEngine::ExchangeEngine(SettingsModel &m, RegisterMap &rm, ControllerData
     request_unit = QModbusDataUnit(QModbusDataUnit::Invalid, -1, 0);
     request_ring.fill(request_unit);
     host = &silent_host;
+    quiet_timer.setSingleShot(true);
+    connect(&quiet_timer, &QTimer::timeout, this, &ExchangeEngine::lineQuiet);
+}
+
+void ExchangeEngine::setClient(QModbusClient *client)
+{
+    if (mb_client)
+        disconnect(mb_client, nullptr, this, nullptr);
+    mb_client = client;
+    if (!client)
+        return;
+    connect(client, &QModbusDevice::stateChanged, this, [this](QModbusDevice::State s) { clientStateChanged(s); });
+    // The client reads the line first; this only notes that something came.
+    if (QIODevice *line = client->device())
+        connect(line, &QIODevice::readyRead, this, &ExchangeEngine::lineActivity);
 }
 
 void ExchangeEngine::setStateHandler(int state, StateHandler handler)
@@ -189,12 +208,13 @@ void ExchangeEngine::pushRequest()
 
 void ExchangeEngine::MB_Recieve_Data()
 {
-    if (!mb_client)
+    if (!mb_client || holdForQuietLine(Held::Read))
         return;
     clearStatus();
     const QModbusDataUnit unit = request_ring[ring_send_index];
     ++ring_send_index;
     ++sent_count;
+    request_clock.start();
     QModbusReply *reply = mb_client->sendReadRequest(unit, mb_server_address);
     if (!reply) {
         statusMessage(LinkText::readError() + mb_client->errorString());
@@ -206,18 +226,20 @@ void ExchangeEngine::MB_Recieve_Data()
         return;
     }
     in_flight = reply;
+    reply->setProperty(kAskedCount, int(unit.valueCount()));
     connect(reply, &QModbusReply::finished, this, &ExchangeEngine::MB_Read_Data);
 }
 
 void ExchangeEngine::MB_Transmit_Data()
 {
-    if (!mb_client || update_in_progress)
+    if (!mb_client || update_in_progress || holdForQuietLine(Held::Write))
         return;   // held: the ring keeps the request unsent
     clearStatus();
     QModbusDataUnit unit = request_ring[ring_send_index];
     ++ring_send_index;
     unit.setValues(map.fetch(unit.startAddress(), int(unit.valueCount())));
     ++sent_count;
+    request_clock.start();
     QModbusReply *reply = mb_client->sendWriteRequest(unit, mb_server_address);
     if (!reply) {
         fail();
@@ -236,13 +258,19 @@ void ExchangeEngine::MB_Read_Data()
     auto *reply = qobject_cast<QModbusReply *>(sender());
     if (!reply)
         return;
-    if (in_flight == reply)
+    if (in_flight == reply) {
         in_flight = nullptr;
+        exchangeEnded();
+    }
     if (mb_client && !update_in_progress) {
+        const QModbusDataUnit unit = reply->result();
+        const QVariant asked = reply->property(kAskedCount);
         if (reply->error() != QModbusDevice::NoError) {
             fail();
+        } else if (asked.isValid() && int(unit.valueCount()) != asked.toInt()) {
+            // The answer to another request, or a broken one: nothing of it is stored.
+            fail();
         } else {
-            const QModbusDataUnit unit = reply->result();
             map.store(unit.registerType(), unit.startAddress(), unit.values());
             MB_Dispatcher();
         }
@@ -254,8 +282,10 @@ void ExchangeEngine::MB_Read_Data()
 
 void ExchangeEngine::writeReplyFinished(QModbusReply *reply)
 {
-    if (in_flight == reply)
+    if (in_flight == reply) {
         in_flight = nullptr;
+        exchangeEnded();
+    }
     if (reply->error() != QModbusDevice::NoError) {
         fail();
     } else {
@@ -298,6 +328,76 @@ void ExchangeEngine::fail()
 {
     mb_sts = Failure;
     MB_Dispatcher();
+}
+
+// ---- line discipline ----
+
+// An exchange that took longer than the client's time-out was retried: the
+// controller answered late, and the retries may still be answered. The line
+// must stay silent for as long as the controller took (at least one time-out,
+// plus a margin for the frames themselves) before the next request goes out.
+void ExchangeEngine::exchangeEnded()
+{
+    if (!mb_client || !request_clock.isValid())
+        return;
+    const qint64 timeout = qMax(mb_client->timeout(), 1);
+    const qint64 took = request_clock.elapsed();
+    request_clock.invalidate();
+    if (took < timeout)
+        return;
+    // An exchange that failed after all its retries waits one time-out.
+    quiet_length = took < timeout * (mb_client->numberOfRetries() + 1) ? took + timeout / 4 : timeout;
+    quiet_clock.start();
+    quiet_timer.start(int(quiet_length));
+}
+
+bool ExchangeEngine::holdForQuietLine(Held kind)
+{
+    if (!quiet_timer.isActive())
+        return false;
+    held = kind;
+    return true;
+}
+
+// Bytes on a line that must be silent (late answers, noise): the silence
+// starts again, but noise on a shared bus may not hold the chain for ever.
+void ExchangeEngine::lineActivity()
+{
+    if (!quiet_timer.isActive())
+        return;
+    const qint64 limit = quiet_length * (mb_client ? mb_client->numberOfRetries() + 1 : 1);
+    const qint64 left = limit - quiet_clock.elapsed();
+    quiet_timer.start(int(qBound<qint64>(0, left, quiet_length)));
+}
+
+void ExchangeEngine::lineQuiet()
+{
+    const Held kind = held;
+    held = Held::None;
+    if (kind == Held::Read)
+        MB_Recieve_Data();
+    else if (kind == Held::Write)
+        MB_Transmit_Data();
+    if (kind != Held::None) {
+        runDeferred();
+        settle();
+    }
+}
+
+// A port closed under a held request ends it as a request in flight ends:
+// as a failed exchange, at once.
+void ExchangeEngine::clientStateChanged(int state)
+{
+    if (state != QModbusDevice::UnconnectedState)
+        return;
+    quiet_timer.stop();
+    request_clock.invalidate();
+    if (held == Held::None)
+        return;
+    held = Held::None;
+    ++ring_send_index;   // the held slot will never be sent
+    fail();
+    settle();
 }
 
 // ---- chain helpers ----
@@ -396,10 +496,47 @@ void ExchangeEngine::tableRefresh()
 void ExchangeEngine::finishReadBack()
 {
     mb_sts = Idle;
+    if (command_word() == kStoreCommand && !rechecked && startRecheck())
+        return;
+    rechecked = false;
     writeCheck();
     tableRefresh();
     if (mb_sts == Idle)
         pollRestart();
+}
+
+// Registers that differ from what was written are read once more before the
+// write check decides: one disturbed reply must not send the controller back
+// to its factory settings. A value the controller really changed differs again.
+bool ExchangeEngine::startRecheck()
+{
+    recheck_list.clear();
+    for (int i = 0; i < Catalogue::kSlotCount; ++i) {
+        if (model.image(i)->value == model.snapshot[i])
+            continue;
+        const int address = Catalogue::slotTable().at(i).address;
+        if (address < Catalogue::kFirstAddress || address > Catalogue::kLastAddress)
+            return false;   // not a register: reading again cannot change it
+        recheck_list << address;
+    }
+    if (recheck_list.isEmpty())
+        return false;
+    std::sort(recheck_list.begin(), recheck_list.end());
+    recheck_list.erase(std::unique(recheck_list.begin(), recheck_list.end()), recheck_list.end());
+    recheck_pos = 0;
+    startRead(ReadBackRecheck, QModbusDataUnit::HoldingRegisters, recheck_list.first(), 1);
+    return true;
+}
+
+void ExchangeEngine::recheckNext()
+{
+    if (++recheck_pos < recheck_list.size()) {
+        startRead(ReadBackRecheck, QModbusDataUnit::HoldingRegisters, recheck_list.at(recheck_pos), 1);
+        return;
+    }
+    recheck_list.clear();
+    rechecked = true;
+    finishReadBack();
 }
 
 void ExchangeEngine::MB_Dispatcher()
@@ -494,10 +631,16 @@ void ExchangeEngine::MB_Dispatcher()
         }
         break;
 
+    case ReadBackRecheck:
+        recheckNext();
+        break;
+
     case Failure:
         progress_step = 0;
         host->progressEnd();
         command_word() = 0;
+        recheck_list.clear();
+        rechecked = false;
         // A failed chain leaves nothing behind to steer a later operation.
         reg_list_count = 0;
         reg_list_pos = 0;
@@ -519,7 +662,7 @@ void ExchangeEngine::MB_Dispatcher()
         } else if (mb_sts < int(handlers.size())) {
             mb_sts = Idle;   // nobody owns this state (yet): the chain just ends
         }
-        break;   // above 16: nothing
+        break;   // above the engine's own states: nothing
     }
 }
 

@@ -14,21 +14,31 @@
 // changes nothing. A pending operation is dropped when a chain fails, on
 // disconnection, when access is lost and when a firmware update has begun.
 // Use Exchange_Gate() for all that.
+//
+// Modbus RTU replies carry no request number. A reply that comes after the
+// client's time-out answers the retry instead, and the retry's own reply would
+// then answer the next request. So after an exchange that needed a retry the
+// next request is held until the line has stayed silent for as long as the
+// controller took (at least one time-out); whatever arrives meanwhile finds no
+// request and is dropped. A read answered with another register count than
+// asked for is a failed exchange, and a write check that finds differences
+// reads those registers once more before it decides.
 #include "link/core/exchangehost.h"
 #include "link/core/pagewrites.h"
 #include "link/core/registermap.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QModbusDataUnit>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QVector>
 #include <array>
 #include <functional>
 
 class QModbusClient;
 class QModbusReply;
-class QTimer;
 
 class ExchangeEngine : public QObject
 {
@@ -54,6 +64,8 @@ public:
         EventLog = 14,        // plugged in
         AlarmLog = 15,        // plugged in
         Failure = 16,
+        // Differing registers read once more before the write check decides.
+        ReadBackRecheck = 17,
     };
     static constexpr int kRingSize = 256;
     static constexpr int kPollInterval = 1000;
@@ -67,7 +79,7 @@ public:
 
     ExchangeEngine(SettingsModel &model, RegisterMap &map, ControllerData &data, QObject *parent = nullptr);
 
-    void setClient(QModbusClient *client) { mb_client = client; }
+    void setClient(QModbusClient *client);
     QModbusClient *client() const { return mb_client; }
     void setHost(ExchangeHost *h) { host = h; }
     // status_timer drives the polling, error_timer the failure report; either may be null.
@@ -120,7 +132,10 @@ public:
     // Exchanging, or an operation pending.
     bool busy() const;
     bool exchanging() const;
-    bool requestInFlight() const { return !in_flight.isNull(); }
+    // A request sent and not yet answered, or one held for a quiet line.
+    bool requestInFlight() const { return !in_flight.isNull() || held != Held::None; }
+    // The next request waits for the line to fall silent after a retried exchange.
+    bool lineSettling() const { return quiet_timer.isActive(); }
     bool hasPending() const { return bool(pending_op); }
     // The pending operation will never run (disconnection, access lost).
     void dropPending();
@@ -191,6 +206,15 @@ private:
     void tableRefresh();
     void finishReadBack();
     void stepTo(int address, bool write);   // one register, after a progress step
+    // Line discipline after late replies.
+    enum class Held { None, Read, Write };
+    bool holdForQuietLine(Held kind);
+    void exchangeEnded();
+    void lineActivity();
+    void lineQuiet();
+    void clientStateChanged(int state);
+    bool startRecheck();
+    void recheckNext();
 
     SettingsModel &model;
     RegisterMap &map;
@@ -202,6 +226,14 @@ private:
     std::array<StateHandler, Failure + 1> handlers;
 
     QPointer<QModbusReply> in_flight;
+    QElapsedTimer request_clock;         // since the request in flight was sent
+    Held held = Held::None;              // a request waiting for the quiet line
+    QTimer quiet_timer;                  // runs while the line must stay silent
+    qint64 quiet_length = 0;             // silence wanted, ms
+    QElapsedTimer quiet_clock;           // since the quiet wait began
+    QVector<int> recheck_list;           // registers the write check reads again
+    int recheck_pos = 0;
+    bool rechecked = false;              // the differences were read twice
     quint64 chain_generation = 0;      // advanced by every failure
     quint64 sent_count = 0;
     int pending_continuations = 0;
