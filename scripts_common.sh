@@ -17,11 +17,12 @@ vtan_install() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2 || return 1
 }
 
+# Extra arguments go to the first configuration of $VTAN_BUILD (for example -DVTAN_SANITIZE=ON).
 vtan_build() {
   local jobs
   jobs=$(nproc 2>/dev/null || echo 2)
   if [ ! -f "$VTAN_BUILD/CMakeCache.txt" ]; then
-    cmake -S "$VTAN_ROOT" -B "$VTAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
+    cmake -S "$VTAN_ROOT" -B "$VTAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null || return 1
   fi
   cmake --build "$VTAN_BUILD" -j"$jobs" -- --no-print-directory 2>&1 | grep -v -E '^\[ *[0-9]+%\]|Automatic MOC|AUTOMOC|AutoMoc|AutoRcc' || true
   return "${PIPESTATUS[0]}"

@@ -39,6 +39,11 @@ void MainWindow::on_open_triggered()
     if (file_name.isEmpty())
         return;
 
+    const QString irregular = SettingsFile::notRegularFile(file_name);
+    if (!irregular.isEmpty()) {
+        Msg::warning(this, errorTitle(), SettingsFile::cannotOpenText(QDir::toNativeSeparators(file_name), irregular));
+        return;
+    }
     {
         QFile file(file_name);
         if (!file.open(QIODevice::ReadOnly)) {

@@ -11,9 +11,12 @@
 #include "simharness.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace Updex;
 
@@ -301,6 +304,9 @@ private slots:
         QTest::newRow("missing file")
             << QStringList() << true << "missing.bin" << ""
             << "check_params:error:err_type=utility:err_code=-4:" << "check_params:start" << 1;
+        QTest::newRow("fifo")   // opening it would block
+            << QStringList() << true << "fifo.bin" << ""
+            << "check_params:error:err_type=utility:err_code=-4:" << "check_params:start" << 1;
         QTest::newRow("empty file")
             << QStringList() << true << "empty.bin" << ""
             << "check_params:error:err_type=utility:err_code=-1021:" << "check_params:start" << 1;
@@ -337,6 +343,8 @@ private slots:
         QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
         QVERIFY(writeFile(m_dir.filePath("fw.bin"), image(300)));
         QVERIFY(writeFile(m_dir.filePath("empty.bin"), QByteArray()));
+        if (!QFileInfo::exists(m_dir.filePath("fifo.bin")))
+            QCOMPARE(::mkfifo(QFile::encodeName(m_dir.filePath("fifo.bin")).constData(), 0600), 0);
         if (bootCommand)
             QCOMPARE(cli({"command", "26", "--port", sim.linkPath()}).exitCode, 0);
 

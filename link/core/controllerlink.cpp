@@ -28,6 +28,11 @@ ControllerLink::ControllerLink(ExchangeEngine &e, SettingsModel &m, ControllerDa
     engine.setStateHandler(ExchangeEngine::StatusPoll, [this] { onStatusPoll(); });
     engine.setStateHandler(ExchangeEngine::PasswordCheck, [this] { onPassword(); });
     engine.setStateHandler(ExchangeEngine::ClockWritten, [this] { onClockWritten(); });
+    connect(&engine, &ExchangeEngine::chainFailed, this, [this] {
+        if (identifying && !engine.controller_connected)
+            parkPort();
+        identifying = false;
+    });
 }
 
 QString ControllerLink::versionText(qint16 version)
@@ -74,8 +79,26 @@ void ControllerLink::closeFailedPort(QModbusClient *client, QModbusDevice::Error
     });
 }
 
+// An unanswered identification leaves the link with its port open and
+// nothing to send until the user connects again. Bytes that reach an idle
+// client meanwhile (noise, other traffic on a shared bus) would pile up in it
+// for as long, so the port is closed underneath; the next connection attempt
+// finds it closed and opens it again, as it does for a port that failed.
+void ControllerLink::parkPort()
+{
+    QModbusClient *client = engine.client();
+    if (!client)
+        return;
+    QTimer::singleShot(0, client, [this, client] {
+        if (!engine.controller_connected && !engine.requestInFlight()
+            && client->state() == QModbusDevice::ConnectedState)
+            client->disconnectDevice();
+    });
+}
+
 void ControllerLink::startIdentification()
 {
+    identifying = true;
     engine.startRead(ExchangeEngine::Identification, QModbusDataUnit::InputRegisters, kIdentStart, kIdentSize);
 }
 
@@ -117,6 +140,7 @@ void ControllerLink::writeClock(const QDateTime &now)
 
 void ControllerLink::onIdentification()
 {
+    identifying = false;
     engine.controller_connected = true;
     emit identified(controllerLabel());
     if (firmwareAccepted(data.firmware_version)) {

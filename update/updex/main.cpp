@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QVector>
 #include <cerrno>
 #include <cstdio>
@@ -296,6 +297,13 @@ int main(int argc, char **argv)
     if (!parseArguments(args, &opt, &argError)) {
         printLine(errorLine(QLatin1String(Stage::CheckParams), ErrorType::Utility, argError.code, argError.detail));
         std::fputs(usageText().toLocal8Bit().constData(), stderr);
+        return ExitUtility;
+    }
+    // A FIFO would block the opening, a device could feed it without end.
+    const QFileInfo info(opt.firmwarePath);
+    if (info.exists() && !info.isFile()) {
+        printLine(errorLine(QLatin1String(Stage::CheckParams), ErrorType::Utility, ErrFirmwareFile,
+                            QStringLiteral("%1 - not a regular file").arg(opt.firmwarePath)));
         return ExitUtility;
     }
     QFile file(opt.firmwarePath);
