@@ -18,6 +18,16 @@ QVector<qint16> exchangedValues(const SettingsModel &model)
     return out;
 }
 
+// The first three CSV columns of every line: the log's time stamps count
+// from the simulator's start and differ between two runs.
+QStringList firstColumns(const QString &csv)
+{
+    QStringList out;
+    for (const QString &line : csv.split(QLatin1Char('\n')))
+        out << line.section(QLatin1Char(','), 0, 2);
+    return out;
+}
+
 int requestsOf(const EngineRig &rig, int function, int start)
 {
     int n = 0;
@@ -202,7 +212,7 @@ private slots:
             QVERIFY2(r.err.contains(QStringLiteral("no valid answer")), qPrintable(r.err));
         } else {
             QCOMPARE(r.exitCode, 0);
-            QCOMPARE(r.out, clean.out);
+            QCOMPARE(firstColumns(r.out), firstColumns(clean.out));
         }
     }
 

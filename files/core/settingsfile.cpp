@@ -272,8 +272,7 @@ Result save(const QString &path, const QVector<qint16> &values)
 {
     // A write over the file-size limit (ulimit -f) must fail as a write, not
     // end the program with SIGXFSZ and every unsaved setting with it.
-    static const bool sigxfszIgnored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
-    Q_UNUSED(sigxfszIgnored)
+    std::signal(SIGXFSZ, SIG_IGN);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return failure(Status::CannotOpen, cannotOpenText(native(path), file.errorString()));
