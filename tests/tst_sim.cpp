@@ -70,8 +70,14 @@ private:
             loop.exec();
         }
         a.error = reply->isFinished() ? reply->error() : QModbusDevice::TimeoutError;
-        if (a.error == QModbusDevice::ProtocolError)
-            a.exception = reply->rawResult().exceptionCode();
+        if (a.error == QModbusDevice::ProtocolError) {
+            // An exception reply: its one data byte is the code. Not through
+            // QModbusPdu::exceptionCode(), whose inline code loads the function
+            // code with the exception bit set as an enum value outside the enum.
+            const QByteArray raw = reply->rawResult().data();
+            if (raw.size() == 1)
+                a.exception = QModbusPdu::ExceptionCode(quint8(raw[0]));
+        }
         a.values = reply->result().values();
         reply->deleteLater();
         return a;
