@@ -1,13 +1,20 @@
 // Whole-image settings check: the assignment and model checks over a complete
-// settings set, on literal cases over the factory defaults.
+// settings set, on literal cases over the factory defaults; the window's
+// "Проверить настройки" and its warning before "Записать" against vtan-sim.
 #include "editors/core/assignchecks.h"
 #include "editors/core/settingscheck.h"
+#include "editors/settingscheckdialog.h"
+#include "linksupport.h"
 #include "model/settingsmodel.h"
 #include "testsupport.h"
+#include "windowsupport.h"
 
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace SettingsCheck;
+using LinkTest::holdingTraffic;
+using LinkTest::simLogMatching;
 
 namespace {
 const QString kEngine = QStringLiteral("Реле занято управлением двигателем");
@@ -185,7 +192,117 @@ private slots:
             QVERIFY2(p.slot >= 0, qPrintable(QString::number(a)));
         }
     }
+
+    // "Записать" on a set with conflicts asks first; "Нет" sends nothing and
+    // polling resumes, "Да" writes as usual; a set without conflicts is written
+    // with no new box.
+    void writeAllAsksOnConflicts_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QStringList>("faults");
+        // A slow line with corrupted replies where nothing may be sent.
+        const QStringList slow{"--delay", "200", "--bad-crc-every", "2"};
+        QTest::newRow("conflicts, no") << "1171=3 1176=3" << 1 << true << false << slow;
+        QTest::newRow("conflicts, yes") << "1171=3 1176=3" << 0 << true << true << QStringList();
+        QTest::newRow("no conflicts") << "1171=3" << 1 << false << true << QStringList();
+    }
+
+    void writeAllAsksOnConflicts()
+    {
+        QFETCH(QString, setup);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, written);
+        QFETCH(QStringList, faults);
+
+        const QString log = workDir.filePath(QStringLiteral("writeall.log"));
+        QFile::remove(log);
+        SimHarness sim(QStringList{QStringLiteral("--log"), log} + faults);
+        QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+        MessageRecorder boxes;
+        MainWindow w;
+        QVERIFY(WindowTest::attach(w, sim));
+        apply(w.settings, setup);
+        boxes.boxes.clear();
+        boxes.answers = {answer};
+
+        w.ui->write_all_settings->trigger();
+        if (asked) {
+            QVERIFY(!boxes.boxes.isEmpty());
+            const Msg::Box &box = boxes.boxes.first();
+            QCOMPARE(int(box.kind), int(Msg::Kind::Warning));
+            QCOMPARE(box.title, QStringLiteral("Предупреждение"));
+            QCOMPARE(box.buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет")}));
+            QVERIFY2(box.text.contains("2622, 2612: " + kDevice), qPrintable(box.text));
+        }
+        if (written) {
+            QTRY_VERIFY_WITH_TIMEOUT(!boxes.boxes.isEmpty()
+                                         && boxes.boxes.last().text == QStringLiteral("Настройки успешно записаны"),
+                                     120000);
+            QCOMPARE(boxes.boxes.size(), asked ? 2 : 1);
+            QTRY_VERIFY_WITH_TIMEOUT(simLogMatching(log, QStringLiteral("write holding 1171: 3")).size() == 1, 5000);
+        } else {
+            QCOMPARE(boxes.boxes.size(), 1);
+            QVERIFY(w.status_timer->isActive());
+            QVERIFY(!w.engine.busy());
+            QVERIFY(!w.progress_dialog->isVisible());
+            // Give a stray request time to reach the simulator's log.
+            QTest::qWait(300);
+            QCOMPARE(holdingTraffic(log), QStringList());
+            QCOMPARE(int(w.settings.itemByAddress(1176)->value), 3);   // the set is left as it was
+        }
+    }
+
+    // "Проверить настройки" under "Работа": a box when there is nothing to
+    // report, else the list; a double-click shows the parameter in the table.
+    void checkSettingsWindow()
+    {
+        MessageRecorder boxes;
+        MainWindow w;
+        QAction *action = w.findChild<QAction *>(QStringLiteral("check_settings"));
+        QVERIFY(action);
+        QCOMPARE(action->text(), QStringLiteral("Проверить настройки"));
+        QVERIFY(w.ui->work_menu->actions().contains(action));
+
+        action->trigger();
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].title, QStringLiteral("Справка"));
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("Конфликтов в настройках не найдено"));
+        QVERIFY(!w.settings_check_dialog->isVisible());
+
+        apply(w.settings, QStringLiteral("1171=3 1176=3 1450=70 1457=70"));
+        boxes.boxes.clear();
+        action->trigger();
+        QVERIFY(boxes.boxes.isEmpty());
+        QVERIFY(w.settings_check_dialog->isVisible());
+        QTreeWidget *list = w.settings_check_dialog->list();
+        QCOMPARE(list->topLevelItemCount(), 2);
+        QCOMPARE(list->topLevelItem(0)->text(0), kDevice);
+        QCOMPARE(list->topLevelItem(1)->text(0), kInput);
+        QTreeWidgetItem *heater = list->topLevelItem(0)->child(1);
+        QCOMPARE(heater->text(0), QStringLiteral("2612"));
+        QCOMPARE(heater->text(3), QStringLiteral("Реле 3"));
+
+        // Without access the table cannot be shown.
+        emit list->itemDoubleClicked(heater, 0);
+        QVERIFY(w.ui->tabWidget->currentWidget() != w.ui->settings_tab);
+
+        WindowTest::enableTabs(w);
+        w.settings_table_created = true;
+        w.Create_Settings_Table();
+        w.Update_Settings_Table();
+        emit list->itemDoubleClicked(heater, 0);
+        QCOMPARE(w.ui->tabWidget->currentWidget(), w.ui->settings_tab);
+        QCOMPARE(w.ui->tabWidget_2->currentWidget(), w.ui->all_settings_tab);
+        QCOMPARE(w.ui->settingstableWidget->currentRow(), WindowTest::rowOfNumber(w, QStringLiteral("2612")));
+        // The conflict line itself shows the setting its check refuses.
+        emit list->itemDoubleClicked(list->topLevelItem(1), 0);
+        QCOMPARE(w.ui->settingstableWidget->currentRow(), WindowTest::rowOfNumber(w, QStringLiteral("5011")));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestSettingsCheck)
+QTEST_MAIN(TestSettingsCheck)
 #include "tst_settingscheck.moc"

@@ -73,6 +73,7 @@ Parameter parameterAt(SettingsModel &model, int address)
     if (row >= 0) {
         const Catalogue::Row &r = Catalogue::rowTable().at(row);
         p.number = r.number;
+        p.submenu = Catalogue::submenuOfRow(row);
         p.name = r.name;
         if (r.type != Catalogue::Choice)
             p.valueText.clear();

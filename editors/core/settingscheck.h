@@ -16,6 +16,7 @@ struct Parameter {
     int slot = -1;
     int address = 0;
     QString number;
+    QString submenu;   // of the all-settings table; empty without a row
     QString name;
     qint16 value = 0;
     QString valueText;

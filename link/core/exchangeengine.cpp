@@ -572,6 +572,10 @@ void ExchangeEngine::writeAllSettings()
     // Stopped before the checks: their boxes run the event loop, and no poll
     // may start meanwhile.
     stopPolling();
+    if (!host->confirmWriteAll()) {
+        pollRestart();
+        return;
+    }
     Verify_MPU();
     Verify_PM();
     model.Buffering_Settings();
