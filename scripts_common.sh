@@ -21,8 +21,15 @@ vtan_install() {
 vtan_build() {
   local jobs
   jobs=$(nproc 2>/dev/null || echo 2)
+  # ccache, when the machine has it, makes rebuilds in a fresh clone cheap; paths
+  # are taken relative to the clone so two clones share the cache.
+  local launcher=()
+  if command -v ccache >/dev/null 2>&1; then
+    export CCACHE_BASEDIR="$VTAN_ROOT"
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  fi
   if [ ! -f "$VTAN_BUILD/CMakeCache.txt" ]; then
-    cmake -S "$VTAN_ROOT" -B "$VTAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null || return 1
+    cmake -S "$VTAN_ROOT" -B "$VTAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null || return 1
   fi
   cmake --build "$VTAN_BUILD" -j"$jobs" -- --no-print-directory 2>&1 | grep -v -E '^\[ *[0-9]+%\]|Automatic MOC|AUTOMOC|AutoMoc|AutoRcc' || true
   return "${PIPESTATUS[0]}"
