@@ -196,6 +196,8 @@ void ExchangeEngine::MB_Recieve_Data()
     ++ring_send_index;
     ++sent_count;
     QModbusReply *reply = mb_client->sendReadRequest(unit, mb_server_address);
+    if (observer)   // before the engine's own connection: the outcome is seen first
+        observer->requestSent(unit, false, mb_server_address, reply);
     if (!reply) {
         statusMessage(LinkText::readError() + mb_client->errorString());
         fail();
@@ -219,6 +221,8 @@ void ExchangeEngine::MB_Transmit_Data()
     unit.setValues(map.fetch(unit.startAddress(), int(unit.valueCount())));
     ++sent_count;
     QModbusReply *reply = mb_client->sendWriteRequest(unit, mb_server_address);
+    if (observer)
+        observer->requestSent(unit, true, mb_server_address, reply);
     if (!reply) {
         fail();
         return;

@@ -15,6 +15,7 @@
 // disconnection, when access is lost and when a firmware update has begun.
 // Use Exchange_Gate() for all that.
 #include "link/core/exchangehost.h"
+#include "link/core/exchangeobserver.h"
 #include "link/core/pagewrites.h"
 #include "link/core/registermap.h"
 
@@ -72,6 +73,9 @@ public:
     void setHost(ExchangeHost *h) { host = h; }
     // status_timer drives the polling, error_timer the failure report; either may be null.
     void setTimers(QTimer *status, QTimer *error) { status_timer = status; error_timer = error; }
+    // Sees every request and its reply (traffic monitor, trace); null for none.
+    void setObserver(ExchangeObserver *o) { observer = o; }
+    ExchangeObserver *exchangeObserver() const { return observer; }
 
     // Handler of a state another part owns (3, 4, 5, 11..15). It runs after the
     // reply of that state's request was stored; it either sends the next
@@ -197,6 +201,7 @@ private:
     ControllerData &data;
     QModbusClient *mb_client = nullptr;
     ExchangeHost *host = nullptr;
+    ExchangeObserver *observer = nullptr;
     QTimer *status_timer = nullptr;
     QTimer *error_timer = nullptr;
     std::array<StateHandler, Failure + 1> handlers;
