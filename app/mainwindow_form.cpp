@@ -41,6 +41,7 @@ const ActionDef kActions[] = {
     {&MainWindow::return_to_default_settings, "return_to_default_settings", "Возврат к зав. настройке", nullptr, ":/images/images/007.png"},
     {&MainWindow::read_event_log, "read_event_log", "Читать журнал событий", nullptr, ":/images/images/018.png"},
     {&MainWindow::read_alarm_log, "read_alarm_log", "Читать журнал аварий", nullptr, ":/images/images/019.png"},
+    {&MainWindow::traffic_monitor, "traffic_monitor", "Монитор обмена", nullptr, nullptr},
 };
 
 QWidget *addTab(QTabWidget *tabs, const char *objectName, const char *title)
@@ -65,7 +66,8 @@ void MainWindow::setupUi(QMainWindow *window)
         QAction *act = new QAction(window);
         act->setObjectName(QString::fromLatin1(a.objectName));
         act->setText(tr(a.text));
-        act->setIcon(QIcon(QString::fromLatin1(a.icon)));
+        if (a.icon)
+            act->setIcon(QIcon(QString::fromLatin1(a.icon)));
         if (a.shortcut)
             act->setShortcut(QKeySequence(QString::fromLatin1(a.shortcut)));
         this->*(a.member) = act;
@@ -147,6 +149,8 @@ void MainWindow::setupUi(QMainWindow *window)
         work_menu->addAction(a);
     for (QAction *a : {update_firmware, erase_counters, set_clock, return_to_default_settings})
         service_menu->addAction(a);
+    service_menu->addSeparator();
+    service_menu->addAction(traffic_monitor);
     about_menu->addAction(version);
 
     mainToolBar = new QToolBar(window);
