@@ -68,6 +68,7 @@ QVariant TrafficTableModel::data(const QModelIndex &index, int role) const
         case Values: return TrafficFormat::valuesText(e);
         case Params: return TrafficFormat::paramsText(e);
         case ReplyMs: return e.reply_ms < 0 ? QVariant() : QVariant(e.reply_ms);
+        case Retry: return e.retry ? QVariant(e.retry) : QVariant();
         case Outcome: return TrafficFormat::outcomeTextRu(e);
         default: return QVariant();
         }
@@ -86,7 +87,7 @@ QVariant TrafficTableModel::data(const QModelIndex &index, int role) const
             return QBrush(kErrorText);
         return QVariant();
     case Qt::TextAlignmentRole:
-        if (index.column() == Start || index.column() == Count || index.column() == ReplyMs)
+        if (index.column() == Start || index.column() == Count || index.column() == ReplyMs || index.column() == Retry)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return QVariant();
     default:
@@ -107,6 +108,7 @@ QVariant TrafficTableModel::headerData(int section, Qt::Orientation orientation,
     case Values: return tr("Значения");
     case Params: return tr("Параметры");
     case ReplyMs: return tr("Ответ, мс");
+    case Retry: return tr("Повтор");
     case Outcome: return tr("Результат");
     default: return QVariant();
     }
@@ -184,7 +186,7 @@ TrafficMonitor::TrafficMonitor(TrafficRecorder *r, QWidget *parent)
 {
     setObjectName(QStringLiteral("TrafficMonitor"));
     setWindowTitle(tr("Монитор обмена"));
-    resize(1100, 620);
+    resize(1280, 640);
 
     pause_button = new QPushButton(tr("Пауза"), this);
     pause_button->setObjectName(QStringLiteral("pause_button"));
@@ -232,12 +234,13 @@ TrafficMonitor::TrafficMonitor(TrafficRecorder *r, QWidget *parent)
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->resizeSection(TrafficTableModel::Time, width(QStringLiteral("00:00:00.000")));
     header->resizeSection(TrafficTableModel::Direction, width(tr("Напр.")));
-    header->resizeSection(TrafficTableModel::Function, width(tr("Чтение входных (04)")));
+    header->resizeSection(TrafficTableModel::Function, width(tr("Чтение вх. (04)")));
     header->resizeSection(TrafficTableModel::Start, width(tr("Адрес")));
     header->resizeSection(TrafficTableModel::Count, width(tr("Кол-во")));
-    header->resizeSection(TrafficTableModel::Values, width(QStringLiteral("65535 65535 65535 65535 65535")));
-    header->resizeSection(TrafficTableModel::Params, width(QStringLiteral("0000=Не испол-ся 0000=000.0")));
     header->resizeSection(TrafficTableModel::ReplyMs, width(tr("Ответ, мс")));
+    header->resizeSection(TrafficTableModel::Retry, width(tr("Повтор")));
+    header->resizeSection(TrafficTableModel::Outcome, width(tr("Исключение 2: неверный адрес")));
+    header->resizeSection(TrafficTableModel::Values, width(QStringLiteral("65535 65535")));
     header->setStretchLastSection(true);
 
     auto *stats = new QGroupBox(tr("Статистика связи"), this);

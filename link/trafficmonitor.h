@@ -20,7 +20,8 @@ class TrafficTableModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { Time, Direction, Function, Start, Count, Values, Params, ReplyMs, Outcome, ColumnCount };
+    // The outcome before the values: a long read must not push it out of sight.
+    enum Column { Time, Direction, Function, Start, Count, ReplyMs, Retry, Outcome, Values, Params, ColumnCount };
     enum Filter { All, Errors, Ok, Timeouts, Exceptions, LineErrors, Retries };
 
     explicit TrafficTableModel(TrafficRecorder *recorder, QObject *parent = nullptr);

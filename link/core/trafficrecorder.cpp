@@ -467,7 +467,7 @@ QString functionNameRu(const TrafficEvent &e)
 {
     switch (e.function) {
     case 3: return tr("Чтение (03)");
-    case 4: return tr("Чтение входных (04)");
+    case 4: return tr("Чтение вх. (04)");
     case 6: return tr("Запись (06)");
     case 16: return tr("Запись (16)");
     default: return tr("Функция %1").arg(e.function);
@@ -476,17 +476,18 @@ QString functionNameRu(const TrafficEvent &e)
 
 QString exceptionNameRu(int code)
 {
+    // Short: the monitor's result column shows them whole.
     switch (code) {
-    case 1: return tr("недопустимая функция");
-    case 2: return tr("недопустимый адрес данных");
-    case 3: return tr("недопустимое значение данных");
+    case 1: return tr("неверная функция");
+    case 2: return tr("неверный адрес");
+    case 3: return tr("неверное значение");
     case 4: return tr("отказ устройства");
-    case 5: return tr("запрос принят, выполняется");
+    case 5: return tr("принято, выполняется");
     case 6: return tr("устройство занято");
-    case 8: return tr("ошибка чётности памяти");
-    case 10: return tr("путь шлюза недоступен");
-    case 11: return tr("устройство за шлюзом не отвечает");
-    default: return tr("неизвестное исключение");
+    case 8: return tr("ошибка памяти");
+    case 10: return tr("шлюз недоступен");
+    case 11: return tr("нет ответа за шлюзом");
+    default: return tr("неизвестное");
     }
 }
 
@@ -509,10 +510,8 @@ QString outcomeTextRu(const TrafficEvent &e)
     }
     if (!e.error.isEmpty() && e.outcome != TrafficEvent::Outcome::Aborted)
         t += QStringLiteral(" (%1)").arg(e.error);
-    if (e.retry)
-        t += tr(", повтор %1").arg(e.retry);
     if (e.retried)
-        t += tr(", Qt повторяет запрос");
+        t += tr(", будет повтор");
     return t;
 }
 

@@ -141,9 +141,9 @@ QString csvHeader();
 QString csvRow(const TrafficEvent &e);
 
 // Window texts.
-QString functionNameRu(const TrafficEvent &e);         // "Чтение (03)" ...
+QString functionNameRu(const TrafficEvent &e);         // "Чтение (03)", "Чтение вх. (04)" ...
 QString exceptionNameRu(int code);
-QString outcomeTextRu(const TrafficEvent &e);
+QString outcomeTextRu(const TrafficEvent &e);         // the retry number is a column of its own
 
 enum class FileKind { Text, Csv };
 // Writes the events firstIndex..lastIndex of the ring (those passing keep,
