@@ -315,9 +315,16 @@ void TrafficMonitor::showStats()
             stat_cells[r][c]->setText(QString::number(counts[c]));
         stat_cells[r][6]->setText(s.replies ? QString::number(s.meanReplyMs(), 'f', 1) : QStringLiteral("-"));
         stat_cells[r][7]->setText(s.replies ? QString::number(s.reply_max_ms) : QStringLiteral("-"));
-        // Errors stand out here too.
-        for (int c : {2, 3, 5})
-            stat_cells[r][c]->setStyleSheet(counts[c] ? QStringLiteral("color: rgb(150,0,0); font-weight: bold;") : QString());
+        // Errors stand out here too. Styled only on a change: a style sheet
+        // set again re-polishes the label every refresh.
+        for (int c : {2, 3, 5}) {
+            QLabel *cell = stat_cells[r][c];
+            const bool alarm = counts[c] != 0;
+            if (cell->property("alarm").toBool() != alarm) {
+                cell->setProperty("alarm", alarm);
+                cell->setStyleSheet(alarm ? QStringLiteral("color: rgb(150,0,0); font-weight: bold;") : QString());
+            }
+        }
     }
     state_label->setText(recorder->isPaused() ? tr("Пауза: новые запросы не записываются")
                                                : tr("Событий в списке: %1").arg(table_model->rowCount()));

@@ -1,6 +1,6 @@
 #pragma once
 // "Монитор обмена": a window over the traffic recorder. The list follows the
-// ring in batches (a few times a second, only while shown), so watching costs
+// ring in batches (twice a second, only while shown), so watching costs
 // the exchange next to nothing; the recorder itself records whether or not
 // the window is open.
 #include "link/core/trafficrecorder.h"
@@ -52,7 +52,7 @@ class TrafficMonitor : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int kRefreshMs = 250;
+    static constexpr int kRefreshMs = 500;   // twice a second: live to the eye, a few paints to the exchange
 
     explicit TrafficMonitor(TrafficRecorder *recorder, QWidget *parent = nullptr);
 
