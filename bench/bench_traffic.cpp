@@ -137,7 +137,7 @@ int main(int argc, char **argv)
         std::printf("\n");
         std::fflush(stdout);
     }
-    std::printf("read all, 777 requests, median of %d rounds (ring now %d events):\n", rounds, recorder.events().size());
+    std::printf("read all, 777 requests, median of %d rounds (ring now %d events):\n", rounds, int(recorder.events().size()));
     const double bw = Bench::median(wall[Bare]), bc = Bench::median(cpu[Bare]);
     const double ew = Bench::median(wall[Engine]), ec = Bench::median(cpu[Engine]);
     for (int v = 0; v < Variants; ++v) {

@@ -54,7 +54,9 @@ const TrafficEvent &TrafficTableModel::event(int row) const
 
 QVariant TrafficTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(rows.size()))
+    // A full ring drops events before the next sync takes their rows away.
+    if (!index.isValid() || index.row() >= int(rows.size())
+        || !recorder->events().containsIndex(rows[std::size_t(index.row())]))
         return QVariant();
     const TrafficEvent &e = event(index.row());
     switch (role) {
