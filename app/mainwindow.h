@@ -7,6 +7,7 @@
 #include "editors/core/settingscheck.h"
 #include "link/core/controllerlink.h"
 #include "link/core/exchangeengine.h"
+#include "link/core/trafficrecorder.h"
 #include "logs/core/logreader.h"
 #include "logs/core/counters.h"
 #include "logs/core/measurements.h"
@@ -28,6 +29,7 @@ class SetNumParam;
 class SettingsDialog;
 class SetCaseParam;
 class SettingsCheckDialog;
+class TrafficMonitor;
 
 class MainWindow : public QMainWindow
 {
@@ -80,6 +82,12 @@ public:
     Password *password_dialog = nullptr;
     void MB_Port_Connect();
     void Connection_Init();   // the link's signals to the window, once at construction
+
+    // ---- traffic monitor ----
+    // Every request and its outcome since start-up (ring of the last 100,000)
+    // and the link statistics; the "Монитор обмена" window shows them.
+    TrafficRecorder traffic_recorder;
+    TrafficMonitor *traffic_monitor_window = nullptr;   // made when first opened
 
     // ---- frame ----
     Ui::MainWindow *ui = nullptr;
@@ -277,6 +285,7 @@ private slots:
     void on_disconnect_triggered();
     void on_settings_triggered();
     void on_set_clock_triggered();
+    void on_traffic_monitor_triggered();
     void on_return_to_default_settings_triggered();
     void Set_Time_Command();
 

@@ -42,6 +42,7 @@ const ActionDef kActions[] = {
     {&MainWindow::return_to_default_settings, "return_to_default_settings", "Возврат к зав. настройке", nullptr, ":/images/images/007.png"},
     {&MainWindow::read_event_log, "read_event_log", "Читать журнал событий", nullptr, ":/images/images/018.png"},
     {&MainWindow::read_alarm_log, "read_alarm_log", "Читать журнал аварий", nullptr, ":/images/images/019.png"},
+    {&MainWindow::traffic_monitor, "traffic_monitor", "Монитор обмена", nullptr, nullptr},
 };
 
 QWidget *addTab(QTabWidget *tabs, const char *objectName, const char *title)
@@ -150,6 +151,8 @@ void MainWindow::setupUi(QMainWindow *window)
     work_menu->insertAction(enter_password, check_settings);
     for (QAction *a : {update_firmware, erase_counters, set_clock, return_to_default_settings})
         service_menu->addAction(a);
+    service_menu->addSeparator();
+    service_menu->addAction(traffic_monitor);
     about_menu->addAction(version);
 
     mainToolBar = new QToolBar(window);

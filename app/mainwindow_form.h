@@ -56,6 +56,7 @@ public:
     QAction *return_to_default_settings = nullptr;
     QAction *read_event_log = nullptr;
     QAction *read_alarm_log = nullptr;
+    QAction *traffic_monitor = nullptr;
 
     void setupUi(QMainWindow *window);
 };

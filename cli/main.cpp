@@ -1,4 +1,5 @@
 #include "cli/clicommand.h"
+#include "cli/clitrace.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -18,6 +19,10 @@ void usage(FILE *to)
                                   "Commands:\n");
     for (const CliCommand *c : registry())
         text += QStringLiteral("  %1\n      %2\n").arg(QString::fromUtf8(c->synopsis), QString::fromUtf8(c->help).section('\n', 0, 0));
+    text += QStringLiteral("\nGlobal option:\n"
+                           "  --trace FILE\n"
+                           "      write every request sent to the controller and its outcome to FILE,\n"
+                           "      one line each (\"-\": standard error); the password value shows as ***\n");
     text += QStringLiteral("\n\"vtan-cli COMMAND --help\" shows the details of one command.\n"
                            "Exit codes: 0 done, 1 failed or refused, 2 usage error.\n");
     std::fputs(text.toUtf8().constData(), to);
@@ -57,6 +62,11 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    QString traceError;
+    if (!CliTrace::takeOption(args, &traceError)) {
+        cliError(traceError);
+        return CliUsage;
+    }
     if (args.isEmpty()) {
         usage(stderr);
         return CliUsage;
@@ -79,6 +89,10 @@ int main(int argc, char **argv)
         if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
             std::printf("Usage: vtan-cli %s\n\n%s\n", c->synopsis, c->help);
             return CliOk;
+        }
+        if (!CliTrace::open(&traceError)) {
+            cliError(traceError);
+            return CliFailed;
         }
         return c->run(args);
     }

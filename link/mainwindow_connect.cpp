@@ -89,6 +89,7 @@ void MainWindow::on_connect_triggered()
         if (!port_open)
             return;
     }
+    traffic_recorder.connectionStarted();
     controller_link.startIdentification();
 }
 

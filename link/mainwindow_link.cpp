@@ -108,6 +108,7 @@ void MainWindow::Create_MB_Master()
             bar->showMessage(client->errorString(), 5000);
     });
     engine.setClient(mb_master);
+    engine.setObserver(&traffic_recorder);
 }
 
 void MainWindow::MB_Mas_Init()

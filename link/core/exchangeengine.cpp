@@ -214,6 +214,8 @@ void ExchangeEngine::MB_Recieve_Data()
     ++sent_count;
     request_clock.start();
     QModbusReply *reply = mb_client->sendReadRequest(unit, mb_server_address);
+    if (observer)   // before the engine's own connection: the outcome is seen first
+        observer->requestSent(unit, false, mb_server_address, reply);
     if (!reply) {
         statusMessage(LinkText::readError() + mb_client->errorString());
         fail();
@@ -239,6 +241,8 @@ void ExchangeEngine::MB_Transmit_Data()
     ++sent_count;
     request_clock.start();
     QModbusReply *reply = mb_client->sendWriteRequest(unit, mb_server_address);
+    if (observer)
+        observer->requestSent(unit, true, mb_server_address, reply);
     if (!reply) {
         fail();
         return;

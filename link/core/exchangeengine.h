@@ -24,6 +24,7 @@
 // asked for is a failed exchange, and a write check that finds differences
 // reads those registers once more before it decides.
 #include "link/core/exchangehost.h"
+#include "link/core/exchangeobserver.h"
 #include "link/core/pagewrites.h"
 #include "link/core/registermap.h"
 
@@ -84,6 +85,9 @@ public:
     void setHost(ExchangeHost *h) { host = h; }
     // status_timer drives the polling, error_timer the failure report; either may be null.
     void setTimers(QTimer *status, QTimer *error) { status_timer = status; error_timer = error; }
+    // Sees every request and its reply (traffic monitor, trace); null for none.
+    void setObserver(ExchangeObserver *o) { observer = o; }
+    ExchangeObserver *exchangeObserver() const { return observer; }
 
     // Handler of a state another part owns (3, 4, 5, 11..15). It runs after the
     // reply of that state's request was stored; it either sends the next
@@ -221,6 +225,7 @@ private:
     ControllerData &data;
     QModbusClient *mb_client = nullptr;
     ExchangeHost *host = nullptr;
+    ExchangeObserver *observer = nullptr;
     QTimer *status_timer = nullptr;
     QTimer *error_timer = nullptr;
     std::array<StateHandler, Failure + 1> handlers;
