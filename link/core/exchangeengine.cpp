@@ -244,6 +244,8 @@ void ExchangeEngine::MB_Read_Data()
         } else {
             const QModbusDataUnit unit = reply->result();
             map.store(unit.registerType(), unit.startAddress(), unit.values());
+            if (unit.registerType() == QModbusDataUnit::HoldingRegisters)
+                model.Note_Controller_Read(unit.startAddress(), int(unit.valueCount()));
             MB_Dispatcher();
         }
     }
@@ -741,6 +743,7 @@ void ExchangeEngine::Verify_Settings()
         model.image(i)->value = model.snapshot[i];
     host->messageBox(ExchangeHost::Box::Critical, LinkText::titleError(), LinkText::writeFailed());
     queueCommand(kFactoryCommand, false);
+    model.Note_Controller_Defaults();
     host->factoryDefaultsLoad();
 }
 
