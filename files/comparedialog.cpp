@@ -57,7 +57,6 @@ CompareDialog::CompareDialog(const SettingsModel &m, Reader r, QWidget *parent)
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->verticalHeader()->hide();
     table->setWordWrap(false);
-    table->horizontalHeader()->setStretchLastSection(true);
 
     summary = new QLabel(this);
     exportButton = new QPushButton(QStringLiteral("Экспорт в CSV..."), this);
