@@ -79,7 +79,7 @@ void SettingsModel::Default_Settings_Load()
         records[i].value = defaults[i];
 }
 
-void SettingsModel::Note_Controller_Read(int start, int count)
+void SettingsModel::Note_Controller_Values(int start, int count)
 {
     for (int a = start; a < start + count; ++a) {
         const int slot = Catalogue::slotOfAddress(a);

@@ -41,8 +41,9 @@ public:
     // a slot never read since start-up counts as not written.
     std::array<qint16, Catalogue::kSlotCount> controller_values{};
     std::array<bool, Catalogue::kSlotCount> controller_known{};
-    // After holding registers start.. have been stored from a read reply.
-    void Note_Controller_Read(int start, int count);
+    // Holding registers start.. have just been stored from a read reply (a
+    // read all, or the read-back that confirms every write).
+    void Note_Controller_Values(int start, int count);
     // The controller went back to its factory settings.
     void Note_Controller_Defaults();
     bool differsFromDefault(int slot) const { return records[slot].value != defaults[slot]; }

@@ -245,7 +245,7 @@ void ExchangeEngine::MB_Read_Data()
             const QModbusDataUnit unit = reply->result();
             map.store(unit.registerType(), unit.startAddress(), unit.values());
             if (unit.registerType() == QModbusDataUnit::HoldingRegisters)
-                model.Note_Controller_Read(unit.startAddress(), int(unit.valueCount()));
+                model.Note_Controller_Values(unit.startAddress(), int(unit.valueCount()));
             MB_Dispatcher();
         }
     }
