@@ -103,6 +103,7 @@ MainWindow::MainWindow(QWidget *parent)
     Measurements_Init();
     Pages_Init();
     Review_Init();
+    Settings_Check_Init();
 
     mb_server_address = 0;
     reg_list_pos = 0;
