@@ -2,7 +2,7 @@
 VTAN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 VTAN_BUILD="${VTAN_BUILD:-$VTAN_ROOT/build}"
 VTAN_PACKAGES="cmake g++ make pkg-config qtbase5-dev libqt5serialbus5-dev libqt5serialport5-dev \
-qttools5-dev qttools5-dev-tools qttranslations5-l10n libmodbus-dev socat xvfb xauth imagemagick fonts-dejavu-core"
+qttools5-dev qttools5-dev-tools qttranslations5-l10n libmodbus-dev socat xvfb xauth imagemagick fonts-dejavu-core poppler-utils"
 
 vtan_install() {
   local missing=()

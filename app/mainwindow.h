@@ -28,6 +28,9 @@ class ProtectSetup;
 class SetNumParam;
 class SettingsDialog;
 class SetCaseParam;
+class SettingsFilterBar;
+class CompareDialog;
+namespace SettingsFile { struct Result; }
 class SettingsCheckDialog;
 class TrafficMonitor;
 
@@ -181,6 +184,28 @@ public:
     void Update_Presence_Breaker();
     void Update_Ain_Page(int input);   // 0..4: enabling and contact function box
 
+    // ---- review ----
+    // Search and filter above the all-settings table, the compare window and
+    // the settings report ("Сравнить настройки..." and "Отчет о настройках..."
+    // under "Файл").
+    SettingsFilterBar *settings_filter = nullptr;
+    CompareDialog *compare_dialog = nullptr;       // made on first use, then reused
+    QAction *compare_settings = nullptr;
+    QAction *settings_report = nullptr;
+    QString review_file;                           // last settings file opened or saved
+    void Review_Init();
+    // Marks values that differ from the factory defaults and hides the rows
+    // the search and filter leave out; the end of every table refresh.
+    void Review_Table_Refresh();
+    // Reads a settings file with the checks and refusal messages of "Открыть";
+    // false when refused. Nothing of the settings changes.
+    bool Read_Settings_File(const QString &file_name, SettingsFile::Result &result, bool remember = false);
+    // Takes these rows' values from a file's values into the settings, as
+    // loading the file would; refused like loading without access.
+    bool Take_Settings_Values(const QVector<int> &rows, const QVector<qint16> &fileValues);
+    QString Report_Source() const;
+    bool Write_Settings_Report(const QString &path);
+
     // ---- update ----
     // The update utility's command line, built when a firmware file is chosen.
     QStringList update_arguments;
@@ -275,6 +300,11 @@ private slots:
     // ---- all-settings table ----
     void on_settingstableWidget_cellDoubleClicked(int row, int column);
     void on_tabWidget_2_tabBarClicked(int index);
+
+    // ---- review ----
+    void Open_Compare_Window();
+    void Make_Settings_Report();
+    void Compare_File_Wanted();
 
     // ---- files ----
     void on_open_triggered();

@@ -2,8 +2,11 @@
 #include "cli/clitrace.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 QList<const CliCommand *> &registry()
@@ -60,8 +63,17 @@ QString csvField(const QString &field)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    // The report lays out text for its PDF, which needs Qt's GUI side; it
+    // never shows anything, so it runs off screen unless told otherwise.
+    std::unique_ptr<QCoreApplication> app;
+    if (argc > 1 && std::strcmp(argv[1], "report") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app.reset(new QGuiApplication(argc, argv));
+    } else {
+        app.reset(new QCoreApplication(argc, argv));
+    }
+    QStringList args = app->arguments().mid(1);
     QString traceError;
     if (!CliTrace::takeOption(args, &traceError)) {
         cliError(traceError);

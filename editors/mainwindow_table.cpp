@@ -70,6 +70,7 @@ void MainWindow::Update_Settings_Table()
         table->setItem(i, 4, min);
         table->setItem(i, 5, max);
     }
+    Review_Table_Refresh();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->blockSignals(false);
     Window_Data_Init();

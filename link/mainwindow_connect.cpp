@@ -200,6 +200,7 @@ void MainWindow::on_return_to_default_settings_triggered()
     MB_Send_Command(kFactoryCommand);
     if (mb_sts != ExchangeEngine::Command)
         return;   // refused: the program keeps its settings as the controller does
+    settings.Note_Controller_Defaults();
     Default_Settings_Load();
     Update_Settings_Table();
 }

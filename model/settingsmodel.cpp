@@ -78,3 +78,20 @@ void SettingsModel::Default_Settings_Load()
     for (int i = 0; i < Catalogue::kSlotCount; ++i)
         records[i].value = defaults[i];
 }
+
+void SettingsModel::Note_Controller_Values(int start, int count)
+{
+    for (int a = start; a < start + count; ++a) {
+        const int slot = Catalogue::slotOfAddress(a);
+        if (slot < 0)
+            continue;
+        controller_values[slot] = records[slot].value;
+        controller_known[slot] = true;
+    }
+}
+
+void SettingsModel::Note_Controller_Defaults()
+{
+    controller_values = defaults;
+    controller_known.fill(true);
+}

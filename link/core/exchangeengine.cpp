@@ -274,6 +274,8 @@ void ExchangeEngine::MB_Read_Data()
             fail();
         } else {
             map.store(unit.registerType(), unit.startAddress(), unit.values());
+            if (unit.registerType() == QModbusDataUnit::HoldingRegisters)
+                model.Note_Controller_Values(unit.startAddress(), int(unit.valueCount()));
             MB_Dispatcher();
         }
     }
@@ -890,6 +892,7 @@ void ExchangeEngine::Verify_Settings()
         model.image(i)->value = model.snapshot[i];
     host->messageBox(ExchangeHost::Box::Critical, LinkText::titleError(), LinkText::writeFailed());
     queueCommand(kFactoryCommand, false);
+    model.Note_Controller_Defaults();
     host->factoryDefaultsLoad();
 }
 
