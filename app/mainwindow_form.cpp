@@ -1,4 +1,5 @@
 #include "mainwindow_form.h"
+#include "wraptabbar.h"
 #include "link/driverpage.h"
 #include "logs/logspage.h"
 #include "logs/counterspage.h"
@@ -97,7 +98,8 @@ void MainWindow::setupUi(QMainWindow *window)
     // Settings area: the all-settings page first; themed pages follow it.
     auto *settingsLayout = new QVBoxLayout(settings_tab);
     settingsLayout->setContentsMargins(2, 2, 2, 2);
-    tabWidget_2 = new QTabWidget(settings_tab);
+    // Eleven long page titles: they take two lines rather than scroll arrows.
+    tabWidget_2 = new WrapTabWidget(settings_tab);
     tabWidget_2->setObjectName(QStringLiteral("tabWidget_2"));
     settingsLayout->addWidget(tabWidget_2);
     all_settings_tab = addTab(tabWidget_2, "all_settings_tab", "Все настройки");

@@ -16,5 +16,7 @@ inline constexpr int kCellPointSize = 12;
 void Build_Logs_Page(QWidget *logs_tab);
 // The log's table under root (the window or the page); nullptr before the page is built.
 QTableWidget *table(const QWidget *root, LogBook::Log log);
+// Brings the log's tab to the front of the page's tab widget.
+void showLog(const QWidget *root, LogBook::Log log);
 
 } // namespace LogsPage

@@ -55,7 +55,7 @@ QString helpText()
         "  --boot-timeout MS      the boot loader returns to the application after MS\n"
         "                         milliseconds (100..600000, default 20000) without a\n"
         "                         request, unless it has erased the application and no\n"
-        "                         new image was verified since"
+        "                         new image was verified since\n"
         "  --log FILE             record every request and reply with a time stamp as hex\n"
         "                         frames plus one decoded line\n"
         "\n"

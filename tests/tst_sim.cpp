@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QModbusReply>
 #include <QModbusRtuSerialMaster>
+#include <QRegularExpression>
 #include <QSerialPort>
 #include <QTimer>
 #include <QtTest>
@@ -434,7 +435,12 @@ private slots:
                               "--settings", "--stop-after", "--exception-at", "--bad-crc-every", "--delay",
                               "--alter-on-commit", "--log", "--boot-fail-at", "--boot-timeout",
                               "--boot-lose-reply-every"})
-            QVERIFY2(help.contains(QLatin1String(o)), o);
+            QVERIFY2(help.contains(QRegularExpression(QStringLiteral("^  %1[ ,\n]").arg(QLatin1String(o)),
+                                                      QRegularExpression::MultilineOption)),
+                     o);   // each option opens a line of its own
+        // A terminal of 80 columns shows every line whole.
+        for (const QString &line : help.split(QLatin1Char('\n')))
+            QVERIFY2(line.size() <= 80, qPrintable(line));
     }
 };
 

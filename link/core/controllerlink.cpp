@@ -67,11 +67,16 @@ ControllerLink::OpenResult ControllerLink::openPort(QModbusClient *client, const
 
 // A port that fails under the client (a USB adapter or the controller's own USB
 // port pulled out) leaves the client "connected" and the request in flight
-// without an end. Closing the port ends that request as a failed exchange,
-// which is then reported once as usual; a poll finds the port closed.
+// without an end. Depending on how the device went, the client reports a
+// connection, a read or a write error (a resource error of the port arrives as
+// one of them). Closing the port ends that request as a failed exchange, which
+// is then reported once as usual; a poll finds the port closed, and so does
+// the next "Подключить", which opens it again instead of talking into it.
 void ControllerLink::closeFailedPort(QModbusClient *client, QModbusDevice::Error error)
 {
-    if (error != QModbusDevice::ConnectionError || client->state() != QModbusDevice::ConnectedState)
+    const bool portFailed = error == QModbusDevice::ConnectionError || error == QModbusDevice::ReadError
+                            || error == QModbusDevice::WriteError;
+    if (!portFailed || client->state() != QModbusDevice::ConnectedState)
         return;
     QTimer::singleShot(0, client, [client] {
         if (client->state() == QModbusDevice::ConnectedState)
@@ -104,11 +109,17 @@ void ControllerLink::startIdentification()
 
 void ControllerLink::startStatusPoll()
 {
-    engine.stopPolling();
-    // Every chain stops the polling and restarts it when it ends, so a poll
-    // that finds the engine busy or the link down has nothing to do.
-    if (!engine.controller_connected || engine.busy())
+    if (!engine.controller_connected) {
+        engine.stopPolling();
         return;
+    }
+    // A chain may restart the polling while its last request still waits for
+    // a reply (a command on a slow or lossy line): this tick is skipped and
+    // the timer keeps running, so the poll comes a second later. Stopping it
+    // here would end the polling for good.
+    if (engine.busy())
+        return;
+    engine.stopPolling();
     if (msr_view_active)
         engine.startRead(ExchangeEngine::StatusPoll, QModbusDataUnit::InputRegisters, kMeasureStart, kMeasureSize);
     else

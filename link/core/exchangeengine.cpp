@@ -806,19 +806,19 @@ void ExchangeEngine::writeNumParam(int start, int size)
 
 void ExchangeEngine::writeCaseParam(int start, int size)
 {
-    if (!Exchange_Gate([=] { writeCaseParam(start, size); }))
-        return;
-    stopPolling();
+    // The check comes before the write's gates: a conflicting choice is undone
+    // in the settings image even when the write itself is refused (no link, no
+    // password, engine busy), or it would stay there for a later write all or
+    // settings file. A poll that starts while its box is open only makes the
+    // write wait for the reply; the write, not the check, is what is kept.
     const quint16 idx = map.findHolding(start);
     if (idx != RegisterMap::kNoEntry) {
         const RegisterMap::Entry &e = map.holdingEntry(idx);
         if (e.check == RegisterMap::Check::Verify_MPU) {
             Verify_MPU();
         } else if (e.check != RegisterMap::Check::None) {
-            if (!host->writeCheck(e.check, e.param()) && RegisterMap::isRelayCheck(e.check)) {
-                pollRestart();   // refused: nothing was sent
-                return;
-            }
+            if (!host->writeCheck(e.check, e.param()) && RegisterMap::isRelayCheck(e.check))
+                return;   // refused: nothing is sent
         }
     }
     writeNumParam(start, size);
