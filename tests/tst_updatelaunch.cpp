@@ -18,6 +18,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QModbusRtuSerialMaster>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QtTest>
 
@@ -160,10 +161,19 @@ private slots:
             f.close();
             f.setPermissions(executable ? QFileDevice::ReadOwner | QFileDevice::ExeOwner : QFileDevice::ReadOwner);
         };
+        // Tools in the working folder, reached only through relative PATH entries.
+        QTemporaryDir work;
+        QVERIFY(QDir(work.path()).mkdir(QStringLiteral("rel")));
+        makeTool(work.path(), true);
+        makeTool(work.path() + QStringLiteral("/rel"), true);
+        const QString oldCwd = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(work.path()));
+        auto restoreCwd = qScopeGuard([&] { QDir::setCurrent(oldCwd); });
         QProcessEnvironment env;
-        env.insert(QStringLiteral("PATH"), other.path() + QLatin1Char(':') + onPath.path());
+        env.insert(QStringLiteral("PATH"), QStringLiteral(".:rel::") + other.path() + QLatin1Char(':') + onPath.path());
 
-        QCOMPARE(UpdateLaunch::locateUtility(app.path(), env), QStringLiteral("updex"));   // nowhere
+        QCOMPARE(UpdateLaunch::locateUtility(app.path(), env), QString());   // nowhere it may come from
+        QCOMPARE(UpdateLaunch::locateUtility(QStringLiteral("rel"), env), QString());
         makeTool(onPath.path(), true);
         QCOMPARE(UpdateLaunch::locateUtility(app.path(), env), onPath.path() + QStringLiteral("/updex"));
         makeTool(app.path(), false);   // not executable: skipped

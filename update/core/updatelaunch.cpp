@@ -23,22 +23,24 @@ QStringList arguments(const QString &portName, const QString &firmwarePath)
 
 QString utilityName() { return QStringLiteral("updex"); }
 
+// Relative PATH entries (".", "bin") would name folders under whatever the
+// working folder is, so a file placed there could be run as the utility.
 static QStringList searchPath(const QString &appDir, const QProcessEnvironment &env)
 {
     QStringList dirs;
-    if (!appDir.isEmpty())
+    if (QDir::isAbsolutePath(appDir))
         dirs << QDir::toNativeSeparators(appDir);
     for (const QString &d : env.value(QStringLiteral("PATH")).split(QDir::listSeparator(), Qt::SkipEmptyParts))
-        if (!dirs.contains(d))
+        if (QDir::isAbsolutePath(d) && !dirs.contains(d))
             dirs << d;
     return dirs;
 }
 
 QString locateUtility(const QString &appDir, const QProcessEnvironment &env)
 {
-    const QString found = QStandardPaths::findExecutable(utilityName(), searchPath(appDir, env));
-    // Not found: the bare name, so starting it fails the ordinary way.
-    return found.isEmpty() ? utilityName() : found;
+    // Not found: empty, so starting it fails. The bare name would let the
+    // process start resolve it against the working folder.
+    return QStandardPaths::findExecutable(utilityName(), searchPath(appDir, env));
 }
 
 QProcessEnvironment utilityEnvironment(const QString &appDir, QProcessEnvironment env)

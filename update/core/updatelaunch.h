@@ -22,10 +22,13 @@ bool isUsbVirtualPort(const QString &portDescriptor);
 QStringList arguments(const QString &portName, const QString &firmwarePath);
 
 // The utility is started by its bare name. Like the Windows loader does for
-// the program's own folder, the application folder is searched before PATH.
+// the program's own folder, the application folder is searched before PATH;
+// only absolute folders are searched, never the working folder.
 QString utilityName();   // "updex"
+// The utility's absolute path; empty when it is in none of those folders.
 QString locateUtility(const QString &appDir, const QProcessEnvironment &env);
-// The child's environment: PATH with the application folder in front.
+// The child's environment: PATH with the application folder in front and
+// without relative entries.
 QProcessEnvironment utilityEnvironment(const QString &appDir, QProcessEnvironment env);
 
 } // namespace UpdateLaunch
