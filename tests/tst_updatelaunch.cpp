@@ -17,7 +17,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QModbusRtuSerialMaster>
+#include "link/core/modbusrtuclient.h"
 #include <QScopeGuard>
 #include <QSettings>
 #include <QtTest>
