@@ -8,6 +8,7 @@
 #include "link/core/controllerlink.h"
 #include "link/core/exchangeengine.h"
 #include "link/core/trafficrecorder.h"
+#include "link/core/modbusrtuclient.h"
 #include "logs/core/logreader.h"
 #include "logs/core/counters.h"
 #include "logs/core/measurements.h"
@@ -22,7 +23,6 @@
 #include <memory>
 
 namespace Ui { class MainWindow; }
-class QModbusRtuSerialMaster;
 class Password;
 class ProtectSetup;
 class SetNumParam;
@@ -61,7 +61,7 @@ public:
     int &mb_server_address = engine.mb_server_address;
     int &mb_sts = engine.mb_sts;
     int &reg_list_pos = engine.reg_list_pos;
-    QModbusRtuSerialMaster *mb_master = nullptr;
+    ModbusRtuClient *mb_master = nullptr;
     std::unique_ptr<ExchangeHost> link_host;   // the engine's window side
     // Access gate of every operation that needs the controller: connected
     // ("Контроллер не подключен"), then password accepted ("Отказано в доступе.

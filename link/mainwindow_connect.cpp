@@ -7,7 +7,7 @@
 #include "link/password.h"
 #include "link/settingsdialog.h"
 
-#include <QModbusRtuSerialMaster>
+#include "link/core/modbusrtuclient.h"
 #include <QStatusBar>
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QModbusRtuSerialMaster>
+#include "link/core/modbusrtuclient.h"
 #include <QPointer>
 #include <QStatusBar>
 
@@ -99,10 +99,10 @@ private:
 
 void MainWindow::Create_MB_Master()
 {
-    mb_master = new QModbusRtuSerialMaster(this);
+    mb_master = new ModbusRtuClient(this);
     // The status bar may go before the client when the window is destroyed.
     QPointer<QStatusBar> bar = ui->statusBar;
-    QModbusRtuSerialMaster *client = mb_master;
+    ModbusRtuClient *client = mb_master;
     connect(mb_master, &QModbusDevice::errorOccurred, this, [bar, client](QModbusDevice::Error) {
         if (bar)
             bar->showMessage(client->errorString(), 5000);

@@ -1,6 +1,8 @@
 #include "model/settingsmodel.h"
+#include "model/installation.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace Installation {
@@ -9,7 +11,11 @@ QString iniPath()
 {
     const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
                                                      : QStringLiteral(".");
-    return dir + QStringLiteral("/vtan_manager_install.ini");
+    const QStringList candidates = iniCandidates(dir);
+    for (const QString &file : candidates)
+        if (QFileInfo::exists(file))
+            return file;
+    return candidates.first();
 }
 
 int factoryPassword()

@@ -7,10 +7,11 @@
 #include <QVector>
 #include <array>
 
-// Installation settings, read from "vtan_manager_install.ini" beside the executable.
+// Installation settings, read from "vtan_manager_install.ini" beside the
+// executable or, installed, in the system configuration folder.
 namespace Installation {
 constexpr int kDefaultFactoryPassword = 1234;
-QString iniPath();
+QString iniPath();        // the first of Installation::iniCandidates() that exists
 int factoryPassword();   // [Controller] FactoryPassword, 0..9999
 QString webAddress();    // [About] WebAddress, empty when not set
 }

@@ -9,7 +9,7 @@
 #include "testsupport.h"
 
 #include <QElapsedTimer>
-#include <QModbusRtuSerialMaster>
+#include "link/core/modbusrtuclient.h"
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QtTest>

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QModbusReply>
-#include <QModbusRtuSerialMaster>
+#include "link/core/modbusrtuclient.h"
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QTimer>
@@ -56,7 +56,7 @@ public:
         return a.ok() && a.values.size() == 1 ? int(qint16(a.values[0])) : -99999;
     }
 
-    QModbusRtuSerialMaster m;
+    ModbusRtuClient m;
 
 private:
     static Answer wait(QModbusReply *reply)

@@ -17,7 +17,8 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QModbusRtuSerialMaster>
+#include "link/core/modbusrtuclient.h"
+#include <QScopeGuard>
 #include <QSettings>
 #include <QtTest>
 
@@ -164,7 +165,7 @@ private slots:
     {
         QTemporaryDir app, onPath, other;
         QProcessEnvironment env;
-        env.insert(QStringLiteral("PATH"), other.path() + QLatin1Char(':') + onPath.path());
+        env.insert(QStringLiteral("PATH"), QStringLiteral(".:rel::") + other.path() + QLatin1Char(':') + onPath.path());
 
         // Nowhere: a path in the application folder that fails to start.
         QCOMPARE(UpdateLaunch::locateUtility(app.path(), env), app.path() + QStringLiteral("/updex"));
