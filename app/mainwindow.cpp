@@ -9,10 +9,12 @@
 #include "i18n/qttranslationswitch.h"
 
 #include "model/valueformat.h"
+#include "link/core/portconfig.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QStatusBar>
 
 namespace {
@@ -119,6 +121,13 @@ MainWindow::MainWindow(QWidget *parent)
     ui->textEdit->hide();
 
     MB_Mas_Init();
+
+    // Block reading as last chosen; setting it up here writes nothing back.
+    {
+        const QSignalBlocker quiet(ui->block_reading);
+        ui->block_reading->setChecked(PortConfig::readBlockReading());
+    }
+    engine.setBlockReading(ui->block_reading->isChecked());
 
     QTimer::singleShot(500, this, SLOT(on_connect_triggered()));
 }

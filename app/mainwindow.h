@@ -251,6 +251,7 @@ private slots:
     void on_connect_triggered();
     void on_read_all_settings_triggered();
     void on_write_all_settings_triggered();
+    void on_block_reading_toggled(bool on);   // "Быстрое чтение блоками", remembered
     void on_enter_password_triggered();   // password dialog; grants access on a match
 
     // ---- all-settings table ----

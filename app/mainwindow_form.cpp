@@ -147,6 +147,12 @@ void MainWindow::setupUi(QMainWindow *window)
         work_menu->addAction(a);
     for (QAction *a : {update_firmware, erase_counters, set_clock, return_to_default_settings})
         service_menu->addAction(a);
+    block_reading = new QAction(window);
+    block_reading->setObjectName(QStringLiteral("block_reading"));
+    block_reading->setText(tr("Быстрое чтение блоками"));
+    block_reading->setCheckable(true);
+    service_menu->addSeparator();
+    service_menu->addAction(block_reading);
     about_menu->addAction(version);
 
     mainToolBar = new QToolBar(window);

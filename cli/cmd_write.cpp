@@ -14,6 +14,7 @@ int runWrite(const QStringList &arguments)
         cliError(QStringLiteral("write: %1; see \"vtan-cli write --help\"").arg(error));
         return CliUsage;
     }
+    const bool blocks = args.removeAll(QStringLiteral("--blocks")) > 0;
     if (args.size() != 1 || args.first().startsWith(QLatin1Char('-'))) {
         cliError(QStringLiteral("write takes one settings file; see \"vtan-cli write --help\""));
         return CliUsage;
@@ -38,6 +39,7 @@ int runWrite(const QStringList &arguments)
     // password check has read the controller's password into the image, and
     // the file's values replace it like every other setting.
     SettingsFile::apply(file, session.model);
+    session.engine.setBlockReading(blocks);
     session.host.boxes.clear();
     if (!session.run([&session] { session.engine.writeAllSettings(); }, QStringLiteral("writing the settings"), &error)) {
         cliError(error);
@@ -56,7 +58,7 @@ int runWrite(const QStringList &arguments)
 }
 
 const CliCommand writeCommand(
-    "write", "write FILE --port P [--address N] --password N",
+    "write", "write FILE --port P [--address N] --password N [--blocks]",
     "Write all settings of a settings file (.vdat) to a controller.\n\n"
     "Works exactly as the program's \"Записать\" does: connection sequence and\n"
     "password check, then every setting register one by one, the store command 28,\n"
@@ -73,6 +75,7 @@ const CliCommand writeCommand(
     "  --port P       serial port (COM5, ttyUSB0 or a device path)\n"
     "  --address N    controller Modbus address 1..247 (default 10)\n"
     "  --password N   the controller's password 0..9999\n"
+    "  --blocks       read back by blocks, as \"vtan-cli read --blocks\" does\n"
     "A progress line on standard error shows how far the write and read-back are.\n"
     "Exit codes: 0 written and the write check passed, 1 failed (damaged file, no\n"
     "answer, wrong password, write check failed; message on standard error),\n"

@@ -14,6 +14,8 @@ struct Faults {
     QSet<int> exceptionAt;     // requests touching one of these registers get exception 2
     int badCrcEvery = 0;       // corrupt the CRC of every N-th reply; 0 = never
     int delayMs = 0;           // wait this long before every reply
+    QSet<int> blockExceptionAt;   // reads of 2 or more registers touching one get exception 2
+    QSet<int> blockSilentAt;      // reads of 2 or more registers touching one get no reply
 };
 
 quint16 crc16(const quint8 *data, int size);   // Modbus CRC (poly 0xA001 reflected, init 0xFFFF)
@@ -48,6 +50,8 @@ private:
     Exception dispatch(quint8 function, const QByteArray &pdu, QByteArray *replyPdu,
                        QString *text, qint64 nowMs);
     bool touchesFaultyRegister(int start, int count) const;
+    static bool touches(const QSet<int> &registers, int start, int count);
+    bool m_silent = false;   // the request being handled gets no reply
 
     ControllerState &m_state;
     int m_address;

@@ -29,6 +29,9 @@ public:
     SerialServer &operator=(const SerialServer &) = delete;
     ~SerialServer();
 
+    // Replies keep the timing of a real line at this baud (0: sent at once).
+    void setLineSpeed(int baud) { m_lineSpeed = baud; }
+
     bool open(QString *error);   // 9600 8N1 (the boot loader's settings while it runs)
     void close();
     // Serves until stop is set. Returns false when the line could not be recovered.
@@ -49,6 +52,7 @@ private:
     const QElapsedTimer &m_clock;
     BootLoader *m_boot;
     modbus_t *m_ctx = nullptr;
+    int m_lineSpeed = 0;
 };
 
 } // namespace Sim

@@ -118,6 +118,7 @@ void ControllerLink::writeClock(const QDateTime &now)
 void ControllerLink::onIdentification()
 {
     engine.controller_connected = true;
+    engine.forgetRefusedBlocks();   // a new connection tries every run again
     emit identified(controllerLabel());
     if (firmwareAccepted(data.firmware_version)) {
         engine.startRead(ExchangeEngine::PasswordCheck, QModbusDataUnit::HoldingRegisters, kPasswordAddress, 1);
