@@ -140,11 +140,11 @@ MainWindow::~MainWindow()
 void MainWindow::makeDisplayFieldsReadOnly()
 {
     for (const char *name : kReadOnlyFields)
-        if (auto *edit = findChild<QLineEdit *>(QString::fromLatin1(name)))
+        if (auto *edit = form_index.find<QLineEdit *>(QString::fromLatin1(name)))
             edit->setReadOnly(true);
-    if (auto *w = findChild<QWidget *>(QStringLiteral("Counter_min")))
+    if (auto *w = form_index.find<QWidget *>(QStringLiteral("Counter_min")))
         w->hide();
-    if (auto *w = findChild<QWidget *>(QStringLiteral("label_10")))
+    if (auto *w = form_index.find<QWidget *>(QStringLiteral("label_10")))
         w->hide();
 }
 
@@ -176,9 +176,9 @@ void MainWindow::Default_Settings_Load()
 void MainWindow::Reseved_Settings()
 {
     for (const char *name : kReservedGroupBoxes)
-        if (auto *box = findChild<QGroupBox *>(QString::fromLatin1(name)))
+        if (auto *box = form_index.find<QGroupBox *>(QString::fromLatin1(name)))
             box->hide();
-    if (auto *tabs = findChild<QTabWidget *>(QStringLiteral("tabWidget_4")))
+    if (auto *tabs = form_index.find<QTabWidget *>(QStringLiteral("tabWidget_4")))
         if (tabs->count() > 6)
             tabs->removeTab(6);
 }

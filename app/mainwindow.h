@@ -5,6 +5,7 @@
 #include "editors/ainsetuprmi.h"
 #include "editors/core/assignchecks.h"
 #include "link/core/controllerlink.h"
+#include "formconnect.h"
 #include "link/core/exchangeengine.h"
 #include "logs/core/logreader.h"
 #include "logs/core/counters.h"
@@ -81,6 +82,7 @@ public:
 
     // ---- frame ----
     Ui::MainWindow *ui = nullptr;
+    WidgetIndex form_index{this};   // object-name lookups over the form's widgets
     QProgressDialog *progress_dialog = nullptr;
     QTimer *status_timer = nullptr;
     QTimer *error_timer = nullptr;

@@ -1,4 +1,5 @@
 #include "mainwindow_form.h"
+#include "formconnect.h"
 #include "link/driverpage.h"
 #include "logs/logspage.h"
 #include "logs/counterspage.h"
@@ -176,7 +177,7 @@ void MainWindow::setupUi(QMainWindow *window)
 
     tabWidget->setCurrentIndex(0);
     tabWidget_2->setCurrentIndex(tabWidget_2->count() > 1 ? 1 : 0);   // "Общие настройки"
-    QMetaObject::connectSlotsByName(window);
+    FormConnect::connectSlotsByName(window);
 }
 
 } // namespace Ui

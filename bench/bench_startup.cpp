@@ -1,42 +1,91 @@
-// Start-up to first shown window and one all-settings table refresh, each beside
-// a bare reference measured in the same run. Run on demand:
+// Start-up to the first shown window, one all-settings table refresh and the
+// peak memory of a shown window, each beside a bare reference measured in the
+// same run. Run on demand:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_startup [rounds]
+// Start-up is timed from construction to the window being exposed; taking the
+// window down afterwards is not part of it. Peak memory is the resident set
+// high-water mark of a fresh process that builds and shows one window (this
+// program started again with --peak window|bare).
 #include "benchsupport.h"
 #include "mainwindow.h"
 #include "mainwindow_form.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
+#include <memory>
+#include <sys/resource.h>
 
 namespace {
-void report(const char *what, double ours, double bare)
+void report(const char *what, double ours, double bare, const char *unit = "ms")
 {
-    std::printf("%-34s %9.3f ms   bare %9.3f ms   ratio %6.2f\n", what, ours, bare, ours / bare);
+    std::printf("%-34s %9.3f %s   bare %9.3f %s   ratio %6.2f\n", what, ours, unit, bare, unit, ours / bare);
+}
+
+// Median time from construction to exposure; destruction runs outside the clock.
+template <class Window>
+double startupMs(int rounds, const std::function<void(Window &)> &prepare = nullptr)
+{
+    QVector<double> t;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        auto w = std::make_unique<Window>();
+        if (prepare)
+            prepare(*w);
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get()))
+            std::fprintf(stderr, "bench_startup: window not exposed\n");
+        t << timer.nsecsElapsed() / 1e6;
+    }
+    return Bench::median(t);
+}
+
+// Child: one window shown and settled, then its peak resident set in KiB.
+int peak(const QString &which)
+{
+    std::unique_ptr<QMainWindow> w;
+    if (which == QLatin1String("window")) {
+        w = std::make_unique<MainWindow>();
+    } else {
+        w = std::make_unique<QMainWindow>();
+        w->resize(1177, 646);
+    }
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get()))
+        return 1;
+    QTest::qWait(200);
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    std::printf("%ld\n", u.ru_maxrss);
+    return 0;
+}
+
+double peakMiB(const QString &which)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peak"), which});
+    if (!p.waitForFinished(60000))
+        return 0;
+    return p.readAllStandardOutput().trimmed().toDouble() / 1024.0;
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const int rounds = Bench::rounds(argc, argv, 15);
     QTemporaryDir work;   // the window reads its configuration from the working folder
     QDir::setCurrent(work.path());
+    if (argc > 2 && QByteArray(argv[1]) == "--peak")
+        return peak(QString::fromLatin1(argv[2]));
+    const int rounds = Bench::rounds(argc, argv, 15);
 
-    const double startup = Bench::medianMs(rounds, [] {
-        MainWindow w;
-        w.show();
-        QTest::qWaitForWindowExposed(&w);
-    });
-    const double bareStartup = Bench::medianMs(rounds, [] {
-        QMainWindow w;
-        w.resize(1177, 646);
-        w.show();
-        QTest::qWaitForWindowExposed(&w);
-    });
+    const double startup = startupMs<MainWindow>(rounds);
+    const double bareStartup = startupMs<QMainWindow>(rounds, [](QMainWindow &w) { w.resize(1177, 646); });
     report("start-up to shown window", startup, bareStartup);
 
     MainWindow w;
@@ -49,5 +98,7 @@ int main(int argc, char **argv)
                 bare.setItem(r, c, new QTableWidgetItem(QString::number(r * c)));
     });
     report("Update_Settings_Table", refresh, bareFill);
+
+    report("peak memory, shown window", peakMiB(QStringLiteral("window")), peakMiB(QStringLiteral("bare")), "MiB");
     return 0;
 }

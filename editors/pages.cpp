@@ -94,7 +94,8 @@ QWidget *valueWidget(const Binding &b, QWidget *parent)
         auto *combo = new QComboBox(parent);
         for (const QString &item : choiceList(b.list).items)
             combo->addItem(tr(item.toUtf8().constData()));
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        // The lists never change: sized to their texts when first shown, which
+        // spares each box its popup until it is opened.
         w = combo;
         break;
     }

@@ -77,7 +77,7 @@ public:
     {
         for (const auto &c : kCorrectedCombos)
             if (c.slot == slot)
-                if (auto *box = w->findChild<QComboBox *>(QLatin1String(c.combo)))
+                if (auto *box = w->form_index.find<QComboBox *>(QLatin1String(c.combo)))
                     box->setCurrentIndex(comboIndex);
     }
 
