@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <memory>
 #include <sys/resource.h>
+#include <ctime>
 
 namespace {
 void report(const char *what, double ours, double bare, const char *unit = "ms")
@@ -26,13 +27,26 @@ void report(const char *what, double ours, double bare, const char *unit = "ms")
     std::printf("%-34s %9.3f %s   bare %9.3f %s   ratio %6.2f\n", what, ours, unit, bare, unit, ours / bare);
 }
 
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+struct Startup {
+    double wall = 0;   // median ms
+    double cpu = 0;    // median ms of process CPU time: what a busy machine does not inflate
+};
+
 // Median time from construction to exposure; destruction runs outside the clock.
 template <class Window>
-double startupMs(int rounds, const std::function<void(Window &)> &prepare = nullptr)
+Startup startupMs(int rounds, const std::function<void(Window &)> &prepare = nullptr)
 {
-    QVector<double> t;
+    QVector<double> wall, cpu;
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer timer;
+        const double cpu0 = cpuMs();
         timer.start();
         auto w = std::make_unique<Window>();
         if (prepare)
@@ -40,9 +54,10 @@ double startupMs(int rounds, const std::function<void(Window &)> &prepare = null
         w->show();
         if (!QTest::qWaitForWindowExposed(w.get()))
             std::fprintf(stderr, "bench_startup: window not exposed\n");
-        t << timer.nsecsElapsed() / 1e6;
+        wall << timer.nsecsElapsed() / 1e6;
+        cpu << cpuMs() - cpu0;
     }
-    return Bench::median(t);
+    return {Bench::median(wall), Bench::median(cpu)};
 }
 
 // Child: one window shown and settled, then its peak resident set in KiB.
@@ -84,9 +99,10 @@ int main(int argc, char **argv)
         return peak(QString::fromLatin1(argv[2]));
     const int rounds = Bench::rounds(argc, argv, 15);
 
-    const double startup = startupMs<MainWindow>(rounds);
-    const double bareStartup = startupMs<QMainWindow>(rounds, [](QMainWindow &w) { w.resize(1177, 646); });
-    report("start-up to shown window", startup, bareStartup);
+    const Startup startup = startupMs<MainWindow>(rounds);
+    const Startup bareStartup = startupMs<QMainWindow>(rounds, [](QMainWindow &w) { w.resize(1177, 646); });
+    report("start-up to shown window", startup.wall, bareStartup.wall);
+    report("  the same, CPU time", startup.cpu, bareStartup.cpu);
 
     MainWindow w;
     w.Create_Settings_Table();
