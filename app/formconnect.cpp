@@ -103,6 +103,7 @@ void connectSlotsByName(QObject *o)
 void WidgetIndex::build()
 {
     built = true;
+    childCount = root->children().size();
     index.clear();
     const QObjectList all = root->findChildren<QObject *>(QString());
     index.reserve(all.size());

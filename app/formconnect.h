@@ -16,8 +16,10 @@ void connectSlotsByName(QObject *o);
 } // namespace FormConnect
 
 // Finds a descendant of root by object name as root->findChild<T>(name) does.
-// The first lookup indexes the tree; a name several objects share, an object
-// deleted since, or one made after the index falls back to findChild.
+// The first lookup indexes the tree, again whenever root's own children have
+// changed (a box added to the window may share a name with a page widget); a
+// name several objects share, an object deleted since, or one made after the
+// index falls back to findChild.
 class WidgetIndex
 {
 public:
@@ -26,7 +28,7 @@ public:
     template <class T>
     T find(const QString &name)
     {
-        if (!built)
+        if (!built || root->children().size() != childCount)
             build();
         const auto it = index.constFind(name);
         if (it != index.constEnd() && !it->shared && it->object)
@@ -50,4 +52,5 @@ private:
     QObject *root;
     QHash<QString, Entry> index;
     bool built = false;
+    int childCount = 0;
 };
