@@ -6,6 +6,7 @@
 #include "editors/core/assignchecks.h"
 #include "editors/core/settingscheck.h"
 #include "link/core/controllerlink.h"
+#include "formconnect.h"
 #include "link/core/exchangeengine.h"
 #include "link/core/trafficrecorder.h"
 #include "link/core/modbusrtuclient.h"
@@ -94,6 +95,7 @@ public:
 
     // ---- frame ----
     Ui::MainWindow *ui = nullptr;
+    WidgetIndex form_index{this};   // object-name lookups over the form's widgets
     QProgressDialog *progress_dialog = nullptr;
     QTimer *status_timer = nullptr;
     QTimer *error_timer = nullptr;
@@ -295,6 +297,7 @@ private slots:
     void on_read_all_settings_triggered();
     void on_write_all_settings_triggered();
     void on_check_settings_triggered();
+    void on_block_reading_toggled(bool on);   // "Быстрое чтение блоками", remembered
     void on_enter_password_triggered();   // password dialog; grants access on a match
 
     // ---- all-settings table ----

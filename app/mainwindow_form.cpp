@@ -1,5 +1,6 @@
 #include "mainwindow_form.h"
 #include "wraptabbar.h"
+#include "formconnect.h"
 #include "link/driverpage.h"
 #include "logs/logspage.h"
 #include "logs/counterspage.h"
@@ -155,6 +156,12 @@ void MainWindow::setupUi(QMainWindow *window)
         service_menu->addAction(a);
     service_menu->addSeparator();
     service_menu->addAction(traffic_monitor);
+    block_reading = new QAction(window);
+    block_reading->setObjectName(QStringLiteral("block_reading"));
+    block_reading->setText(tr("Быстрое чтение блоками"));
+    block_reading->setCheckable(true);
+    service_menu->addSeparator();
+    service_menu->addAction(block_reading);
     about_menu->addAction(version);
 
     mainToolBar = new QToolBar(window);
@@ -178,7 +185,7 @@ void MainWindow::setupUi(QMainWindow *window)
 
     tabWidget->setCurrentIndex(0);
     tabWidget_2->setCurrentIndex(tabWidget_2->count() > 1 ? 1 : 0);   // "Общие настройки"
-    QMetaObject::connectSlotsByName(window);
+    FormConnect::connectSlotsByName(window);
 }
 
 } // namespace Ui

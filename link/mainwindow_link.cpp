@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 #include "mainwindow_form.h"
 #include "messagebox.h"
+#include "link/core/portconfig.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -77,7 +78,7 @@ public:
     {
         for (const auto &c : kCorrectedCombos)
             if (c.slot == slot)
-                if (auto *box = w->findChild<QComboBox *>(QLatin1String(c.combo)))
+                if (auto *box = w->form_index.find<QComboBox *>(QLatin1String(c.combo)))
                     box->setCurrentIndex(comboIndex);
     }
 
@@ -145,6 +146,12 @@ void MainWindow::Prepare_Settings_To_Transmit(int mb_sts, int mb_start_addr, int
 
 void MainWindow::on_read_all_settings_triggered() { engine.readAllSettings(); }
 void MainWindow::on_write_all_settings_triggered() { engine.writeAllSettings(); }
+
+void MainWindow::on_block_reading_toggled(bool on)
+{
+    engine.setBlockReading(on);
+    PortConfig::writeBlockReading(on);
+}
 void MainWindow::read_settings() { engine.read_settings(); }
 void MainWindow::read_one_settings() { engine.read_one_settings(); }
 

@@ -102,6 +102,7 @@ int main(int argc, char **argv)
     Sim::BootLoader boot(opt.boot);
     Sim::SerialServer server(device, opt.address, handler, state, log, clock, &boot);
     server.setNoise(opt.faults.noiseRate);
+    server.setLineSpeed(opt.lineSpeed);
     if (!server.open(&error)) {
         say(error);
         return 1;

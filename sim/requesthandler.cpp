@@ -84,12 +84,17 @@ QByteArray replyFrame(int address, quint8 function, Exception e, const QByteArra
     return withCrc(frame);
 }
 
-bool RequestHandler::touchesFaultyRegister(int start, int count) const
+bool RequestHandler::touches(const QSet<int> &registers, int start, int count)
 {
-    for (int a : m_faults.exceptionAt)
+    for (int a : registers)
         if (a >= start && a < start + count)
             return true;
     return false;
+}
+
+bool RequestHandler::touchesFaultyRegister(int start, int count) const
+{
+    return touches(m_faults.exceptionAt, start, count);
 }
 
 RequestHandler::Result RequestHandler::handle(const QByteArray &request, qint64 nowMs)
@@ -117,7 +122,12 @@ RequestHandler::Result RequestHandler::handle(const QByteArray &request, qint64 
     QByteArray replyPdu;
     QString text;
     const int replyCount = broadcast ? -1 : m_faults.replyCounts.value(m_received, -1);
+    m_silent = false;
     const Exception e = dispatch(function, request.mid(2, n - 4), &replyPdu, &text, nowMs, replyCount);
+    if (m_silent) {
+        r.decoded = text + QStringLiteral(", no reply (injected)");
+        return r;
+    }
     if (e != Ok)
         text += QStringLiteral(" -> exception %1 (%2)").arg(int(e)).arg(exceptionText(e));
     if (broadcast) {
@@ -154,9 +164,13 @@ Exception RequestHandler::dispatch(quint8 function, const QByteArray &pdu, QByte
         const int start = pduWord(pdu, 0);
         const int count = pduWord(pdu, 2);
         *text = QStringLiteral("read %1 %2 x%3").arg(kind).arg(start).arg(count);
-        if (touchesFaultyRegister(start, count)) {
+        if (touchesFaultyRegister(start, count) || (count > 1 && touches(m_faults.blockExceptionAt, start, count))) {
             *text += QStringLiteral(" (injected)");
             return IllegalDataAddress;
+        }
+        if (count > 1 && touches(m_faults.blockSilentAt, start, count)) {
+            m_silent = true;
+            return Ok;
         }
         QVector<quint16> values;
         const Exception e = function == 0x03 ? m_state.readHolding(start, count, &values, nowMs)

@@ -20,6 +20,8 @@ struct Faults {
     QHash<int, int> lateReplies;   // request number -> extra wait before its reply, ms
     QHash<int, int> replyCounts;   // request number -> registers in its read reply
     int noiseRate = 0;         // random bytes a second on the idle line; 0 = none
+    QSet<int> blockExceptionAt;   // reads of 2 or more registers touching one get exception 2
+    QSet<int> blockSilentAt;      // reads of 2 or more registers touching one get no reply
 };
 
 quint16 crc16(const quint8 *data, int size);   // Modbus CRC (poly 0xA001 reflected, init 0xFFFF)
@@ -55,6 +57,8 @@ private:
     Exception dispatch(quint8 function, const QByteArray &pdu, QByteArray *replyPdu,
                        QString *text, qint64 nowMs, int replyCount);
     bool touchesFaultyRegister(int start, int count) const;
+    static bool touches(const QSet<int> &registers, int start, int count);
+    bool m_silent = false;   // the request being handled gets no reply
 
     ControllerState &m_state;
     int m_address;

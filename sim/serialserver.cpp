@@ -1,4 +1,5 @@
 #include "sim/serialserver.h"
+#include "sim/linespeed.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -122,16 +123,17 @@ bool SerialServer::run(const std::atomic<bool> &stop, const std::function<bool(Q
 
 void SerialServer::serveRequest(const QByteArray &request, const std::atomic<bool> &stop)
 {
+    QElapsedTimer arrived;   // the request is whole: on a line it began its way earlier
+    arrived.start();
     m_log.frame("RX", request);
     const bool boot = m_boot && m_boot->active();
     const RequestHandler::Result r = boot ? m_boot->handle(request, m_clock.elapsed())
                                           : m_handler.handle(request, m_clock.elapsed());
-    if (r.delayMs > 0) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!stop && waited.elapsed() < r.delayMs)
-            QThread::msleep(quint32(qMin<qint64>(20, r.delayMs - waited.elapsed())));
-    }
+    const qint64 holdUs = qint64(r.delayMs) * 1000
+                          + lineTimeUs(request.size(), r.reply.size(), boot ? 0 : m_lineSpeed);
+    for (qint64 left = holdUs - arrived.nsecsElapsed() / 1000; !stop && left > 0;
+         left = holdUs - arrived.nsecsElapsed() / 1000)
+        QThread::usleep(quint64(qMin<qint64>(20000, left)));
     // The decoded line goes out before the reply, so a client that has its
     // answer can already find its request in the log.
     m_log.note(r.decoded);

@@ -29,6 +29,9 @@ public:
     SerialServer &operator=(const SerialServer &) = delete;
     ~SerialServer();
 
+    // Replies keep the timing of a real line at this baud (0: sent at once).
+    void setLineSpeed(int baud) { m_lineSpeed = baud; }
+
     bool open(QString *error);   // 9600 8N1 (the boot loader's settings while it runs)
     // Random bytes at this rate (bytes a second) while no request is served.
     void setNoise(int bytesPerSecond) { m_noiseRate = bytesPerSecond; }
@@ -55,6 +58,7 @@ private:
     int m_noiseRate = 0;
     qint64 m_noiseSent = 0;       // bytes of noise so far
     qint64 m_noiseStart = -1;     // clock time the noise began
+    int m_lineSpeed = 0;
 };
 
 } // namespace Sim

@@ -153,6 +153,7 @@ void ControllerLink::onIdentification()
 {
     identifying = false;
     engine.controller_connected = true;
+    engine.forgetRefusedBlocks();   // a new connection tries every run again
     emit identified(controllerLabel());
     if (firmwareAccepted(data.firmware_version)) {
         engine.startRead(ExchangeEngine::PasswordCheck, QModbusDataUnit::HoldingRegisters, kPasswordAddress, 1);

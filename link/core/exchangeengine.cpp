@@ -268,7 +268,8 @@ void ExchangeEngine::MB_Read_Data()
         const QModbusDataUnit unit = reply->result();
         const QVariant asked = reply->property(kAskedCount);
         if (reply->error() != QModbusDevice::NoError) {
-            fail();
+            if (!blockRefused())
+                fail();
         } else if (asked.isValid() && int(unit.valueCount()) != asked.toInt()) {
             // The answer to another request, or a broken one: nothing of it is stored.
             fail();
@@ -550,7 +551,9 @@ void ExchangeEngine::MB_Dispatcher()
         break;
 
     case ReadAll:
-        if (mb_start_addr > RegisterMap::kSettingsLast - 1) {
+        if (block_chain) {
+            readAllNext();
+        } else if (mb_start_addr > RegisterMap::kSettingsLast - 1) {
             endProgress();
             finishReadBack();
         } else {
@@ -650,6 +653,7 @@ void ExchangeEngine::MB_Dispatcher()
         reg_list_pos = 0;
         list_progress_max = 0;
         apply_follow_up = 0;
+        block_chain = false;
         ++chain_generation;
         deferred.clear();
         pending_op = nullptr;   // it was meant for a link that is going down
@@ -709,9 +713,74 @@ void ExchangeEngine::readAll(bool followUp)
     mb_size = 1;
     mb_start_addr = RegisterMap::kSettingsFirst;
     startProgress(true, RegisterMap::kSettingsLast - RegisterMap::kSettingsFirst);
+    block_chain = block_reading;
+    if (block_chain) {
+        QVector<ReadPlan::Request> blocks;
+        for (const ReadPlan::Request &b : merged_blocks)
+            if (!refused_blocks.contains(b.start))
+                blocks.append(b);
+        read_plan = ReadPlan::requests(blocks, RegisterMap::kSettingsFirst, RegisterMap::kSettingsLast);
+        read_pos = 0;
+        registers_read = 0;
+        sendPlanned();
+        return;
+    }
     buildRequest(QModbusDataUnit::HoldingRegisters, mb_start_addr, 1);
     pushRequest();
     MB_Recieve_Data();
+}
+
+// ---- block reading ----
+
+void ExchangeEngine::setBlockReading(bool on)
+{
+    block_reading = on;
+    if (on && merged_blocks.isEmpty())
+        merged_blocks = ReadPlan::mergeBlocks(ReadPlan::provenBlocks(model));
+}
+
+void ExchangeEngine::sendPlanned()
+{
+    const ReadPlan::Request &r = read_plan.at(read_pos);
+    mb_start_addr = r.start;
+    mb_size = quint16(r.size);
+    buildRequest(QModbusDataUnit::HoldingRegisters, r.start, r.size);
+    pushRequest();
+    MB_Recieve_Data();
+}
+
+// A reply of read all by blocks was stored: the next request, or the end. The
+// progress counts registers, not requests.
+void ExchangeEngine::readAllNext()
+{
+    registers_read += read_plan.at(read_pos).size;
+    if (++read_pos >= read_plan.size()) {
+        block_chain = false;
+        endProgress();
+        finishReadBack();
+        return;
+    }
+    progress_step = registers_read;
+    progressNext();
+    sendPlanned();
+}
+
+// An error reply to a run of a block read: the run is read again register by
+// register in this chain, and not as a run again until the next connection.
+bool ExchangeEngine::blockRefused()
+{
+    if (mb_sts != ReadAll || !block_chain || read_pos >= read_plan.size() || read_plan.at(read_pos).size < 2)
+        return false;
+    const ReadPlan::Request run = read_plan.at(read_pos);
+    refused_blocks.insert(run.start);
+    QVector<ReadPlan::Request> singles;
+    for (int a = run.start; a <= run.last(); ++a)
+        singles.append({a, 1});
+    read_plan.remove(read_pos);
+    for (int k = 0; k < singles.size(); ++k)
+        read_plan.insert(read_pos + k, singles.at(k));
+    sendPlanned();
+    return true;
 }
 
 void ExchangeEngine::writeAllSettings()

@@ -26,6 +26,7 @@
 #include "link/core/exchangehost.h"
 #include "link/core/exchangeobserver.h"
 #include "link/core/pagewrites.h"
+#include "link/core/readplan.h"
 #include "link/core/registermap.h"
 
 #include <QDeadlineTimer>
@@ -34,6 +35,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QSet>
 #include <QVector>
 #include <array>
 #include <functional>
@@ -180,6 +182,16 @@ public:
     void writeCaseParam(int start, int size);
     void writePage(int index);                    // PageWrites::table()[index]
 
+    // ---- block reading (off unless asked for) ----
+    // Read all (and the read-back of write all) then reads each trusted run of
+    // registers in one request (ReadPlan). A run answered with an error is read
+    // again one register at a time in the same chain and stays off until
+    // forgetRefusedBlocks() (a new connection). Off: one register per request.
+    void setBlockReading(bool on);
+    bool blockReading() const { return block_reading; }
+    void forgetRefusedBlocks() { refused_blocks.clear(); }
+    QSet<int> refusedBlocks() const { return refused_blocks; }   // by first register
+
     // ---- commands and checks ----
     void MB_Send_Command(int command);
     void Verify_Settings();
@@ -219,6 +231,9 @@ private:
     void clientStateChanged(int state);
     bool startRecheck();
     void recheckNext();
+    void readAllNext();
+    void sendPlanned();
+    bool blockRefused();
 
     SettingsModel &model;
     RegisterMap &map;
@@ -251,4 +266,12 @@ private:
     bool gate_kept = false;              // the last refusal kept the operation pending
     QDeadlineTimer busy_shown;           // the busy refusal is on screen until then
     RecordingExchangeHost silent_host;  // until a host is set
+
+    bool block_reading = false;
+    QVector<ReadPlan::Request> merged_blocks;   // the trusted runs, joined
+    QSet<int> refused_blocks;                   // runs answered with an error
+    bool block_chain = false;                   // the running read all goes by read_plan
+    QVector<ReadPlan::Request> read_plan;
+    int read_pos = 0;
+    int registers_read = 0;
 };
