@@ -1,7 +1,7 @@
 # Shared by run.sh and test.sh: install missing Debian packages, configure and build.
 VTAN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 VTAN_BUILD="${VTAN_BUILD:-$VTAN_ROOT/build}"
-VTAN_PACKAGES="cmake g++ make pkg-config qtbase5-dev libqt5serialbus5-dev libqt5serialport5-dev \
+VTAN_PACKAGES="cmake g++ make pkg-config qtbase5-dev libqt5serialbus5-dev libqt5serialport5-dev libqt5charts5-dev \
 qttools5-dev qttools5-dev-tools qttranslations5-l10n libmodbus-dev socat xvfb xauth imagemagick fonts-dejavu-core"
 
 vtan_install() {
