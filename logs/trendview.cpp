@@ -4,6 +4,7 @@
 #include "logs/core/trendrecorder.h"
 #include "messagebox.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QGraphicsLayout>
@@ -349,7 +350,11 @@ void TrendView::exportCsv()
 {
     const QString name = QStringLiteral("measurements-%1.csv")
                              .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
-    ExportDialog::saveCsv(this, QStringLiteral("Экспорт измерений"), name, recorder.csv());
+    // A full day of samples takes a moment to format.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QByteArray csv = recorder.csv();
+    QApplication::restoreOverrideCursor();
+    ExportDialog::saveCsv(this, QStringLiteral("Экспорт измерений"), name, csv);
 }
 
 void TrendView::exportPng()

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <limits>
 
 namespace Measurements {
 namespace {
@@ -135,8 +136,18 @@ QStringList csvRow(qint64 msecsSinceEpoch, const ControllerData &data)
 
 QString isoTime(qint64 msecsSinceEpoch)
 {
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch);
-    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs);
+    // Looking up the local offset costs a hundred times the formatting, and a
+    // day of samples is 86400 of them; offsets change only on a quarter hour.
+    constexpr qint64 kQuarter = 15 * 60 * 1000;
+    static qint64 cachedQuarter = std::numeric_limits<qint64>::min();
+    static int cachedOffset = 0;
+    const qint64 quarter = msecsSinceEpoch >= 0 ? msecsSinceEpoch / kQuarter : (msecsSinceEpoch + 1) / kQuarter - 1;
+    if (quarter != cachedQuarter) {
+        cachedOffset = QDateTime::fromMSecsSinceEpoch(quarter * kQuarter).offsetFromUtc();
+        cachedQuarter = quarter;
+    }
+    return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::OffsetFromUTC, cachedOffset)
+        .toString(Qt::ISODateWithMs);
 }
 
 QString pageTitle() { return tr("Измерения"); }
