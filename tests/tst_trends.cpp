@@ -52,8 +52,13 @@ QVector<QPointF> shown(TrendView &v, const char *field)
     auto *view = v.findChild<QChartView *>();
     const QString name = Measurements::heading(*Measurements::find(QLatin1String(field)));
     for (QAbstractSeries *s : view->chart()->series())
-        if (s->name() == name)
+        if (s->name() == name) {
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
             return static_cast<QLineSeries *>(s)->pointsVector();
+#else
+            return static_cast<QLineSeries *>(s)->points();
+#endif
+        }
     return {};
 }
 
