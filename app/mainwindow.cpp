@@ -102,6 +102,7 @@ MainWindow::MainWindow(QWidget *parent)
     Counters_Init();
     Measurements_Init();
     Pages_Init();
+    Settings_Check_Init();
 
     mb_server_address = 0;
     reg_list_pos = 0;

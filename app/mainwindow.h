@@ -4,6 +4,7 @@
 // mainwindow_*.cpp files beside the subsystem they belong to.
 #include "editors/ainsetuprmi.h"
 #include "editors/core/assignchecks.h"
+#include "editors/core/settingscheck.h"
 #include "link/core/controllerlink.h"
 #include "link/core/exchangeengine.h"
 #include "logs/core/logreader.h"
@@ -28,6 +29,7 @@ class SetNumParam;
 class SettingsDialog;
 class SetCaseParam;
 class TrendView;
+class SettingsCheckDialog;
 
 class MainWindow : public QMainWindow
 {
@@ -106,6 +108,14 @@ public:
     using CheckOperation = void (MainWindow::*)();
     static CheckOperation checkOperation(const QString &name);   // nullptr when unknown
     static bool isRelayCheck(CheckOperation op);
+    // The whole settings set: assignments, and the model checks while connected.
+    SettingsCheckDialog *settings_check_dialog = nullptr;
+    void Settings_Check_Init();
+    QVector<SettingsCheck::Conflict> Check_Settings();
+    // Before "Записать": true when the set has no conflict or the user writes anyway.
+    bool Confirm_Write_All();
+    // The all-settings table on the row of an image slot.
+    void Show_Parametr(int slot);
 
     // ---- counters ----
     // Engine states 12 and 13: the counter read.
@@ -258,6 +268,7 @@ private slots:
     void on_connect_triggered();
     void on_read_all_settings_triggered();
     void on_write_all_settings_triggered();
+    void on_check_settings_triggered();
     void on_enter_password_triggered();   // password dialog; grants access on a match
 
     // ---- all-settings table ----

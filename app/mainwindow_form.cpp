@@ -34,6 +34,7 @@ const ActionDef kActions[] = {
     {&MainWindow::disconnect, "disconnect", "Отключить", nullptr, ":/images/images/003.png"},
     {&MainWindow::read_all_settings, "read_all_settings", "Читать", nullptr, ":/images/images/012.png"},
     {&MainWindow::write_all_settings, "write_all_settings", "Записать", nullptr, ":/images/images/004.png"},
+    {&MainWindow::check_settings, "check_settings", "Проверить настройки", nullptr, nullptr},
     {&MainWindow::enter_password, "enter_password", "Ввести пароль", nullptr, ":/images/images/008.png"},
     {&MainWindow::update_firmware, "update_firmware", "Обновить прошивку", nullptr, ":/images/images/001.png"},
     {&MainWindow::erase_counters, "erase_counters", "Обнулить счетчики", nullptr, ":/images/images/009.png"},
@@ -65,7 +66,8 @@ void MainWindow::setupUi(QMainWindow *window)
         QAction *act = new QAction(window);
         act->setObjectName(QString::fromLatin1(a.objectName));
         act->setText(tr(a.text));
-        act->setIcon(QIcon(QString::fromLatin1(a.icon)));
+        if (a.icon)
+            act->setIcon(QIcon(QString::fromLatin1(a.icon)));
         if (a.shortcut)
             act->setShortcut(QKeySequence(QString::fromLatin1(a.shortcut)));
         this->*(a.member) = act;
@@ -145,6 +147,7 @@ void MainWindow::setupUi(QMainWindow *window)
     for (QAction *a : {connect, disconnect, read_all_settings, write_all_settings, enter_password,
                        read_event_log, read_alarm_log})
         work_menu->addAction(a);
+    work_menu->insertAction(enter_password, check_settings);
     for (QAction *a : {update_firmware, erase_counters, set_clock, return_to_default_settings})
         service_menu->addAction(a);
     about_menu->addAction(version);

@@ -48,6 +48,7 @@ public:
     QAction *disconnect = nullptr;
     QAction *read_all_settings = nullptr;
     QAction *write_all_settings = nullptr;
+    QAction *check_settings = nullptr;
     QAction *enter_password = nullptr;
     QAction *update_firmware = nullptr;
     QAction *erase_counters = nullptr;

@@ -1,9 +1,22 @@
 // "vtan-cli write": a settings file into a controller, with the write check.
 #include "cli/clicommand.h"
 #include "cli/clisession.h"
+#include "editors/core/settingscheck.h"
 #include "files/core/settingsfile.h"
 
 namespace {
+
+// Prints the conflicts and refuses; false when the set may go out.
+bool refusedForConflicts(const QVector<SettingsCheck::Conflict> &conflicts, const QString &path)
+{
+    if (conflicts.isEmpty())
+        return false;
+    for (const SettingsCheck::Conflict &c : conflicts)
+        cliError(QStringLiteral("%1: %2").arg(path, SettingsCheck::conflictLine(c)));
+    cliError(QStringLiteral("write refused: the settings have %1 conflict(s) and nothing was written; "
+                            "correct them or give --force to write them anyway").arg(conflicts.size()));
+    return true;
+}
 
 int runWrite(const QStringList &arguments)
 {
@@ -14,6 +27,7 @@ int runWrite(const QStringList &arguments)
         cliError(QStringLiteral("write: %1; see \"vtan-cli write --help\"").arg(error));
         return CliUsage;
     }
+    const bool force = args.removeAll(QStringLiteral("--force")) > 0;
     if (args.size() != 1 || args.first().startsWith(QLatin1Char('-'))) {
         cliError(QStringLiteral("write takes one settings file; see \"vtan-cli write --help\""));
         return CliUsage;
@@ -28,6 +42,13 @@ int runWrite(const QStringList &arguments)
     }
     if (!file.warningText().isEmpty())
         cliError(QStringLiteral("%1: %2").arg(path, file.warningText()));
+    // Assignment conflicts are known from the file alone: refused before the port is opened.
+    if (!force) {
+        SettingsModel checked;
+        SettingsFile::apply(file, checked);
+        if (refusedForConflicts(SettingsCheck::checkImage(checked), path))
+            return CliFailed;
+    }
 
     CliSession session;
     if (!session.connectController(conn, &error)) {
@@ -38,6 +59,9 @@ int runWrite(const QStringList &arguments)
     // password check has read the controller's password into the image, and
     // the file's values replace it like every other setting.
     SettingsFile::apply(file, session.model);
+    // The model checks need the controller's model name.
+    if (!force && refusedForConflicts(SettingsCheck::checkImage(session.model, session.data.modelName()), path))
+        return CliFailed;
     session.host.boxes.clear();
     if (!session.run([&session] { session.engine.writeAllSettings(); }, QStringLiteral("writing the settings"), &error)) {
         cliError(error);
@@ -56,13 +80,18 @@ int runWrite(const QStringList &arguments)
 }
 
 const CliCommand writeCommand(
-    "write", "write FILE --port P [--address N] --password N",
+    "write", "write FILE --port P [--address N] --password N [--force]",
     "Write all settings of a settings file (.vdat) to a controller.\n\n"
     "Works exactly as the program's \"Записать\" does: connection sequence and\n"
     "password check, then every setting register one by one, the store command 28,\n"
     "a read-back of all settings and the write check. A damaged or foreign file\n"
     "is refused before anything is sent. Slots the file does not hold (older\n"
     "version) keep the built-in values.\n"
+    "A set with conflicts (see \"vtan-cli check\") is refused and nothing is\n"
+    "written: the assignment conflicts before the port is opened, the model\n"
+    "conflicts once the controller has told its model. --force writes it anyway;\n"
+    "as in the program, MPU feedback and power management are then switched off\n"
+    "on a model that does not support them.\n"
     "The file's parameter 6241 is written too: the controller's password becomes\n"
     "the one stored in the file, as with the window.\n"
     "\n"
@@ -73,9 +102,11 @@ const CliCommand writeCommand(
     "  --port P       serial port (COM5, ttyUSB0 or a device path)\n"
     "  --address N    controller Modbus address 1..247 (default 10)\n"
     "  --password N   the controller's password 0..9999\n"
+    "  --force        write a set with conflicts\n"
     "A progress line on standard error shows how far the write and read-back are.\n"
     "Exit codes: 0 written and the write check passed, 1 failed (damaged file, no\n"
-    "answer, wrong password, write check failed; message on standard error),\n"
+    "answer, wrong password, conflicts without --force, write check failed;\n"
+    "message on standard error),\n"
     "2 usage error.",
     runWrite);
 

@@ -64,6 +64,7 @@ public:
         w->progress_dialog->cancel();
     }
 
+    bool confirmWriteAll() override { return w->Confirm_Write_All(); }
     void settingsTableRefresh() override { w->Update_Settings_Table(); }
     void settingsLabel(const QString &text) override { w->settings_status_label->setText(text); }
     void factoryDefaultsLoad() override { w->Default_Settings_Load(); }

@@ -73,7 +73,7 @@ private slots:
         QCOMPARE(names(w.ui->file_menu->actions()).join(' '),
                  QStringLiteral("open save save_as | settings | close"));
         QCOMPARE(names(w.ui->work_menu->actions()).join(' '),
-                 QStringLiteral("connect disconnect read_all_settings write_all_settings enter_password read_event_log read_alarm_log"));
+                 QStringLiteral("connect disconnect read_all_settings write_all_settings check_settings enter_password read_event_log read_alarm_log"));
         QCOMPARE(names(w.ui->service_menu->actions()).join(' '),
                  QStringLiteral("update_firmware erase_counters set_clock return_to_default_settings"));
         QCOMPARE(names(w.ui->mainToolBar->actions()).join(' '),

@@ -59,12 +59,15 @@ qint16 *valueAt(SettingsModel &model, int address)
 
 bool isRelayCode(int a) { return a >= kFirstRelay && a <= kLastRelay; }
 
-bool anyHolds(qint16 *const *table, int count, int code, const qint16 *except = nullptr)
+// Collects every entry holding code into holders; true when there is one.
+bool anyHolds(qint16 *const *table, int count, int code, QVector<const qint16 *> &holders,
+              const qint16 *except = nullptr)
 {
+    const int before = holders.size();
     for (int i = 0; i < count; ++i)
         if (table[i] && table[i] != except && *table[i] == code)
-            return true;
-    return false;
+            holders << table[i];
+    return holders.size() > before;
 }
 } // namespace
 
@@ -114,11 +117,11 @@ Result Verify_Relay(qint16 *p_func_relay, int mode, qint16 *const *outs, qint16 
         for (int i = 0; i < kRelayCount; ++i)
             if (outs[i] == p_func_relay)
                 own = i;
-        if (anyHolds(outs, kRelayCount, a, p_func_relay))
+        if (anyHolds(outs, kRelayCount, a, r.holders, p_func_relay))
             r.conflict = EngineConflict;
-        else if (own >= 0 && anyHolds(alarm, kAlarmCount, kFirstRelay + own))
+        else if (own >= 0 && anyHolds(alarm, kAlarmCount, kFirstRelay + own, r.holders))
             r.conflict = ProtectionConflict;
-        else if (own >= 0 && anyHolds(driver, kDriverCount, kFirstRelay + own))
+        else if (own >= 0 && anyHolds(driver, kDriverCount, kFirstRelay + own, r.holders))
             r.conflict = DeviceConflict;
         if (r.conflict != NoConflict)
             *p_func_relay = kNoRelayFunction;
@@ -127,12 +130,14 @@ Result Verify_Relay(qint16 *p_func_relay, int mode, qint16 *const *outs, qint16 
         if (!isRelayCode(a))
             return r;
         const qint16 *func = outs[a - kFirstRelay];
-        if (func && *func != kNoRelayFunction)
+        if (func && *func != kNoRelayFunction) {
             r.conflict = EngineConflict;
-        else if (mode == ExecutiveDevice && anyHolds(alarm, kAlarmCount, a))
+            r.holders << func;
+        } else if (mode == ExecutiveDevice && anyHolds(alarm, kAlarmCount, a, r.holders)) {
             r.conflict = ProtectionConflict;
-        else if (anyHolds(driver, kDriverCount, a, p_func_relay))
+        } else if (anyHolds(driver, kDriverCount, a, r.holders, p_func_relay)) {
             r.conflict = DeviceConflict;
+        }
         if (r.conflict != NoConflict)
             *p_func_relay = kNoRelay;
     }
@@ -162,27 +167,38 @@ int inputPositionOf(SettingsModel &model, const GlobalVar::s_parametr_item *item
 
 Result Verify_Bin_Inputs(SettingsModel &model, int num_input, GlobalVar::s_parametr_item *bin_input)
 {
+    qint16 *functions[kInputCount] = {};
+    bool contact[kAinCount] = {};
+    for (int i = 0; i < kInputCount; ++i)
+        functions[i] = valueAt(model, kInputFunctionAddresses[i]);
+    for (int k = 0; k < kAinCount; ++k)
+        contact[k] = ainIsContact(model, k);
+    return Verify_Bin_Inputs(num_input, bin_input ? &bin_input->value : nullptr, functions, contact);
+}
+
+Result Verify_Bin_Inputs(int num_input, qint16 *bin_input, qint16 *const *functions,
+                         const bool *ainContact)
+{
     Result r;
     if (!bin_input)
         return r;
-    const int f = bin_input->value;
-    r.value = bin_input->value;
+    const int f = *bin_input;
+    r.value = *bin_input;
     if (f == kNoInputFunction)
         return r;
     for (int i = 0; i < kInputCount; ++i) {
         if (i == num_input)
             continue;
-        if (i >= kBinInputCount && !ainIsContact(model, i - kBinInputCount))
+        if (i >= kBinInputCount && !ainContact[i - kBinInputCount])
             continue;
-        const GlobalVar::s_parametr_item *other = model.itemByAddress(kInputFunctionAddresses[i]);
-        if (other && other != bin_input && other->value == f) {
-            r.conflict = 1;
-            break;
-        }
+        const qint16 *other = functions[i];
+        if (other && other != bin_input && *other == f)
+            r.holders << other;
     }
-    if (r.conflict) {
-        bin_input->value = kNoInputFunction;
-        r.value = bin_input->value;
+    if (!r.holders.isEmpty()) {
+        r.conflict = 1;
+        *bin_input = kNoInputFunction;
+        r.value = *bin_input;
         r.message = inputConflictText();
     }
     return r;

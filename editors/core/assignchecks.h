@@ -5,6 +5,7 @@
 #include "model/globalvar.h"
 
 #include <QString>
+#include <QVector>
 
 class SettingsModel;
 
@@ -51,6 +52,9 @@ struct Result {
     int conflict = NoConflict;   // relay check: RelayConflict; input check: 0 or 1
     QString message;             // empty when accepted
     qint16 value = 0;            // what the checked setting holds afterwards
+    // The table entries that hold what the setting asked for (the other relay
+    // functions, the devices or protections on its relay, the other inputs).
+    QVector<const qint16 *> holders;
 };
 
 // Message texts (title "Ошибка").
@@ -74,6 +78,10 @@ inline Result Verify_Relay(qint16 *p_func_relay, int mode, const RelayTables &t)
 // 8..12 analog inputs 6..10) whose function setting is bin_input. On a conflict
 // the setting is reset to 66.
 Result Verify_Bin_Inputs(SettingsModel &model, int num_input, GlobalVar::s_parametr_item *bin_input);
+// The same check over explicit tables: functions[i] is the function setting of
+// position i (null when absent), ainContact[k] whether analog input k takes part.
+Result Verify_Bin_Inputs(int num_input, qint16 *bin_input, qint16 *const *functions,
+                         const bool *ainContact);
 
 // Position of an input function setting, -1 when the record is none of them.
 int inputPositionOf(SettingsModel &model, const GlobalVar::s_parametr_item *item);

@@ -1,6 +1,7 @@
 #include "editors/core/pagebindings.h"
 
 #include "editors/core/assignchecks.h"
+#include "model/modelsupport.h"
 #include "model/settingsmodel.h"
 #include "model/valueformat.h"
 
@@ -769,7 +770,7 @@ int analogContactIndex(SettingsModel &model, int k)
 
 bool mpuRefused(int code, bool connected, const QString &modelName)
 {
-    return code == kMpuCode && connected && modelName != QLatin1String("V-TAN-100");
+    return connected && ModelSupport::mpuUnsupported(code, modelName);
 }
 
 QString mpuRefusedText()

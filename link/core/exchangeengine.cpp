@@ -1,4 +1,5 @@
 #include "link/core/exchangeengine.h"
+#include "model/modelsupport.h"
 
 #include <QCoreApplication>
 #include <QModbusClient>
@@ -11,11 +12,8 @@ QString tr(const char *text) { return QCoreApplication::translate("MainWindow", 
 constexpr int kStatusTimeout = 5000;
 constexpr int kSlot2592 = 166;        // "Тип сигнала ОС", holding 1162
 constexpr int kSlot8001 = 590;        // "Режим" of power management, holding 1650
-constexpr qint16 kMpuInput = 48;      // "MPU вх."
 constexpr qint16 kFrequency = 46;     // "Частота"
-constexpr qint16 kOn = 0;             // "ВКЛ"
 constexpr qint16 kOff = 1;            // "ОТКЛ"
-const char *const kSupportedModel = "V-TAN-100";
 } // namespace
 
 namespace LinkText {
@@ -574,6 +572,10 @@ void ExchangeEngine::writeAllSettings()
     // Stopped before the checks: their boxes run the event loop, and no poll
     // may start meanwhile.
     stopPolling();
+    if (!host->confirmWriteAll()) {
+        pollRestart();
+        return;
+    }
     Verify_MPU();
     Verify_PM();
     model.Buffering_Settings();
@@ -747,9 +749,7 @@ void ExchangeEngine::Verify_Settings()
 void ExchangeEngine::Verify_MPU()
 {
     auto *item = model.image(kSlot2592);
-    if (item->value != kMpuInput || !controller_connected)
-        return;
-    if (data.modelName() == QLatin1String(kSupportedModel))
+    if (!controller_connected || !ModelSupport::mpuUnsupported(item->value, data.modelName()))
         return;
     item->value = kFrequency;
     host->settingCorrected(kSlot2592, 0);
@@ -760,9 +760,7 @@ void ExchangeEngine::Verify_MPU()
 void ExchangeEngine::Verify_PM()
 {
     auto *item = model.image(kSlot8001);
-    if (item->value != kOn || !controller_connected)
-        return;
-    if (data.modelName() == QLatin1String(kSupportedModel))
+    if (!controller_connected || !ModelSupport::pmUnsupported(item->value, data.modelName()))
         return;
     item->value = kOff;
     host->settingCorrected(kSlot8001, 1);

@@ -61,6 +61,9 @@ public:
     // Check operation of a holding entry before an enumerated write (relay and
     // input assignment checks); false stops the write.
     virtual bool writeCheck(RegisterMap::Check check, GlobalVar::s_parametr_item *item) = 0;
+    // Before a write of all settings, once the gate has passed: false cancels it
+    // with nothing sent (the window asks when the set has conflicts).
+    virtual bool confirmWriteAll() { return true; }
 };
 
 // Host without a screen: remembers everything it was asked to show. Used by

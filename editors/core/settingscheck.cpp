@@ -1,0 +1,194 @@
+#include "editors/core/settingscheck.h"
+
+#include "editors/core/assignchecks.h"
+#include "link/core/exchangehost.h"
+#include "model/catalogue.h"
+#include "model/modelsupport.h"
+#include "model/settingsmodel.h"
+
+using namespace AssignChecks;
+
+namespace SettingsCheck {
+
+namespace {
+
+constexpr int kMpuAddress = 1162;   // 2592 "Тип сигнала ОС"
+constexpr int kPmAddress = 1650;    // 8001 "Режим" of power management
+
+// Relay settings edited only on a page or in the protection dialog of 9170:
+// they have no all-settings row to take their number and name from.
+struct Unlisted {
+    int address;
+    const char *number;
+    const char *name;
+};
+const Unlisted kUnlisted[] = {
+    {1765, "9153", "Выход 1"},   // close before start, page only
+    {1774, "9172", "Выход 1"},   // protection 9171..9175
+    {1775, "9173", "Выход 2"},
+};
+
+// Values of one table, copied so the checks can run on them without touching
+// the image, and the table of references the checks take.
+template <int N>
+struct Scratch {
+    qint16 values[N] = {};
+    qint16 *refs[N] = {};
+    int addresses[N] = {};
+    int indexOf(const qint16 *p) const
+    {
+        for (int i = 0; i < N; ++i)
+            if (refs[i] == p)
+                return i;
+        return -1;
+    }
+};
+
+template <int N>
+void prepare(Scratch<N> &s, SettingsModel &model, const int (&addresses)[N], qint16 empty)
+{
+    for (int i = 0; i < N; ++i) {
+        s.addresses[i] = addresses[i];
+        s.values[i] = empty;
+        s.refs[i] = model.itemByAddress(addresses[i]) ? &s.values[i] : nullptr;
+    }
+}
+
+qint16 realValue(SettingsModel &model, int address)
+{
+    const auto *item = model.itemByAddress(address);
+    return item ? item->value : 0;
+}
+
+} // namespace
+
+Parameter parameterAt(SettingsModel &model, int address)
+{
+    Parameter p;
+    p.address = address;
+    p.slot = Catalogue::slotOfAddress(address);
+    p.value = realValue(model, address);
+    p.valueText = Catalogue::choiceText(p.value);
+    const int row = p.slot >= 0 ? Catalogue::rowOfSlot(p.slot) : -1;
+    if (row >= 0) {
+        const Catalogue::Row &r = Catalogue::rowTable().at(row);
+        p.number = r.number;
+        p.submenu = Catalogue::submenuOfRow(row);
+        p.name = r.name;
+        if (r.type != Catalogue::Choice)
+            p.valueText.clear();
+    } else {
+        for (const Unlisted &u : kUnlisted)
+            if (u.address == address) {
+                p.number = QString::fromUtf8(u.number);
+                p.name = QString::fromUtf8(u.name);
+            }
+    }
+    if (p.valueText.isEmpty())
+        p.valueText = QString::number(p.value);
+    return p;
+}
+
+QVector<Conflict> checkImage(SettingsModel &model, const std::optional<QString> &modelName)
+{
+    QVector<Conflict> conflicts;
+
+    // Relays: every claim starts out empty and is added in table order.
+    Scratch<kRelayCount> outs;
+    Scratch<kDriverCount> driver;
+    Scratch<kAlarmCount> alarm;
+    prepare(outs, model, kRelayFunctionAddresses, kNoRelayFunction);
+    prepare(driver, model, kRelayDriverAddresses, kNoRelay);
+    prepare(alarm, model, kRelayAlarmAddresses, kNoRelay);
+
+    auto addressOf = [&](const qint16 *p) {
+        int i = outs.indexOf(p);
+        if (i >= 0)
+            return outs.addresses[i];
+        if ((i = driver.indexOf(p)) >= 0)
+            return driver.addresses[i];
+        if ((i = alarm.indexOf(p)) >= 0)
+            return alarm.addresses[i];
+        return 0;
+    };
+    auto claim = [&](auto &table, int count, int mode) {
+        for (int i = 0; i < count; ++i) {
+            if (!table.refs[i])
+                continue;
+            *table.refs[i] = realValue(model, table.addresses[i]);
+            const Result r = Verify_Relay(table.refs[i], mode, outs.refs, driver.refs, alarm.refs);
+            if (r.conflict == NoConflict)
+                continue;
+            Conflict c;
+            c.kind = Conflict::Relay;
+            c.code = r.conflict;
+            c.message = r.message;
+            c.parameters << parameterAt(model, table.addresses[i]);
+            for (const qint16 *h : r.holders)
+                c.parameters << parameterAt(model, addressOf(h));
+            conflicts << c;
+        }
+    };
+    // Protections before devices: protections may share a relay, so a device
+    // on it is the one refused ("Реле занято защитой"), named with all of them.
+    claim(outs, kRelayCount, EngineFunction);
+    claim(alarm, kAlarmCount, ProtectionOutput);
+    claim(driver, kDriverCount, ExecutiveDevice);
+
+    // Inputs: analog inputs take part only in contact mode.
+    Scratch<kInputCount> inputs;
+    prepare(inputs, model, kInputFunctionAddresses, kNoInputFunction);
+    bool contact[kAinCount] = {};
+    for (int k = 0; k < kAinCount; ++k)
+        contact[k] = ainIsContact(model, k);
+    for (int i = 0; i < kInputCount; ++i) {
+        if (!inputs.refs[i] || (i >= kBinInputCount && !contact[i - kBinInputCount]))
+            continue;
+        *inputs.refs[i] = realValue(model, inputs.addresses[i]);
+        const Result r = Verify_Bin_Inputs(i, inputs.refs[i], inputs.refs, contact);
+        if (r.conflict == NoConflict)
+            continue;
+        Conflict c;
+        c.kind = Conflict::Input;
+        c.code = r.conflict;
+        c.message = r.message;
+        c.parameters << parameterAt(model, inputs.addresses[i]);
+        for (const qint16 *h : r.holders)
+            c.parameters << parameterAt(model, inputs.addresses[inputs.indexOf(h)]);
+        conflicts << c;
+    }
+
+    if (modelName) {
+        struct ModelRule {
+            int address;
+            int number;
+            bool (*refused)(int, const QString &);
+            QString (*text)();
+        };
+        const ModelRule rules[] = {
+            {kMpuAddress, 2592, ModelSupport::mpuUnsupported, LinkText::mpuUnsupported},
+            {kPmAddress, 8001, ModelSupport::pmUnsupported, LinkText::pmUnsupported},
+        };
+        for (const ModelRule &rule : rules) {
+            if (!model.itemByAddress(rule.address) || !rule.refused(realValue(model, rule.address), *modelName))
+                continue;
+            Conflict c;
+            c.kind = Conflict::Model;
+            c.code = rule.number;
+            c.message = rule.text();
+            c.parameters << parameterAt(model, rule.address);
+            conflicts << c;
+        }
+    }
+    return conflicts;
+}
+
+QString conflictLine(const Conflict &conflict)
+{
+    QStringList numbers;
+    for (const Parameter &p : conflict.parameters)
+        numbers << p.number;
+    return numbers.join(QStringLiteral(", ")) + QStringLiteral(": ") + conflict.message;
+}
+
+} // namespace SettingsCheck

@@ -1,0 +1,83 @@
+// "Проверить настройки" and the warning before "Записать": the whole settings
+// set through the assignment and model checks.
+#include "mainwindow.h"
+#include "mainwindow_form.h"
+#include "messagebox.h"
+
+#include "editors/settingscheckdialog.h"
+
+#include <QStatusBar>
+
+namespace {
+constexpr int kStatusTimeout = 5000;
+// Lines of the warning before a write; the check window lists them all.
+constexpr int kWarningLines = 15;
+} // namespace
+
+void MainWindow::Settings_Check_Init()
+{
+    settings_check_dialog = new SettingsCheckDialog(this);
+    connect(settings_check_dialog, &SettingsCheckDialog::showParameter, this, &MainWindow::Show_Parametr);
+}
+
+QVector<SettingsCheck::Conflict> MainWindow::Check_Settings()
+{
+    // The model checks need the model: only while a controller is connected.
+    std::optional<QString> model;
+    if (controller_connected)
+        model = controller_data.modelName();
+    return SettingsCheck::checkImage(settings, model);
+}
+
+void MainWindow::on_check_settings_triggered()
+{
+    const QVector<SettingsCheck::Conflict> conflicts = Check_Settings();
+    if (conflicts.isEmpty()) {
+        settings_check_dialog->hide();
+        Msg::information(this, QStringLiteral("Справка"), QStringLiteral("Конфликтов в настройках не найдено"));
+        return;
+    }
+    settings_check_dialog->setConflicts(conflicts);
+    settings_check_dialog->show();
+    settings_check_dialog->raise();
+    settings_check_dialog->activateWindow();
+}
+
+bool MainWindow::Confirm_Write_All()
+{
+    const QVector<SettingsCheck::Conflict> conflicts = Check_Settings();
+    if (conflicts.isEmpty())
+        return true;
+    QStringList lines;
+    for (int i = 0; i < conflicts.size() && i < kWarningLines; ++i)
+        lines << SettingsCheck::conflictLine(conflicts.at(i));
+    if (conflicts.size() > kWarningLines)
+        lines << QStringLiteral("… и еще %1").arg(conflicts.size() - kWarningLines);
+    const QString text = QStringLiteral("В настройках найдены конфликты:\n\n%1\n\nЗаписать настройки в контроллер?")
+                             .arg(lines.join(QLatin1Char('\n')));
+    const int answer = Msg::ask(this, Msg::Kind::Warning, QStringLiteral("Предупреждение"), text,
+                                {QStringLiteral("Да"), QStringLiteral("Нет")});
+    return answer == 0;
+}
+
+void MainWindow::Show_Parametr(int slot)
+{
+    const int row = Catalogue::rowOfSlot(slot);
+    if (row < 0) {
+        ui->statusBar->showMessage(QStringLiteral("Параметр задается только на страницах настроек"), kStatusTimeout);
+        return;
+    }
+    const int tab = ui->tabWidget->indexOf(ui->settings_tab);
+    if (!settings_table_created || !ui->tabWidget->isTabEnabled(tab)) {
+        ui->statusBar->showMessage(QStringLiteral("Отказано в доступе. Введите пароль"), kStatusTimeout);
+        return;
+    }
+    ui->tabWidget->setCurrentIndex(tab);
+    ui->tabWidget_2->setCurrentWidget(ui->all_settings_tab);
+    QTableWidget *table = ui->settingstableWidget;
+    table->setRowHidden(row, false);
+    table->setCurrentCell(row, 3);
+    table->selectRow(row);
+    if (QTableWidgetItem *item = table->item(row, 1))
+        table->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+}

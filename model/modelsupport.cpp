@@ -1,0 +1,15 @@
+#include "model/modelsupport.h"
+
+namespace ModelSupport {
+
+bool mpuUnsupported(int value2592, const QString &modelName)
+{
+    return value2592 == kMpuInput && modelName != QLatin1String(kSupportedModel);
+}
+
+bool pmUnsupported(int value8001, const QString &modelName)
+{
+    return value8001 == kPmOn && modelName != QLatin1String(kSupportedModel);
+}
+
+} // namespace ModelSupport

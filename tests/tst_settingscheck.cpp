@@ -1,0 +1,308 @@
+// Whole-image settings check: the assignment and model checks over a complete
+// settings set, on literal cases over the factory defaults; the window's
+// "Проверить настройки" and its warning before "Записать" against vtan-sim.
+#include "editors/core/assignchecks.h"
+#include "editors/core/settingscheck.h"
+#include "editors/settingscheckdialog.h"
+#include "linksupport.h"
+#include "model/settingsmodel.h"
+#include "testsupport.h"
+#include "windowsupport.h"
+
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace SettingsCheck;
+using LinkTest::holdingTraffic;
+using LinkTest::simLogMatching;
+
+namespace {
+const QString kEngine = QStringLiteral("Реле занято управлением двигателем");
+const QString kProtection = QStringLiteral("Реле занято защитой");
+const QString kDevice = QStringLiteral("Реле занято управлением исполнительным устройством");
+const QString kInput = QStringLiteral("Функция уже используется другим входом");
+const QString kMpu = QStringLiteral("Параметр 2592 = MPU. Функция не поддерживается данным типом контроллера");
+const QString kPm = QStringLiteral("Параметр 8001 = Включен. Функция не поддерживается данным типом контроллера");
+
+// "address=value address=value ..." into the image.
+void apply(SettingsModel &m, const QString &setup)
+{
+    for (const QString &pair : setup.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringList kv = pair.split(QLatin1Char('='));
+        GlobalVar::s_parametr_item *item = m.itemByAddress(kv.at(0).toInt());
+        QVERIFY2(item, qPrintable(pair));
+        item->value = static_cast<qint16>(kv.at(1).toInt());
+    }
+}
+
+QStringList lines(const QVector<Conflict> &conflicts)
+{
+    QStringList out;
+    for (const Conflict &c : conflicts)
+        out << conflictLine(c);
+    return out;
+}
+
+QVector<qint16> imageOf(const SettingsModel &m)
+{
+    QVector<qint16> v;
+    for (int i = 0; i < Catalogue::kSlotCount; ++i)
+        v << m.image(i)->value;
+    return v;
+}
+} // namespace
+
+class TestSettingsCheck : public QObject
+{
+    Q_OBJECT
+    WorkFolder workDir;
+
+private slots:
+    void initTestCase() { QVERIFY(workDir.enter()); }
+    void cleanupTestCase() { workDir.leave(); }
+
+    // Each case starts from the factory defaults, where relays 24, 25, 26, 29
+    // and 43 carry engine functions and relays 3, 27 and 45 are free.
+    // Relay codes: 3 relay 3, 7 relay 27. Addresses: 1506 function of relay 3
+    // (5510), 1510 of relay 27 (5550); 1171 heater relay 2612, 1176 cooler 2622;
+    // 1015 / 1021 output 1 of overcurrent 1053 / 1063; 1450 / 1457 discrete
+    // inputs 12 / 13 (5001 / 5011); 1298 kind of analog input 7, 1628 its
+    // contact function (4204); 1162 parameter 2592, 1650 parameter 8001.
+    void checkImage_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("withModel");
+        QTest::addColumn<QString>("modelName");
+        QTest::addColumn<QStringList>("expected");
+
+        const QString vtan = QStringLiteral("V-TAN-100");
+        QTest::newRow("factory defaults") << "" << true << vtan << QStringList();
+        QTest::newRow("engine function and executive device on one relay")
+            << "1506=92 1171=3" << false << QString() << QStringList{"2612, 5510: " + kEngine};
+        QTest::newRow("protection output on a relay with an engine function")
+            << "1510=92 1015=7" << false << QString() << QStringList{"1053, 5550: " + kEngine};
+        QTest::newRow("two protections share a relay")
+            << "1015=7 1021=7" << false << QString() << QStringList();
+        QTest::newRow("protection on a relay a device holds")
+            << "1171=7 1015=7" << false << QString() << QStringList{"2612, 1053: " + kProtection};
+        QTest::newRow("device on a relay protections hold")
+            << "1015=7 1021=7 1171=7" << false << QString() << QStringList{"2612, 1053, 1063: " + kProtection};
+        QTest::newRow("two devices on one relay")
+            << "1171=3 1176=3" << false << QString() << QStringList{"2622, 2612: " + kDevice};
+        QTest::newRow("one engine function on two relays")
+            << "1506=92 1510=92" << false << QString() << QStringList{"5550, 5510: " + kEngine};
+        QTest::newRow("relay code naming no relay")
+            << "1171=11 1015=11" << false << QString() << QStringList();
+        QTest::newRow("one input function on two discrete inputs")
+            << "1450=70 1457=70" << false << QString() << QStringList{"5011, 5001: " + kInput};
+        QTest::newRow("function on three inputs: each later one refused")
+            << "1450=70 1457=70 1464=70" << false << QString()
+            << QStringList{"5011, 5001: " + kInput, "5021, 5001: " + kInput};
+        QTest::newRow("discrete input and analog input in contact mode")
+            << "1457=67 1298=60 1628=67" << false << QString() << QStringList{"4204, 5011: " + kInput};
+        QTest::newRow("discrete input and analog input in RMI mode")
+            << "1457=67 1298=55 1628=67" << false << QString() << QStringList();
+        QTest::newRow("MPU feedback on a model without MPU")
+            << "1162=48" << true << QStringLiteral("V-TAN-50") << QStringList{"2592: " + kMpu};
+        QTest::newRow("MPU feedback on the V-TAN-100") << "1162=48" << true << vtan << QStringList();
+        QTest::newRow("MPU feedback, no model given") << "1162=48" << false << QString() << QStringList();
+        QTest::newRow("power management on an unnamed model")
+            << "1650=0" << true << QString("") << QStringList{"8001: " + kPm};
+        QTest::newRow("assignment and model conflicts together")
+            << "1171=3 1176=3 1162=48" << true << QStringLiteral("V-TAN-50")
+            << QStringList{"2622, 2612: " + kDevice, "2592: " + kMpu};
+    }
+
+    void checkImage()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, withModel);
+        QFETCH(QString, modelName);
+        QFETCH(QStringList, expected);
+
+        SettingsModel m;
+        apply(m, setup);
+        const QVector<qint16> before = imageOf(m);
+        const auto conflicts = SettingsCheck::checkImage(m, withModel ? std::optional<QString>(modelName) : std::nullopt);
+        QCOMPARE(lines(conflicts), expected);
+        QCOMPARE(imageOf(m), before);   // the check changes nothing
+    }
+
+    // A conflict names its parameters with their values in words.
+    void conflictParameters()
+    {
+        SettingsModel m;
+        apply(m, QStringLiteral("1506=92 1171=3"));
+        const auto conflicts = SettingsCheck::checkImage(m);
+        QCOMPARE(conflicts.size(), 1);
+        const Conflict &c = conflicts.first();
+        QCOMPARE(c.kind, Conflict::Relay);
+        QCOMPARE(c.parameters.size(), 2);
+        QCOMPARE(c.parameters[0].number, QStringLiteral("2612"));
+        QCOMPARE(c.parameters[0].valueText, QStringLiteral("Реле 3"));
+        QCOMPARE(c.parameters[0].slot, Catalogue::slotOfAddress(1171));
+        QCOMPARE(c.parameters[1].number, QStringLiteral("5510"));
+        QCOMPARE(c.parameters[1].valueText, QStringLiteral("Статус"));
+        QVERIFY(!c.parameters[1].name.isEmpty());
+    }
+
+    // The message of every relay conflict is the one the per-setting check
+    // gives for its first parameter in the same image with the others only.
+    void sameMessageAsEditors_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("device after engine function") << "1506=92 1171=3" << 1171 << 1;
+        QTest::newRow("protection after engine function") << "1510=92 1015=7" << 1015 << 2;
+        QTest::newRow("device after protection") << "1015=7 1171=7" << 1171 << 1;
+        QTest::newRow("device after device") << "1171=3 1176=3" << 1176 << 1;
+    }
+
+    void sameMessageAsEditors()
+    {
+        QFETCH(QString, setup);
+        QFETCH(int, address);
+        QFETCH(int, mode);
+        SettingsModel m;
+        apply(m, setup);
+        const auto conflicts = SettingsCheck::checkImage(m);
+        QCOMPARE(conflicts.size(), 1);
+
+        AssignChecks::RelayTables t;
+        AssignChecks::buildRelayTables(m, t);
+        const AssignChecks::Result r = AssignChecks::Verify_Relay(&m.itemByAddress(address)->value, mode, t);
+        QVERIFY(r.conflict != AssignChecks::NoConflict);
+        QCOMPARE(conflicts.first().message, r.message);
+        QCOMPARE(conflicts.first().parameters.first().address, address);
+    }
+
+    // Every setting the checks cover can be named to the user.
+    void everyCheckedSettingHasANumberAndName()
+    {
+        SettingsModel m;
+        QVector<int> addresses;
+        for (int a : AssignChecks::kRelayFunctionAddresses) addresses << a;
+        for (int a : AssignChecks::kRelayDriverAddresses) addresses << a;
+        for (int a : AssignChecks::kRelayAlarmAddresses) addresses << a;
+        for (int a : AssignChecks::kInputFunctionAddresses) addresses << a;
+        for (int a : addresses) {
+            const Parameter p = parameterAt(m, a);
+            QVERIFY2(!p.number.isEmpty() && !p.name.isEmpty(), qPrintable(QString::number(a)));
+            QVERIFY2(p.slot >= 0, qPrintable(QString::number(a)));
+        }
+    }
+
+    // "Записать" on a set with conflicts asks first; "Нет" sends nothing and
+    // polling resumes, "Да" writes as usual; a set without conflicts is written
+    // with no new box.
+    void writeAllAsksOnConflicts_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QStringList>("faults");
+        // A slow line with corrupted replies where nothing may be sent.
+        const QStringList slow{"--delay", "200", "--bad-crc-every", "2"};
+        QTest::newRow("conflicts, no") << "1171=3 1176=3" << 1 << true << false << slow;
+        QTest::newRow("conflicts, yes") << "1171=3 1176=3" << 0 << true << true << QStringList();
+        QTest::newRow("no conflicts") << "1171=3" << 1 << false << true << QStringList();
+    }
+
+    void writeAllAsksOnConflicts()
+    {
+        QFETCH(QString, setup);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, written);
+        QFETCH(QStringList, faults);
+
+        const QString log = workDir.filePath(QStringLiteral("writeall.log"));
+        QFile::remove(log);
+        SimHarness sim(QStringList{QStringLiteral("--log"), log} + faults);
+        QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+        MessageRecorder boxes;
+        MainWindow w;
+        QVERIFY(WindowTest::attach(w, sim));
+        apply(w.settings, setup);
+        boxes.boxes.clear();
+        boxes.answers = {answer};
+
+        w.ui->write_all_settings->trigger();
+        if (asked) {
+            QVERIFY(!boxes.boxes.isEmpty());
+            const Msg::Box &box = boxes.boxes.first();
+            QCOMPARE(int(box.kind), int(Msg::Kind::Warning));
+            QCOMPARE(box.title, QStringLiteral("Предупреждение"));
+            QCOMPARE(box.buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет")}));
+            QVERIFY2(box.text.contains("2622, 2612: " + kDevice), qPrintable(box.text));
+        }
+        if (written) {
+            QTRY_VERIFY_WITH_TIMEOUT(!boxes.boxes.isEmpty()
+                                         && boxes.boxes.last().text == QStringLiteral("Настройки успешно записаны"),
+                                     120000);
+            QCOMPARE(boxes.boxes.size(), asked ? 2 : 1);
+            QTRY_VERIFY_WITH_TIMEOUT(simLogMatching(log, QStringLiteral("write holding 1171: 3")).size() == 1, 5000);
+        } else {
+            QCOMPARE(boxes.boxes.size(), 1);
+            QVERIFY(w.status_timer->isActive());
+            QVERIFY(!w.engine.busy());
+            QVERIFY(!w.progress_dialog->isVisible());
+            // Give a stray request time to reach the simulator's log.
+            QTest::qWait(300);
+            QCOMPARE(holdingTraffic(log), QStringList());
+            QCOMPARE(int(w.settings.itemByAddress(1176)->value), 3);   // the set is left as it was
+        }
+    }
+
+    // "Проверить настройки" under "Работа": a box when there is nothing to
+    // report, else the list; a double-click shows the parameter in the table.
+    void checkSettingsWindow()
+    {
+        MessageRecorder boxes;
+        MainWindow w;
+        QAction *action = w.findChild<QAction *>(QStringLiteral("check_settings"));
+        QVERIFY(action);
+        QCOMPARE(action->text(), QStringLiteral("Проверить настройки"));
+        QVERIFY(w.ui->work_menu->actions().contains(action));
+
+        action->trigger();
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].title, QStringLiteral("Справка"));
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("Конфликтов в настройках не найдено"));
+        QVERIFY(!w.settings_check_dialog->isVisible());
+
+        apply(w.settings, QStringLiteral("1171=3 1176=3 1450=70 1457=70"));
+        boxes.boxes.clear();
+        action->trigger();
+        QVERIFY(boxes.boxes.isEmpty());
+        QVERIFY(w.settings_check_dialog->isVisible());
+        QTreeWidget *list = w.settings_check_dialog->list();
+        QCOMPARE(list->topLevelItemCount(), 2);
+        QCOMPARE(list->topLevelItem(0)->text(0), kDevice);
+        QCOMPARE(list->topLevelItem(1)->text(0), kInput);
+        QTreeWidgetItem *heater = list->topLevelItem(0)->child(1);
+        QCOMPARE(heater->text(0), QStringLiteral("2612"));
+        QCOMPARE(heater->text(3), QStringLiteral("Реле 3"));
+
+        // Without access the table cannot be shown.
+        emit list->itemDoubleClicked(heater, 0);
+        QVERIFY(w.ui->tabWidget->currentWidget() != w.ui->settings_tab);
+
+        WindowTest::enableTabs(w);
+        w.settings_table_created = true;
+        w.Create_Settings_Table();
+        w.Update_Settings_Table();
+        emit list->itemDoubleClicked(heater, 0);
+        QCOMPARE(w.ui->tabWidget->currentWidget(), w.ui->settings_tab);
+        QCOMPARE(w.ui->tabWidget_2->currentWidget(), w.ui->all_settings_tab);
+        QCOMPARE(w.ui->settingstableWidget->currentRow(), WindowTest::rowOfNumber(w, QStringLiteral("2612")));
+        // The conflict line itself shows the setting its check refuses.
+        emit list->itemDoubleClicked(list->topLevelItem(1), 0);
+        QCOMPARE(w.ui->settingstableWidget->currentRow(), WindowTest::rowOfNumber(w, QStringLiteral("5011")));
+    }
+};
+
+QTEST_MAIN(TestSettingsCheck)
+#include "tst_settingscheck.moc"
