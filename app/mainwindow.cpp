@@ -9,10 +9,12 @@
 #include "i18n/qttranslationswitch.h"
 
 #include "model/valueformat.h"
+#include "link/core/portconfig.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QStatusBar>
 
 namespace {
@@ -102,6 +104,7 @@ MainWindow::MainWindow(QWidget *parent)
     Counters_Init();
     Measurements_Init();
     Pages_Init();
+    Review_Init();
     Settings_Check_Init();
 
     mb_server_address = 0;
@@ -121,6 +124,13 @@ MainWindow::MainWindow(QWidget *parent)
 
     MB_Mas_Init();
 
+    // Block reading as last chosen; setting it up here writes nothing back.
+    {
+        const QSignalBlocker quiet(ui->block_reading);
+        ui->block_reading->setChecked(PortConfig::readBlockReading());
+    }
+    engine.setBlockReading(ui->block_reading->isChecked());
+
     QTimer::singleShot(500, this, SLOT(on_connect_triggered()));
 }
 
@@ -132,11 +142,11 @@ MainWindow::~MainWindow()
 void MainWindow::makeDisplayFieldsReadOnly()
 {
     for (const char *name : kReadOnlyFields)
-        if (auto *edit = findChild<QLineEdit *>(QString::fromLatin1(name)))
+        if (auto *edit = form_index.find<QLineEdit *>(QString::fromLatin1(name)))
             edit->setReadOnly(true);
-    if (auto *w = findChild<QWidget *>(QStringLiteral("Counter_min")))
+    if (auto *w = form_index.find<QWidget *>(QStringLiteral("Counter_min")))
         w->hide();
-    if (auto *w = findChild<QWidget *>(QStringLiteral("label_10")))
+    if (auto *w = form_index.find<QWidget *>(QStringLiteral("label_10")))
         w->hide();
 }
 
@@ -168,9 +178,9 @@ void MainWindow::Default_Settings_Load()
 void MainWindow::Reseved_Settings()
 {
     for (const char *name : kReservedGroupBoxes)
-        if (auto *box = findChild<QGroupBox *>(QString::fromLatin1(name)))
+        if (auto *box = form_index.find<QGroupBox *>(QString::fromLatin1(name)))
             box->hide();
-    if (auto *tabs = findChild<QTabWidget *>(QStringLiteral("tabWidget_4")))
+    if (auto *tabs = form_index.find<QTabWidget *>(QStringLiteral("tabWidget_4")))
         if (tabs->count() > 6)
             tabs->removeTab(6);
 }

@@ -6,7 +6,10 @@
 #include "editors/core/assignchecks.h"
 #include "editors/core/settingscheck.h"
 #include "link/core/controllerlink.h"
+#include "formconnect.h"
 #include "link/core/exchangeengine.h"
+#include "link/core/trafficrecorder.h"
+#include "link/core/modbusrtuclient.h"
 #include "logs/core/logreader.h"
 #include "logs/core/counters.h"
 #include "logs/core/measurements.h"
@@ -22,14 +25,17 @@
 #include <memory>
 
 namespace Ui { class MainWindow; }
-class QModbusRtuSerialMaster;
 class Password;
 class ProtectSetup;
 class SetNumParam;
 class SettingsDialog;
 class SetCaseParam;
 class TrendView;
+class SettingsFilterBar;
+class CompareDialog;
+namespace SettingsFile { struct Result; }
 class SettingsCheckDialog;
+class TrafficMonitor;
 
 class MainWindow : public QMainWindow
 {
@@ -58,7 +64,7 @@ public:
     int &mb_server_address = engine.mb_server_address;
     int &mb_sts = engine.mb_sts;
     int &reg_list_pos = engine.reg_list_pos;
-    QModbusRtuSerialMaster *mb_master = nullptr;
+    ModbusRtuClient *mb_master = nullptr;
     std::unique_ptr<ExchangeHost> link_host;   // the engine's window side
     // Access gate of every operation that needs the controller: connected
     // ("Контроллер не подключен"), then password accepted ("Отказано в доступе.
@@ -83,8 +89,15 @@ public:
     void MB_Port_Connect();
     void Connection_Init();   // the link's signals to the window, once at construction
 
+    // ---- traffic monitor ----
+    // Every request and its outcome since start-up (ring of the last 100,000)
+    // and the link statistics; the "Монитор обмена" window shows them.
+    TrafficRecorder traffic_recorder;
+    TrafficMonitor *traffic_monitor_window = nullptr;   // made when first opened
+
     // ---- frame ----
     Ui::MainWindow *ui = nullptr;
+    WidgetIndex form_index{this};   // object-name lookups over the form's widgets
     QProgressDialog *progress_dialog = nullptr;
     QTimer *status_timer = nullptr;
     QTimer *error_timer = nullptr;
@@ -180,6 +193,28 @@ public:
     void Update_Presence_Breaker();
     void Update_Ain_Page(int input);   // 0..4: enabling and contact function box
 
+    // ---- review ----
+    // Search and filter above the all-settings table, the compare window and
+    // the settings report ("Сравнить настройки..." and "Отчет о настройках..."
+    // under "Файл").
+    SettingsFilterBar *settings_filter = nullptr;
+    CompareDialog *compare_dialog = nullptr;       // made on first use, then reused
+    QAction *compare_settings = nullptr;
+    QAction *settings_report = nullptr;
+    QString review_file;                           // last settings file opened or saved
+    void Review_Init();
+    // Marks values that differ from the factory defaults and hides the rows
+    // the search and filter leave out; the end of every table refresh.
+    void Review_Table_Refresh();
+    // Reads a settings file with the checks and refusal messages of "Открыть";
+    // false when refused. Nothing of the settings changes.
+    bool Read_Settings_File(const QString &file_name, SettingsFile::Result &result, bool remember = false);
+    // Takes these rows' values from a file's values into the settings, as
+    // loading the file would; refused like loading without access.
+    bool Take_Settings_Values(const QVector<int> &rows, const QVector<qint16> &fileValues);
+    QString Report_Source() const;
+    bool Write_Settings_Report(const QString &path);
+
     // ---- update ----
     // The update utility's command line, built when a firmware file is chosen.
     QStringList update_arguments;
@@ -269,11 +304,17 @@ private slots:
     void on_read_all_settings_triggered();
     void on_write_all_settings_triggered();
     void on_check_settings_triggered();
+    void on_block_reading_toggled(bool on);   // "Быстрое чтение блоками", remembered
     void on_enter_password_triggered();   // password dialog; grants access on a match
 
     // ---- all-settings table ----
     void on_settingstableWidget_cellDoubleClicked(int row, int column);
     void on_tabWidget_2_tabBarClicked(int index);
+
+    // ---- review ----
+    void Open_Compare_Window();
+    void Make_Settings_Report();
+    void Compare_File_Wanted();
 
     // ---- files ----
     void on_open_triggered();
@@ -284,6 +325,7 @@ private slots:
     void on_disconnect_triggered();
     void on_settings_triggered();
     void on_set_clock_triggered();
+    void on_traffic_monitor_triggered();
     void on_return_to_default_settings_triggered();
     void Set_Time_Command();
 

@@ -1,4 +1,6 @@
 #include "mainwindow_form.h"
+#include "wraptabbar.h"
+#include "formconnect.h"
 #include "link/driverpage.h"
 #include "logs/logspage.h"
 #include "logs/counterspage.h"
@@ -42,6 +44,7 @@ const ActionDef kActions[] = {
     {&MainWindow::return_to_default_settings, "return_to_default_settings", "Возврат к зав. настройке", nullptr, ":/images/images/007.png"},
     {&MainWindow::read_event_log, "read_event_log", "Читать журнал событий", nullptr, ":/images/images/018.png"},
     {&MainWindow::read_alarm_log, "read_alarm_log", "Читать журнал аварий", nullptr, ":/images/images/019.png"},
+    {&MainWindow::traffic_monitor, "traffic_monitor", "Монитор обмена", nullptr, nullptr},
 };
 
 QWidget *addTab(QTabWidget *tabs, const char *objectName, const char *title)
@@ -96,7 +99,8 @@ void MainWindow::setupUi(QMainWindow *window)
     // Settings area: the all-settings page first; themed pages follow it.
     auto *settingsLayout = new QVBoxLayout(settings_tab);
     settingsLayout->setContentsMargins(2, 2, 2, 2);
-    tabWidget_2 = new QTabWidget(settings_tab);
+    // Eleven long page titles: they take two lines rather than scroll arrows.
+    tabWidget_2 = new WrapTabWidget(settings_tab);
     tabWidget_2->setObjectName(QStringLiteral("tabWidget_2"));
     settingsLayout->addWidget(tabWidget_2);
     all_settings_tab = addTab(tabWidget_2, "all_settings_tab", "Все настройки");
@@ -150,6 +154,14 @@ void MainWindow::setupUi(QMainWindow *window)
     work_menu->insertAction(enter_password, check_settings);
     for (QAction *a : {update_firmware, erase_counters, set_clock, return_to_default_settings})
         service_menu->addAction(a);
+    service_menu->addSeparator();
+    service_menu->addAction(traffic_monitor);
+    block_reading = new QAction(window);
+    block_reading->setObjectName(QStringLiteral("block_reading"));
+    block_reading->setText(tr("Быстрое чтение блоками"));
+    block_reading->setCheckable(true);
+    service_menu->addSeparator();
+    service_menu->addAction(block_reading);
     about_menu->addAction(version);
 
     mainToolBar = new QToolBar(window);
@@ -173,7 +185,7 @@ void MainWindow::setupUi(QMainWindow *window)
 
     tabWidget->setCurrentIndex(0);
     tabWidget_2->setCurrentIndex(tabWidget_2->count() > 1 ? 1 : 0);   // "Общие настройки"
-    QMetaObject::connectSlotsByName(window);
+    FormConnect::connectSlotsByName(window);
 }
 
 } // namespace Ui

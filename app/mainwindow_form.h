@@ -54,8 +54,10 @@ public:
     QAction *erase_counters = nullptr;
     QAction *set_clock = nullptr;
     QAction *return_to_default_settings = nullptr;
+    QAction *block_reading = nullptr;        // checkable, "Сервис" only
     QAction *read_event_log = nullptr;
     QAction *read_alarm_log = nullptr;
+    QAction *traffic_monitor = nullptr;
 
     void setupUi(QMainWindow *window);
 };

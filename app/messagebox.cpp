@@ -58,4 +58,32 @@ int show(QWidget *parent, const Box &box)
     return chosen;
 }
 
+void showIn(QPointer<QMessageBox> &reused, QWidget *parent, const Box &box)
+{
+    if (handler()) {
+        handler()(box);
+        return;
+    }
+    if (!reused) {
+        reused = new QMessageBox(parent);
+        reused->setModal(false);
+    }
+    QMessageBox *mb = reused;
+    mb->setIcon(iconOf(box.kind));
+    mb->setWindowTitle(box.title);
+    mb->setText(box.text);
+    const QList<QAbstractButton *> old = mb->buttons();
+    for (QAbstractButton *b : old) {
+        mb->removeButton(b);
+        delete b;
+    }
+    if (box.buttons.isEmpty())
+        mb->addButton(QMessageBox::Ok);
+    for (int i = 0; i < box.buttons.size(); ++i)
+        mb->addButton(box.buttons.at(i), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+    mb->show();
+    mb->raise();
+    mb->activateWindow();
+}
+
 } // namespace Msg

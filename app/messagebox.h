@@ -1,10 +1,12 @@
 #pragma once
 // Every user-facing message box goes through here, so tests can see and answer
 // them without a blocking dialog.
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
+class QMessageBox;
 class QWidget;
 
 namespace Msg {
@@ -33,6 +35,11 @@ inline void critical(QWidget *p, const QString &title, const QString &text)
 // Box with the given buttons; returns the chosen button's index or -1.
 inline int ask(QWidget *p, Kind kind, const QString &title, const QString &text, const QStringList &buttons)
 { return show(p, {kind, title, text, buttons}); }
+
+// A non-blocking box in the one message box that `reused` keeps: made (as a
+// child of parent) the first time, then given the new title, text and buttons
+// and brought to the front, so repeated messages never stack up boxes.
+void showIn(QPointer<QMessageBox> &reused, QWidget *parent, const Box &box);
 
 // Tests install a handler: every box is passed to it instead of being shown,
 // and its return value is the answer. An empty function restores real boxes.

@@ -1,43 +1,108 @@
-// Start-up to first shown window and one all-settings table refresh, each beside
-// a bare reference measured in the same run. Run on demand:
+// Start-up to the first shown window, one all-settings table refresh and the
+// peak memory of a shown window, each beside a bare reference measured in the
+// same run. Run on demand:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_startup [rounds]
+// Start-up is timed from construction to the window being exposed; taking the
+// window down afterwards is not part of it. Peak memory is the resident set
+// high-water mark of a fresh process that builds and shows one window (this
+// program started again with --peak window|bare).
 #include "benchsupport.h"
 #include "mainwindow.h"
 #include "mainwindow_form.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
+#include <memory>
+#include <sys/resource.h>
+#include <ctime>
 
 namespace {
-void report(const char *what, double ours, double bare)
+void report(const char *what, double ours, double bare, const char *unit = "ms")
 {
-    std::printf("%-34s %9.3f ms   bare %9.3f ms   ratio %6.2f\n", what, ours, bare, ours / bare);
+    std::printf("%-34s %9.3f %s   bare %9.3f %s   ratio %6.2f\n", what, ours, unit, bare, unit, ours / bare);
+}
+
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+struct Startup {
+    double wall = 0;   // median ms
+    double cpu = 0;    // median ms of process CPU time: what a busy machine does not inflate
+};
+
+// Median time from construction to exposure; destruction runs outside the clock.
+template <class Window>
+Startup startupMs(int rounds, const std::function<void(Window &)> &prepare = nullptr)
+{
+    QVector<double> wall, cpu;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        const double cpu0 = cpuMs();
+        timer.start();
+        auto w = std::make_unique<Window>();
+        if (prepare)
+            prepare(*w);
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get()))
+            std::fprintf(stderr, "bench_startup: window not exposed\n");
+        wall << timer.nsecsElapsed() / 1e6;
+        cpu << cpuMs() - cpu0;
+    }
+    return {Bench::median(wall), Bench::median(cpu)};
+}
+
+// Child: one window shown and settled, then its peak resident set in KiB.
+int peak(const QString &which)
+{
+    std::unique_ptr<QMainWindow> w;
+    if (which == QLatin1String("window")) {
+        w = std::make_unique<MainWindow>();
+    } else {
+        w = std::make_unique<QMainWindow>();
+        w->resize(1177, 646);
+    }
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get()))
+        return 1;
+    QTest::qWait(200);
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    std::printf("%ld\n", u.ru_maxrss);
+    return 0;
+}
+
+double peakMiB(const QString &which)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peak"), which});
+    if (!p.waitForFinished(60000))
+        return 0;
+    return p.readAllStandardOutput().trimmed().toDouble() / 1024.0;
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const int rounds = Bench::rounds(argc, argv, 15);
     QTemporaryDir work;   // the window reads its configuration from the working folder
     QDir::setCurrent(work.path());
+    if (argc > 2 && QByteArray(argv[1]) == "--peak")
+        return peak(QString::fromLatin1(argv[2]));
+    const int rounds = Bench::rounds(argc, argv, 15);
 
-    const double startup = Bench::medianMs(rounds, [] {
-        MainWindow w;
-        w.show();
-        QTest::qWaitForWindowExposed(&w);
-    });
-    const double bareStartup = Bench::medianMs(rounds, [] {
-        QMainWindow w;
-        w.resize(1177, 646);
-        w.show();
-        QTest::qWaitForWindowExposed(&w);
-    });
-    report("start-up to shown window", startup, bareStartup);
+    const Startup startup = startupMs<MainWindow>(rounds);
+    const Startup bareStartup = startupMs<QMainWindow>(rounds, [](QMainWindow &w) { w.resize(1177, 646); });
+    report("start-up to shown window", startup.wall, bareStartup.wall);
+    report("  the same, CPU time", startup.cpu, bareStartup.cpu);
 
     MainWindow w;
     w.Create_Settings_Table();
@@ -49,5 +114,7 @@ int main(int argc, char **argv)
                 bare.setItem(r, c, new QTableWidgetItem(QString::number(r * c)));
     });
     report("Update_Settings_Table", refresh, bareFill);
+
+    report("peak memory, shown window", peakMiB(QStringLiteral("window")), peakMiB(QStringLiteral("bare")), "MiB");
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "cli/clisession.h"
 #include "cli/clicommand.h"
+#include "cli/clitrace.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -101,6 +102,7 @@ CliSession::CliSession()
     map.MB_Mas_Init();
     engine.setHost(&host);
     engine.setClient(&client);
+    CliTrace::attach(engine);
     QObject::connect(&engine, &ExchangeEngine::chainFailed, [this] { ++failures; });
 }
 

@@ -5,7 +5,7 @@
 #include "link/core/exchangeengine.h"
 #include "model/settingsmodel.h"
 
-#include <QModbusRtuSerialMaster>
+#include "link/core/modbusrtuclient.h"
 #include <QStringList>
 
 // Host without a screen: progress as one updating line on standard error,
@@ -57,7 +57,7 @@ public:
     RegisterMap map{model, data};
     ExchangeEngine engine{model, map, data};
     ControllerLink link{engine, model, data};
-    QModbusRtuSerialMaster client;
+    ModbusRtuClient client;
     CliHost host{&model};
 
 private:

@@ -1,6 +1,8 @@
-// "vtan-cli diff A B": the slots whose values differ between two settings files.
+// "vtan-cli diff A B": the slots whose values differ between two settings files;
+// "vtan-cli diff --defaults A": those that differ from the factory defaults.
 #include "cli/clicommand.h"
 #include "cli/settingscsv.h"
+#include "model/settingsmodel.h"
 
 namespace {
 
@@ -8,9 +10,12 @@ int runDiff(const QStringList &args)
 {
     QStringList files;
     bool exchangedOnly = false;
+    bool againstDefaults = false;
     for (const QString &a : args) {
         if (a == QLatin1String("--exchanged")) {
             exchangedOnly = true;
+        } else if (a == QLatin1String("--defaults")) {
+            againstDefaults = true;
         } else if (a.startsWith(QLatin1Char('-'))) {
             cliError(QStringLiteral("diff: unknown option \"%1\"; see \"vtan-cli diff --help\"").arg(a));
             return CliUsage;
@@ -18,13 +23,24 @@ int runDiff(const QStringList &args)
             files << a;
         }
     }
-    if (files.size() != 2) {
-        cliError(QStringLiteral("diff takes two settings files; see \"vtan-cli diff --help\""));
+    if (files.size() != (againstDefaults ? 1 : 2)) {
+        cliError(againstDefaults
+                     ? QStringLiteral("diff --defaults takes one settings file; see \"vtan-cli diff --help\"")
+                     : QStringLiteral("diff takes two settings files; see \"vtan-cli diff --help\""));
         return CliUsage;
     }
     SettingsFile::Result a, b;
-    if (!SettingsCsv::loadFile(files[0], &a) || !SettingsCsv::loadFile(files[1], &b))
+    if (!SettingsCsv::loadFile(files[0], &a))
         return CliFailed;
+    if (againstDefaults) {
+        // The factory defaults as the window takes them: the built-in values
+        // with the installed factory password.
+        SettingsModel model;
+        model.Default_Settings_Init();
+        b.values = QVector<qint16>(model.defaults.begin(), model.defaults.end());
+    } else if (!SettingsCsv::loadFile(files[1], &b)) {
+        return CliFailed;
+    }
 
     const auto &slotTab = Catalogue::slotTable();
     QString out = QStringLiteral("slot,row,number,name,a,b,unit\n");
@@ -55,8 +71,10 @@ int runDiff(const QStringList &args)
 }
 
 const CliCommand diffCommand(
-    "diff", "diff A B [--exchanged]",
-    "Compare the values of two settings files (.vdat) slot by slot.\n"
+    "diff", "diff A B [--exchanged] | diff --defaults A [--exchanged]",
+    "Compare two settings files (.vdat), or one with the factory defaults.\n"
+    "Compares the values slot by slot; with --defaults column b holds the\n"
+    "factory defaults.\n"
     "Prints, as CSV, one line per slot whose values differ:\n"
     "  slot,row,number,name,a,b,unit\n"
     "with both values as the all-settings table shows them (slots without a row:\n"
@@ -64,6 +82,7 @@ const CliCommand diffCommand(
     "is printed when the files hold the same values.\n"
     "--exchanged  compare only the slots exchanged with the controller (reserved\n"
     "             slots are skipped).\n"
+    "--defaults   compare file A with the factory defaults.\n"
     "Exit codes: 0 same values, 1 values differ or a file cannot be used\n"
     "(message on standard error), 2 usage error.",
     runDiff);

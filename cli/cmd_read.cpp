@@ -15,9 +15,12 @@ int runRead(const QStringList &arguments)
         return CliUsage;
     }
     QString out;
+    bool blocks = false;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--out") && i + 1 < args.size() && out.isEmpty()) {
             out = args[++i];
+        } else if (args[i] == QLatin1String("--blocks")) {
+            blocks = true;
         } else {
             cliError(QStringLiteral("read: unexpected argument \"%1\"; see \"vtan-cli read --help\"").arg(args[i]));
             return CliUsage;
@@ -33,6 +36,7 @@ int runRead(const QStringList &arguments)
         cliError(error);
         return CliFailed;
     }
+    session.engine.setBlockReading(blocks);
     session.host.settings_label.clear();
     if (!session.run([&session] { session.engine.readAllSettings(); }, QStringLiteral("reading the settings"), &error)) {
         cliError(error);
@@ -51,7 +55,7 @@ int runRead(const QStringList &arguments)
 }
 
 const CliCommand readCommand(
-    "read", "read --port P [--address N] --password N --out FILE",
+    "read", "read --port P [--address N] --password N --out FILE [--blocks]",
     "Read all settings of a controller and save them to a settings file (.vdat).\n"
     "Runs the window's connection sequence (identification, firmware check, password\n"
     "check), then reads every setting register one by one exactly as \"Читать\n"
@@ -62,6 +66,11 @@ const CliCommand readCommand(
     "  --password N   the controller's password 0..9999\n"
     "  --out FILE     the settings file to write; an existing file is replaced only\n"
     "                 when the new one was written completely\n"
+    "  --blocks       read each run of registers the program writes as one block\n"
+    "                 (settings pages, protections, analog inputs) in one request,\n"
+    "                 the rest one by one; a run the controller refuses is read\n"
+    "                 again one register at a time. The same file, in less time\n"
+    "                 on a slow line\n"
     "A progress line on standard error shows how far the read is.\n"
     "Exit codes: 0 saved, 1 failed (no answer, wrong password, old firmware, file\n"
     "not written; message on standard error), 2 usage error.",

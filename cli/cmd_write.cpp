@@ -28,6 +28,7 @@ int runWrite(const QStringList &arguments)
         return CliUsage;
     }
     const bool force = args.removeAll(QStringLiteral("--force")) > 0;
+    const bool blocks = args.removeAll(QStringLiteral("--blocks")) > 0;
     if (args.size() != 1 || args.first().startsWith(QLatin1Char('-'))) {
         cliError(QStringLiteral("write takes one settings file; see \"vtan-cli write --help\""));
         return CliUsage;
@@ -59,6 +60,7 @@ int runWrite(const QStringList &arguments)
     // password check has read the controller's password into the image, and
     // the file's values replace it like every other setting.
     SettingsFile::apply(file, session.model);
+    session.engine.setBlockReading(blocks);
     // The model checks need the controller's model name.
     if (!force && refusedForConflicts(SettingsCheck::checkImage(session.model, session.data.modelName()), path))
         return CliFailed;
@@ -80,7 +82,7 @@ int runWrite(const QStringList &arguments)
 }
 
 const CliCommand writeCommand(
-    "write", "write FILE --port P [--address N] --password N [--force]",
+    "write", "write FILE --port P [--address N] --password N [--force] [--blocks]",
     "Write all settings of a settings file (.vdat) to a controller.\n\n"
     "Works exactly as the program's \"Записать\" does: connection sequence and\n"
     "password check, then every setting register one by one, the store command 28,\n"
@@ -103,6 +105,7 @@ const CliCommand writeCommand(
     "  --address N    controller Modbus address 1..247 (default 10)\n"
     "  --password N   the controller's password 0..9999\n"
     "  --force        write a set with conflicts\n"
+    "  --blocks       read back by blocks, as \"vtan-cli read --blocks\" does\n"
     "A progress line on standard error shows how far the write and read-back are.\n"
     "Exit codes: 0 written and the write check passed, 1 failed (damaged file, no\n"
     "answer, wrong password, conflicts without --force, write check failed;\n"

@@ -1,8 +1,12 @@
 #include "cli/clicommand.h"
+#include "cli/clitrace.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 QList<const CliCommand *> &registry()
@@ -18,6 +22,10 @@ void usage(FILE *to)
                                   "Commands:\n");
     for (const CliCommand *c : registry())
         text += QStringLiteral("  %1\n      %2\n").arg(QString::fromUtf8(c->synopsis), QString::fromUtf8(c->help).section('\n', 0, 0));
+    text += QStringLiteral("\nGlobal option:\n"
+                           "  --trace FILE\n"
+                           "      write every request sent to the controller and its outcome to FILE,\n"
+                           "      one line each (\"-\": standard error); the password value shows as ***\n");
     text += QStringLiteral("\n\"vtan-cli COMMAND --help\" shows the details of one command.\n"
                            "Exit codes: 0 done, 1 failed or refused, 2 usage error.\n");
     std::fputs(text.toUtf8().constData(), to);
@@ -55,8 +63,22 @@ QString csvField(const QString &field)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    // The report lays out text for its PDF, which needs Qt's GUI side; it
+    // never shows anything, so it runs off screen unless told otherwise.
+    std::unique_ptr<QCoreApplication> app;
+    if (argc > 1 && std::strcmp(argv[1], "report") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app.reset(new QGuiApplication(argc, argv));
+    } else {
+        app.reset(new QCoreApplication(argc, argv));
+    }
+    QStringList args = app->arguments().mid(1);
+    QString traceError;
+    if (!CliTrace::takeOption(args, &traceError)) {
+        cliError(traceError);
+        return CliUsage;
+    }
     if (args.isEmpty()) {
         usage(stderr);
         return CliUsage;
@@ -79,6 +101,10 @@ int main(int argc, char **argv)
         if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
             std::printf("Usage: vtan-cli %s\n\n%s\n", c->synopsis, c->help);
             return CliOk;
+        }
+        if (!CliTrace::open(&traceError)) {
+            cliError(traceError);
+            return CliFailed;
         }
         return c->run(args);
     }

@@ -103,6 +103,11 @@ AinSetupRMI::AinSetupRMI(QWidget *parent)
     sens_protButton = button(sens_groupBox, "sens_protButton", QStringLiteral("Настройка"));
     (new QHBoxLayout(sens_groupBox))->addWidget(sens_protButton);
 
+    // Return in a value box must not open a protection dialog: these buttons
+    // never become the dialog's default button.
+    for (QPushButton *b : {ain_prot_lv1Button, ain_prot_lv2Button, sens_protButton})
+        b->setAutoDefault(false);
+
     okButton = button(this, "okButton", QStringLiteral("Применить"));
     writeButton = button(this, "writeButton", QStringLiteral("Записать"));
     cancelButton = button(this, "cancelButton", QStringLiteral("Отмена"));

@@ -105,7 +105,7 @@ void MainWindow::Verify_Relay_Alarm()
 void MainWindow::Update_Relay_Outs()
 {
     for (int i = 0; i < kRelayCount; ++i) {
-        auto *box = findChild<QComboBox *>(QLatin1String(kRelayBoxes[i]));
+        auto *box = form_index.find<QComboBox *>(QLatin1String(kRelayBoxes[i]));
         if (box && p_Relay_outs_info[i])
             box->setCurrentIndex(*p_Relay_outs_info[i] - kNoRelayFunction);
     }
@@ -142,13 +142,13 @@ void MainWindow::Verify_AIN_10_Bin() { Verify_Input_Position(12); }
 void MainWindow::Update_Bin_Inputs()
 {
     for (int i = 0; i < kBinInputCount; ++i) {
-        auto *box = findChild<QComboBox *>(QLatin1String(kBinInputBoxes[i]));
+        auto *box = form_index.find<QComboBox *>(QLatin1String(kBinInputBoxes[i]));
         const auto *item = settings.itemByAddress(kInputFunctionAddresses[i]);
         if (box && item)
             box->setCurrentIndex(item->value - kNoInputFunction);
     }
     for (int k = 0; k < kAinCount; ++k) {
-        auto *box = findChild<QComboBox *>(QLatin1String(kAinContactBoxes[k]));
+        auto *box = form_index.find<QComboBox *>(QLatin1String(kAinContactBoxes[k]));
         const auto *item = settings.itemByAddress(kInputFunctionAddresses[kBinInputCount + k]);
         if (box && item)
             box->setCurrentIndex(ainIsContact(settings, k) ? item->value - kNoInputFunction : 0);

@@ -27,7 +27,7 @@ void MainWindow::Pages_Init()
     page_widgets.fill(nullptr, t.size());
     for (int i = 0; i < t.size(); ++i) {
         const QString name = QString::fromLatin1(t[i].widget);
-        QWidget *w = findChild<QWidget *>(name);
+        QWidget *w = form_index.find<QWidget *>(name);
         page_widgets[i] = w;
         // Widgets with a slot of their own reach it by name.
         if (auto *combo = qobject_cast<QComboBox *>(w)) {
@@ -126,7 +126,7 @@ void MainWindow::Page_Button_Clicked(const QString &button)
 void MainWindow::Update_Presence_Breaker()
 {
     const GlobalVar::s_parametr_item *mode = settings.itemByAddress(kWorkModeAddress);
-    if (auto *box = findChild<QWidget *>(QLatin1String(kPresenceBreakerBox)))
+    if (auto *box = form_index.find<QWidget *>(QLatin1String(kPresenceBreakerBox)))
         box->setEnabled(mode && mode->value == kStandAloneMode);
 }
 
@@ -149,7 +149,7 @@ void MainWindow::Update_Ain_Page(int input)
     }
     for (const DialogButton &d : dialogButtons())
         if (d.target == DialogButton::AnalogInput && d.input == input)
-            if (auto *button = findChild<QPushButton *>(QLatin1String(d.button)))
+            if (auto *button = form_index.find<QPushButton *>(QLatin1String(d.button)))
                 button->setEnabled(e.setup);
 }
 

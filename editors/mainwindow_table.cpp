@@ -24,6 +24,9 @@ void MainWindow::Create_Settings_Table()
     for (int c : {0, 2, 3, 4, 5})
         table->setColumnWidth(c, 150);
     table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // The widths and the font stay; long texts wrap onto rows as high as they need.
+    table->setWordWrap(true);
+    table->setTextElideMode(Qt::ElideNone);
     const auto &rows = settings.rows();
     table->setRowCount(rows.size());
 
@@ -70,9 +73,27 @@ void MainWindow::Update_Settings_Table()
         table->setItem(i, 4, min);
         table->setItem(i, 5, max);
     }
+    Review_Table_Refresh();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->blockSignals(false);
+    QVector<qint16> shown(n);
+    for (int i = 0; i < n; ++i)
+        shown[i] = rows.at(i).item->value;
     Window_Data_Init();
+    // The model checks (2592, 8001) and the page widgets' limits may have
+    // corrected values just now: the table shows what the image holds.
+    table->blockSignals(true);
+    for (int i = 0; i < n; ++i) {
+        const GlobalVar::s_param_info &row = rows.at(i);
+        if (row.item->value == shown[i])
+            continue;
+        if (QTableWidgetItem *cell = table->item(i, 3)) {
+            cell->setText(ValueFormat::formatRaw(row.item->value, row.type));
+            cell->setToolTip(cell->text());
+        }
+    }
+    table->blockSignals(false);
+    table->resizeRowsToContents();
 }
 
 void MainWindow::Set_Parametr_Dispatcher(QTableWidgetItem *p_item_value, QTableWidgetItem *p_item_min,

@@ -11,8 +11,11 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace SettingsPages {
 namespace {
@@ -29,6 +32,8 @@ struct Box {
     QGridLayout *grid = nullptr;
     int columns = 1;
     int used = 0;
+    QWidget *lastRowWidget = nullptr;   // the widget addRow placed last
+    int lastRow = -1;
 
     void add(QWidget *w)
     {
@@ -41,10 +46,20 @@ struct Box {
         const int row = (used + columns - 1) / columns;
         grid->addWidget(w, row, 0, 1, columns);
         used = (row + 1) * columns;
+        lastRowWidget = w;
+        lastRow = row;
     }
-    // A widget on a row of its own, at the right end.
+    // A widget at the right end: beside a whole-row group that ends the box
+    // (which gives up its last column), else on a row of its own.
     void addRowEnd(QWidget *w)
     {
+        if (lastRowWidget && columns > 1 && lastRow == used / columns - 1) {
+            grid->removeWidget(lastRowWidget);
+            grid->addWidget(lastRowWidget, lastRow, 0, 1, columns - 1);
+            grid->addWidget(w, lastRow, columns - 1, Qt::AlignRight | Qt::AlignBottom);
+            lastRowWidget = nullptr;
+            return;
+        }
         const int row = (used + columns - 1) / columns;
         grid->addWidget(w, row, 0, 1, columns, Qt::AlignRight);
         used = (row + 1) * columns;
@@ -54,7 +69,7 @@ struct Box {
 QGridLayout *newGrid(QWidget *parent)
 {
     auto *grid = new QGridLayout(parent);
-    grid->setContentsMargins(4, 2, 4, 4);
+    grid->setContentsMargins(2, 2, 2, 2);
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(4);
     grid->setAlignment(Qt::AlignTop);
@@ -95,12 +110,22 @@ QWidget *valueWidget(const Binding &b, QWidget *parent)
         for (const QString &item : choiceList(b.list).items)
             combo->addItem(tr(item.toUtf8().constData()));
         combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        // Never narrower than its longest choice: a cut "Нормально разомкнутый"
+        // or "ОТКЛЮЧЕНИЕ ВГ/ВС" reads like another choice.
+        int widest = 0;
+        for (int i = 0; i < combo->count(); ++i)
+            widest = qMax(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        combo->setMinimumWidth(
+            combo->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(widest, combo->fontMetrics().height()), combo)
+                .width());
         w = combo;
         break;
     }
     }
     w->setObjectName(QString::fromLatin1(b.widget));
-    w->setMinimumWidth(kFieldMinWidth);
+    w->setMinimumWidth(qMax(kFieldMinWidth, w->minimumWidth()));
     return w;
 }
 
@@ -131,6 +156,7 @@ public:
             addDialogButton(d);
         for (const WriteButton &wb : writeButtons())
             addWriteButton(wb);
+        placeSections();
         tabs.value(QStringLiteral("tabWidget_4"))->setCurrentIndex(0);
     }
 
@@ -138,6 +164,7 @@ private:
     QHash<QString, QTabWidget *> tabs;
     QHash<QString, Box> pageGrids;        // by page object name
     QHash<QString, QVBoxLayout *> pageBottoms;
+    QHash<QString, QList<QGroupBox *>> pageSections;   // by page, in table order
     QHash<QString, Box> boxes;            // by key()
     QHash<QString, int> itemCounts;       // children per inner group, for its columns
     QHash<QString, int> innerColumns;     // by section
@@ -177,12 +204,12 @@ private:
         auto *content = new QWidget(scroll);
         content->setObjectName(QString::fromLatin1(p.objectName) + QStringLiteral("_content"));
         auto *contentLayout = new QVBoxLayout(content);
-        contentLayout->setContentsMargins(6, 6, 6, 6);
+        contentLayout->setContentsMargins(2, 4, 2, 4);
         auto *gridHolder = new QWidget(content);
         Box grid;
         grid.grid = newGrid(gridHolder);
         grid.grid->setContentsMargins(0, 0, 0, 0);
-        grid.grid->setHorizontalSpacing(8);
+        grid.grid->setHorizontalSpacing(6);
         grid.grid->setVerticalSpacing(8);
         grid.columns = p.columns;
         for (int c = 0; c < p.columns; ++c)
@@ -208,8 +235,44 @@ private:
         box.grid = newGrid(box.box);
         box.columns = s.columns;
         innerColumns.insert(QString::fromLatin1(s.objectName), s.innerColumns);
-        page.add(box.box);
+        pageSections[QString::fromLatin1(s.page)] << box.box;   // placed once filled
         boxes.insert(key(s.objectName), box);
+    }
+
+    // Sections go down the page's columns, each column stacked on its own:
+    // short sections fill the room beside tall ones instead of opening a row
+    // of their own below the page's edge.
+    void placeSections()
+    {
+        for (auto it = pageSections.cbegin(); it != pageSections.cend(); ++it) {
+            Box &page = pageGrids[it.key()];
+            const int n = qMax(1, page.columns);
+            QVector<QVBoxLayout *> columns(n);
+            for (int c = 0; c < n; ++c) {
+                columns[c] = new QVBoxLayout();
+                columns[c]->setSpacing(page.grid->verticalSpacing());
+                page.grid->addLayout(columns[c], 0, c);
+            }
+            // In turn (section i in column i mod n), unless filling the column
+            // that ends highest makes the page less tall.
+            const QList<QGroupBox *> &sections = it.value();
+            auto place = [&](bool shortest, QVector<int> *to) {
+                QVector<int> heights(n, 0);
+                for (int i = 0; i < sections.size(); ++i) {
+                    const int c = shortest ? int(std::min_element(heights.cbegin(), heights.cend()) - heights.cbegin())
+                                           : i % n;
+                    (*to)[i] = c;
+                    heights[c] += sections[i]->sizeHint().height() + page.grid->verticalSpacing();
+                }
+                return *std::max_element(heights.cbegin(), heights.cend());
+            };
+            QVector<int> inTurn(sections.size()), shortest(sections.size());
+            const bool fill = place(true, &shortest) < place(false, &inTurn);
+            for (int i = 0; i < sections.size(); ++i)
+                columns[fill ? shortest[i] : inTurn[i]]->addWidget(sections[i]);
+            for (QVBoxLayout *column : columns)
+                column->addStretch(1);
+        }
     }
 
     // The group box at section > group > subgroup, made on first use.
@@ -242,7 +305,7 @@ private:
         auto *box = new QGroupBox(tr(b.title), parent.box);
         box->setObjectName(groupBoxName(b));
         auto *row = new QHBoxLayout(box);
-        row->setContentsMargins(4, 2, 4, 4);
+        row->setContentsMargins(2, 2, 2, 2);
         row->addWidget(valueWidget(b, box), 1);
         parent.add(box);
     }

@@ -280,7 +280,8 @@ void ProtectSetup::Verify_Relay(signed short *p_func_relay, int mode, signed sho
                                                               p_Relay_Driver_Info, p_Relay_Alarm_Info);
     if (r.conflict == AssignChecks::NoConflict)
         return;
-    Msg::show(this, {Msg::Kind::Critical, QStringLiteral("Ошибка"), r.message, {QStringLiteral("ОК")}, false});
+    Msg::showIn(conflict_box, this,
+                {Msg::Kind::Critical, QStringLiteral("Ошибка"), r.message, {QStringLiteral("ОК")}, false});
 }
 
 int ProtectSetup::precision_correction_func(int val, int prec)

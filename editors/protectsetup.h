@@ -6,6 +6,8 @@
 #include "model/globalvar.h"
 
 #include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
 #include <array>
 
 class QComboBox;
@@ -77,4 +79,5 @@ private:
 
     GlobalVar::s_protect_info_item prot_info;
     qint16 work[FieldCount] = {};
+    QPointer<QMessageBox> conflict_box;   // one box for every refused relay choice
 };

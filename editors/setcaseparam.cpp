@@ -29,7 +29,9 @@ SetCaseParam::SetCaseParam(QWidget *parent)
 
     paramSet = new QComboBox(this);
     paramSet->setObjectName(QStringLiteral("paramSet"));
-    paramSet->setGeometry(120, 20, 201, 31);
+    // The whole width of the dialog: the longest choices ("ОТКЛЮЧЕНИЕ ВГ/ВС")
+    // at 14 pt do not fit the narrower box and would look like shorter ones.
+    paramSet->setGeometry(10, 20, 418, 31);
     QFont f = paramSet->font();
     f.setPointSize(14);
     paramSet->setFont(f);

@@ -49,7 +49,10 @@ SetNumParam::SetNumParam(QWidget *parent)
 
     minLabel = new QLabel(this);
     minLabel->setObjectName(QStringLiteral("minLabel"));
-    minLabel->setGeometry(30, 30, 121, 31);
+    // The limits with their units ("4000, Об/мин") at 14 pt need more room
+    // than the unit: the labels take it from the dialog's edges.
+    minLabel->setGeometry(2, 30, 154, 31);
+    minLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     minLabel->setFont(pointFont(minLabel, 14));
     minLabel->setText(QStringLiteral("TextLabel"));
 
@@ -64,13 +67,13 @@ SetNumParam::SetNumParam(QWidget *parent)
 
     dimLabel = new QLabel(this);
     dimLabel->setObjectName(QStringLiteral("dimLabel"));
-    dimLabel->setGeometry(280, 30, 81, 31);
+    dimLabel->setGeometry(276, 30, 74, 31);
     dimLabel->setFont(pointFont(dimLabel, 14));
     dimLabel->setText(QStringLiteral("-"));
 
     maxLabel = new QLabel(this);
     maxLabel->setObjectName(QStringLiteral("maxLabel"));
-    maxLabel->setGeometry(370, 30, 111, 31);
+    maxLabel->setGeometry(352, 30, 138, 31);
     maxLabel->setFont(pointFont(maxLabel, 14));
     maxLabel->setText(QStringLiteral("TextLabel"));
 

@@ -39,29 +39,9 @@ void MainWindow::on_open_triggered()
     if (file_name.isEmpty())
         return;
 
-    {
-        QFile file(file_name);
-        if (!file.open(QIODevice::ReadOnly)) {
-            Msg::warning(this, errorTitle(),
-                         SettingsFile::cannotOpenText(QDir::toNativeSeparators(file_name), file.errorString()));
-            return;
-        }
-    }
-    SettingsFile::setRememberedPath(file_name);
-
-    const SettingsFile::Result result = SettingsFile::load(file_name);
-    switch (result.status) {
-    case SettingsFile::Status::Ok:
-        break;
-    case SettingsFile::Status::WrongFile:
-    case SettingsFile::Status::Damaged:
-        ui->statusBar->showMessage(result.message, kStatusTimeout);
-        Msg::critical(this, errorTitle(), result.message);
+    SettingsFile::Result result;
+    if (!Read_Settings_File(file_name, result, true))
         return;
-    default:
-        Msg::warning(this, errorTitle(), result.message);
-        return;
-    }
     SettingsFile::apply(result, settings);
 
     const QString version_warning = result.warningText();
@@ -72,6 +52,41 @@ void MainWindow::on_open_triggered()
     Update_Settings_Table();
     file_status_label->setText(QStringLiteral("Открыт файл: ") + file_name);
     settings_status_label->setText(QStringLiteral("Настройки загружены из файла"));
+    review_file = file_name;
+}
+
+bool MainWindow::Read_Settings_File(const QString &file_name, SettingsFile::Result &result, bool remember)
+{
+    // A FIFO or device would block the window on open.
+    const QString irregular = SettingsFile::notRegularFile(file_name);
+    if (!irregular.isEmpty()) {
+        Msg::warning(this, errorTitle(), SettingsFile::cannotOpenText(QDir::toNativeSeparators(file_name), irregular));
+        return false;
+    }
+    {
+        QFile file(file_name);
+        if (!file.open(QIODevice::ReadOnly)) {
+            Msg::warning(this, errorTitle(),
+                         SettingsFile::cannotOpenText(QDir::toNativeSeparators(file_name), file.errorString()));
+            return false;
+        }
+    }
+    if (remember)
+        SettingsFile::setRememberedPath(file_name);
+
+    result = SettingsFile::load(file_name);
+    switch (result.status) {
+    case SettingsFile::Status::Ok:
+        return true;
+    case SettingsFile::Status::WrongFile:
+    case SettingsFile::Status::Damaged:
+        ui->statusBar->showMessage(result.message, kStatusTimeout);
+        Msg::critical(this, errorTitle(), result.message);
+        return false;
+    default:
+        Msg::warning(this, errorTitle(), result.message);
+        return false;
+    }
 }
 
 void MainWindow::on_save_triggered()
@@ -119,4 +134,5 @@ void MainWindow::Save_Settings_File(const QString &file_name)
     ui->statusBar->showMessage(QStringLiteral("Настройки сохранены"), kStatusTimeout);
     file_status_label->setText(QStringLiteral("Открыт файл: ") + file_name);
     settings_status_label->setText(QStringLiteral("Настройки были сохранены в файл"));
+    review_file = file_name;
 }

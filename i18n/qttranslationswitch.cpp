@@ -1,11 +1,17 @@
 #include "i18n/qttranslationswitch.h"
+#include "model/installation.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QDir>
 #include <QIcon>
+#include <QLoggingCategory>
 #include <QTranslator>
+
+// QT_LOGGING_RULES="vtan.translations.debug=true" shows which catalogue file
+// each translation came from.
+Q_LOGGING_CATEGORY(lcTranslations, "vtan.translations", QtInfoMsg)
 
 // The flag icons live in the static GUI library's resources.
 static void initResources() { Q_INIT_RESOURCE(resources); }
@@ -104,10 +110,19 @@ void QtTranslationSwitch::setLanguage(QString name)
     for (QAction *a : group->actions())
         if (a->data().toString() == name)
             a->setChecked(true);
+    const QString appDir = QCoreApplication::applicationDirPath();
     for (const TranslationEntry &e : translations) {
         QCoreApplication::removeTranslator(e.translator);
-        // A missing file leaves the translator empty: the source texts show.
-        e.translator->load(loc, e.name, QStringLiteral("_"), e.dir);
+        // Beside the executable first, then in the installed data folder. A
+        // missing file leaves the translator empty: the source texts show.
+        bool loaded = false;
+        for (const QString &dir : Installation::searchDirs(e.dir, appDir))
+            if ((loaded = e.translator->load(loc, e.name, QStringLiteral("_"), dir)))
+                break;
+        if (loaded)
+            qCDebug(lcTranslations, "%s: %s", qPrintable(e.name), qPrintable(e.translator->filePath()));
+        else
+            qCDebug(lcTranslations, "%s: no catalogue for %s", qPrintable(e.name), qPrintable(loc.name()));
         QCoreApplication::installTranslator(e.translator);
     }
     retranslate();

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
   <context>
+    <name>MainWindow</name>
+    <message>
+      <source>Firmware files</source>
+      <translation>Файлы прошивки</translation>
+    </message>
+    <message>
+      <source>All files</source>
+      <translation>Все файлы</translation>
+    </message>
+  </context>
+  <context>
     <name>UpdexDialog</name>
     <message>
       <source>Firmware update</source>

@@ -7,7 +7,7 @@
 #include "link/password.h"
 #include "link/settingsdialog.h"
 
-#include <QModbusRtuSerialMaster>
+#include "link/core/modbusrtuclient.h"
 #include <QStatusBar>
 
 namespace {
@@ -89,6 +89,7 @@ void MainWindow::on_connect_triggered()
         if (!port_open)
             return;
     }
+    traffic_recorder.connectionStarted();
     controller_link.startIdentification();
 }
 
@@ -199,6 +200,7 @@ void MainWindow::on_return_to_default_settings_triggered()
     MB_Send_Command(kFactoryCommand);
     if (mb_sts != ExchangeEngine::Command)
         return;   // refused: the program keeps its settings as the controller does
+    settings.Note_Controller_Defaults();
     Default_Settings_Load();
     Update_Settings_Table();
 }

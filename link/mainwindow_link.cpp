@@ -4,10 +4,11 @@
 #include "mainwindow.h"
 #include "mainwindow_form.h"
 #include "messagebox.h"
+#include "link/core/portconfig.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QModbusRtuSerialMaster>
+#include "link/core/modbusrtuclient.h"
 #include <QPointer>
 #include <QStatusBar>
 
@@ -77,7 +78,7 @@ public:
     {
         for (const auto &c : kCorrectedCombos)
             if (c.slot == slot)
-                if (auto *box = w->findChild<QComboBox *>(QLatin1String(c.combo)))
+                if (auto *box = w->form_index.find<QComboBox *>(QLatin1String(c.combo)))
                     box->setCurrentIndex(comboIndex);
     }
 
@@ -99,15 +100,16 @@ private:
 
 void MainWindow::Create_MB_Master()
 {
-    mb_master = new QModbusRtuSerialMaster(this);
+    mb_master = new ModbusRtuClient(this);
     // The status bar may go before the client when the window is destroyed.
     QPointer<QStatusBar> bar = ui->statusBar;
-    QModbusRtuSerialMaster *client = mb_master;
+    ModbusRtuClient *client = mb_master;
     connect(mb_master, &QModbusDevice::errorOccurred, this, [bar, client](QModbusDevice::Error) {
         if (bar)
             bar->showMessage(client->errorString(), 5000);
     });
     engine.setClient(mb_master);
+    engine.setObserver(&traffic_recorder);
 }
 
 void MainWindow::MB_Mas_Init()
@@ -144,6 +146,12 @@ void MainWindow::Prepare_Settings_To_Transmit(int mb_sts, int mb_start_addr, int
 
 void MainWindow::on_read_all_settings_triggered() { engine.readAllSettings(); }
 void MainWindow::on_write_all_settings_triggered() { engine.writeAllSettings(); }
+
+void MainWindow::on_block_reading_toggled(bool on)
+{
+    engine.setBlockReading(on);
+    PortConfig::writeBlockReading(on);
+}
 void MainWindow::read_settings() { engine.read_settings(); }
 void MainWindow::read_one_settings() { engine.read_one_settings(); }
 

@@ -80,6 +80,13 @@ QPushButton *exportButton(const QWidget *root, LogBook::Log log)
     return root ? root->findChild<QPushButton *>(QString::fromLatin1(pageOf(log).exportName)) : nullptr;
 }
 
+void showLog(const QWidget *root, LogBook::Log log)
+{
+    auto *tabs = root ? root->findChild<QTabWidget *>(QStringLiteral("logs_tabWidget")) : nullptr;
+    if (auto *tab = tabs ? tabs->findChild<QWidget *>(QString::fromLatin1(pageOf(log).tabName)) : nullptr)
+        tabs->setCurrentWidget(tab);
+}
+
 QTableWidget *table(const QWidget *root, LogBook::Log log)
 {
     return root ? root->findChild<QTableWidget *>(QString::fromLatin1(pageOf(log).tableName)) : nullptr;

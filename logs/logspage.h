@@ -19,5 +19,7 @@ void Build_Logs_Page(QWidget *logs_tab);
 QTableWidget *table(const QWidget *root, LogBook::Log log);
 // The log's "Экспорт в CSV..." button under its table.
 QPushButton *exportButton(const QWidget *root, LogBook::Log log);
+// Brings the log's tab to the front of the page's tab widget.
+void showLog(const QWidget *root, LogBook::Log log);
 
 } // namespace LogsPage

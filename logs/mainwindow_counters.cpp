@@ -43,7 +43,7 @@ void MainWindow::Export_Counters()
 
 void MainWindow::Show_Counter(const Counters::Field &field)
 {
-    if (auto *edit = findChild<QLineEdit *>(QLatin1String(field.objectName)))
+    if (auto *edit = form_index.find<QLineEdit *>(QLatin1String(field.objectName)))
         edit->setText(Counters::text(field, controller_data));
 }
 
@@ -51,14 +51,14 @@ void MainWindow::Counters_Data_Init()
 {
     const QString zero = QStringLiteral("0");
     for (const Counters::Field &f : Counters::fields())
-        if (auto *edit = findChild<QLineEdit *>(QLatin1String(f.objectName)))
+        if (auto *edit = form_index.find<QLineEdit *>(QLatin1String(f.objectName)))
             edit->setText(zero);
     for (const char *name : {Counters::energyField().objectName, "Counter_full_hours", "Counter_min"})
-        if (auto *edit = findChild<QLineEdit *>(QLatin1String(name)))
+        if (auto *edit = form_index.find<QLineEdit *>(QLatin1String(name)))
             edit->setText(zero);
     // Signals stay live: a value outside a box's range is clamped and stored back.
     for (const Counters::Offset &o : Counters::offsets())
-        if (auto *spin = findChild<QSpinBox *>(QLatin1String(o.spinBox)))
+        if (auto *spin = form_index.find<QSpinBox *>(QLatin1String(o.spinBox)))
             if (auto *item = settings.itemByAddress(o.address))
                 spin->setValue(item->value);
 }

@@ -1,6 +1,7 @@
 // Event and alarm logs on the "Журналы" page: the two read actions, the table
 // rebuild after a whole log has arrived, and the time and date digits.
 #include "mainwindow.h"
+#include "mainwindow_form.h"
 #include "logs/logspage.h"
 #include "files/core/csvwriter.h"
 #include "files/exportdialog.h"
@@ -18,6 +19,9 @@ void MainWindow::Logs_Init()
             Create_Event_Log_Table();
         else
             Create_Alarm_Log_Table();
+        // The log just read is what the user asked to see.
+        ui->tabWidget->setCurrentWidget(ui->logs_tab);
+        LogsPage::showLog(this, log);
     });
     for (LogBook::Log log : {LogBook::Log::Event, LogBook::Log::Alarm})
         if (QPushButton *b = LogsPage::exportButton(this, log))

@@ -28,20 +28,20 @@ void MainWindow::Measurements_Init()
 void MainWindow::View_Msr()
 {
     for (const Measurements::Field &f : Measurements::fields())
-        if (auto *edit = findChild<QLineEdit *>(QLatin1String(f.objectName)))
+        if (auto *edit = form_index.find<QLineEdit *>(QLatin1String(f.objectName)))
             edit->setText(Measurements::text(f, controller_data));
 }
 
 void MainWindow::Msr_Data_Init()
 {
     for (const Measurements::Field &f : Measurements::fields())
-        if (auto *edit = findChild<QLineEdit *>(QLatin1String(f.objectName)))
+        if (auto *edit = form_index.find<QLineEdit *>(QLatin1String(f.objectName)))
             edit->setText(QStringLiteral("0"));
 }
 
 void MainWindow::on_msr_start_pushButton_clicked()
 {
-    auto *button = findChild<QPushButton *>(QStringLiteral("msr_start_pushButton"));
+    auto *button = form_index.find<QPushButton *>(QStringLiteral("msr_start_pushButton"));
     if (msr_view_active) {
         if (button)
             button->setText(Measurements::startText());

@@ -1,6 +1,8 @@
 #include "model/settingsmodel.h"
+#include "model/installation.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace Installation {
@@ -9,7 +11,11 @@ QString iniPath()
 {
     const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
                                                      : QStringLiteral(".");
-    return dir + QStringLiteral("/vtan_manager_install.ini");
+    const QStringList candidates = iniCandidates(dir);
+    for (const QString &file : candidates)
+        if (QFileInfo::exists(file))
+            return file;
+    return candidates.first();
 }
 
 int factoryPassword()
@@ -77,4 +83,21 @@ void SettingsModel::Default_Settings_Load()
 {
     for (int i = 0; i < Catalogue::kSlotCount; ++i)
         records[i].value = defaults[i];
+}
+
+void SettingsModel::Note_Controller_Values(int start, int count)
+{
+    for (int a = start; a < start + count; ++a) {
+        const int slot = Catalogue::slotOfAddress(a);
+        if (slot < 0)
+            continue;
+        controller_values[slot] = records[slot].value;
+        controller_known[slot] = true;
+    }
+}
+
+void SettingsModel::Note_Controller_Defaults()
+{
+    controller_values = defaults;
+    controller_known.fill(true);
 }

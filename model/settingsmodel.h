@@ -7,10 +7,11 @@
 #include <QVector>
 #include <array>
 
-// Installation settings, read from "vtan_manager_install.ini" beside the executable.
+// Installation settings, read from "vtan_manager_install.ini" beside the
+// executable or, installed, in the system configuration folder.
 namespace Installation {
 constexpr int kDefaultFactoryPassword = 1234;
-QString iniPath();
+QString iniPath();        // the first of Installation::iniCandidates() that exists
 int factoryPassword();   // [Controller] FactoryPassword, 0..9999
 QString webAddress();    // [About] WebAddress, empty when not set
 }
@@ -36,6 +37,19 @@ public:
 
     std::array<qint16, Catalogue::kSlotCount> snapshot{};
     std::array<qint16, Catalogue::kSlotCount> defaults{};
+
+    // Values last read from or confirmed by the controller, image order;
+    // a slot never read since start-up counts as not written.
+    std::array<qint16, Catalogue::kSlotCount> controller_values{};
+    std::array<bool, Catalogue::kSlotCount> controller_known{};
+    // Holding registers start.. have just been stored from a read reply (a
+    // read all, or the read-back that confirms every write).
+    void Note_Controller_Values(int start, int count);
+    // The controller went back to its factory settings.
+    void Note_Controller_Defaults();
+    bool differsFromDefault(int slot) const { return records[slot].value != defaults[slot]; }
+    bool differsFromController(int slot) const
+    { return !controller_known[slot] || records[slot].value != controller_values[slot]; }
     Item command_word;                  // holding register 1, not part of the image
 
 private:

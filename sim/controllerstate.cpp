@@ -718,7 +718,7 @@ void ControllerState::fillHistory(qint64 nowMs)
                  events.end());
     std::stable_sort(events.begin(), events.end(),
                      [](const Item &x, const Item &y) { return x.when < y.when; });
-    const int first = std::max(0, events.size() - (kLogEntries - 1));
+    const int first = std::max(0, int(events.size()) - (kLogEntries - 1));
     for (int i = first; i < events.size(); ++i)
         pushLog(m_eventLog, events[i].when, events[i].code);
     pushLog(m_eventLog, now, EvPowerOn);

@@ -101,6 +101,8 @@ int main(int argc, char **argv)
     Sim::RequestHandler handler(state, opt.address, opt.faults);
     Sim::BootLoader boot(opt.boot);
     Sim::SerialServer server(device, opt.address, handler, state, log, clock, &boot);
+    server.setNoise(opt.faults.noiseRate);
+    server.setLineSpeed(opt.lineSpeed);
     if (!server.open(&error)) {
         say(error);
         return 1;

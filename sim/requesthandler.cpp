@@ -84,12 +84,17 @@ QByteArray replyFrame(int address, quint8 function, Exception e, const QByteArra
     return withCrc(frame);
 }
 
-bool RequestHandler::touchesFaultyRegister(int start, int count) const
+bool RequestHandler::touches(const QSet<int> &registers, int start, int count)
 {
-    for (int a : m_faults.exceptionAt)
+    for (int a : registers)
         if (a >= start && a < start + count)
             return true;
     return false;
+}
+
+bool RequestHandler::touchesFaultyRegister(int start, int count) const
+{
+    return touches(m_faults.exceptionAt, start, count);
 }
 
 RequestHandler::Result RequestHandler::handle(const QByteArray &request, qint64 nowMs)
@@ -106,6 +111,8 @@ RequestHandler::Result RequestHandler::handle(const QByteArray &request, qint64 
         r.decoded = QStringLiteral("for address %1, ignored").arg(slave);
         return r;
     }
+    if (!broadcast)
+        ++m_received;
     if (!broadcast && m_faults.stopAfter >= 0 && m_answered >= m_faults.stopAfter) {
         r.decoded = QStringLiteral("no reply: stopped after %1 requests").arg(m_faults.stopAfter);
         return r;
@@ -114,7 +121,13 @@ RequestHandler::Result RequestHandler::handle(const QByteArray &request, qint64 
     const quint8 function = d[1];
     QByteArray replyPdu;
     QString text;
-    const Exception e = dispatch(function, request.mid(2, n - 4), &replyPdu, &text, nowMs);
+    const int replyCount = broadcast ? -1 : m_faults.replyCounts.value(m_received, -1);
+    m_silent = false;
+    const Exception e = dispatch(function, request.mid(2, n - 4), &replyPdu, &text, nowMs, replyCount);
+    if (m_silent) {
+        r.decoded = text + QStringLiteral(", no reply (injected)");
+        return r;
+    }
     if (e != Ok)
         text += QStringLiteral(" -> exception %1 (%2)").arg(int(e)).arg(exceptionText(e));
     if (broadcast) {
@@ -129,7 +142,7 @@ RequestHandler::Result RequestHandler::handle(const QByteArray &request, qint64 
         frame[frame.size() - 2] = char(frame[frame.size() - 2] ^ 0xA5);
         text += QStringLiteral("; reply CRC corrupted");
     }
-    r.delayMs = m_faults.delayMs;
+    r.delayMs = m_faults.delayMs + m_faults.lateReplies.value(m_received, 0);
     if (r.delayMs > 0)
         text += QStringLiteral("; reply delayed %1 ms").arg(r.delayMs);
     r.reply = frame;
@@ -138,7 +151,7 @@ RequestHandler::Result RequestHandler::handle(const QByteArray &request, qint64 
 }
 
 Exception RequestHandler::dispatch(quint8 function, const QByteArray &pdu, QByteArray *replyPdu,
-                                   QString *text, qint64 nowMs)
+                                   QString *text, qint64 nowMs, int replyCount)
 {
     switch (function) {
     case 0x03:
@@ -151,15 +164,30 @@ Exception RequestHandler::dispatch(quint8 function, const QByteArray &pdu, QByte
         const int start = pduWord(pdu, 0);
         const int count = pduWord(pdu, 2);
         *text = QStringLiteral("read %1 %2 x%3").arg(kind).arg(start).arg(count);
-        if (touchesFaultyRegister(start, count)) {
+        if (touchesFaultyRegister(start, count) || (count > 1 && touches(m_faults.blockExceptionAt, start, count))) {
             *text += QStringLiteral(" (injected)");
             return IllegalDataAddress;
+        }
+        if (count > 1 && touches(m_faults.blockSilentAt, start, count)) {
+            m_silent = true;
+            return Ok;
         }
         QVector<quint16> values;
         const Exception e = function == 0x03 ? m_state.readHolding(start, count, &values, nowMs)
                                              : m_state.readInput(start, count, &values, nowMs);
         if (e != Ok)
             return e;
+        if (replyCount >= 0) {
+            // Injected: as many registers as asked for by the fault, the
+            // settings in force where they exist and zeros beyond.
+            QVector<quint16> more;
+            if (replyCount > count)
+                (function == 0x03 ? m_state.readHolding(start + count, replyCount - count, &more, nowMs)
+                                  : m_state.readInput(start + count, replyCount - count, &more, nowMs));
+            more.resize(qMax(0, replyCount - count));
+            values = (values + more).mid(0, replyCount);
+            *text += QStringLiteral(" (injected: %1 registers)").arg(replyCount);
+        }
         replyPdu->append(char(2 * values.size()));
         for (quint16 v : values)
             appendWord(*replyPdu, v);

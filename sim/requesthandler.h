@@ -4,6 +4,7 @@
 #include "sim/controllerstate.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -14,6 +15,13 @@ struct Faults {
     QSet<int> exceptionAt;     // requests touching one of these registers get exception 2
     int badCrcEvery = 0;       // corrupt the CRC of every N-th reply; 0 = never
     int delayMs = 0;           // wait this long before every reply
+    // Requests are numbered from 1 in the order they arrive for this server
+    // (a client's retry is a request of its own).
+    QHash<int, int> lateReplies;   // request number -> extra wait before its reply, ms
+    QHash<int, int> replyCounts;   // request number -> registers in its read reply
+    int noiseRate = 0;         // random bytes a second on the idle line; 0 = none
+    QSet<int> blockExceptionAt;   // reads of 2 or more registers touching one get exception 2
+    QSet<int> blockSilentAt;      // reads of 2 or more registers touching one get no reply
 };
 
 quint16 crc16(const quint8 *data, int size);   // Modbus CRC (poly 0xA001 reflected, init 0xFFFF)
@@ -43,16 +51,20 @@ public:
     Result handle(const QByteArray &request, qint64 nowMs);
 
     int answered() const { return m_answered; }
+    int received() const { return m_received; }
 
 private:
     Exception dispatch(quint8 function, const QByteArray &pdu, QByteArray *replyPdu,
-                       QString *text, qint64 nowMs);
+                       QString *text, qint64 nowMs, int replyCount);
     bool touchesFaultyRegister(int start, int count) const;
+    static bool touches(const QSet<int> &registers, int start, int count);
+    bool m_silent = false;   // the request being handled gets no reply
 
     ControllerState &m_state;
     int m_address;
     Faults m_faults;
     int m_answered = 0;
+    int m_received = 0;
 };
 
 } // namespace Sim

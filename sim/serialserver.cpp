@@ -1,6 +1,8 @@
 #include "sim/serialserver.h"
+#include "sim/linespeed.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QThread>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +16,7 @@ namespace Sim {
 
 namespace {
 constexpr int kPollMs = 200;        // how often an idle loop looks at the stop flag
+constexpr int kNoisePollMs = 20;    // how often a noisy line gets its next bytes
 constexpr int kRecoverPauseMs = 250;
 constexpr int kBootBaud = 115200;   // the boot loader's line: 115200 8E1
 constexpr char kBootParity = 'E';
@@ -56,7 +59,7 @@ bool SerialServer::open(QString *error)
         return false;
     }
     // Idle waits end regularly so the loop sees the stop flag.
-    modbus_set_indication_timeout(m_ctx, 0, kPollMs * 1000);
+    modbus_set_indication_timeout(m_ctx, 0, (m_noiseRate > 0 ? kNoisePollMs : kPollMs) * 1000);
     modbus_flush(m_ctx);
     return true;
 }
@@ -98,8 +101,10 @@ bool SerialServer::run(const std::atomic<bool> &stop, const std::function<bool(Q
         if (rc == 0)
             continue;   // a frame for another server
         const int err = errno;
-        if (err == ETIMEDOUT || err == EINTR)
+        if (err == ETIMEDOUT || err == EINTR) {
+            sendNoise();
             continue;   // idle, or a frame that never finished
+        }
         if (err == EMBBADCRC || err == EMBBADDATA || err == EMBMDATA || err == EMBBADSLAVE
             || err == EMBXILFUN || err == EMBBADEXC || err == EMBUNKEXC) {
             // Garbage on the line: let it pass, then drop what is left of it.
@@ -118,16 +123,17 @@ bool SerialServer::run(const std::atomic<bool> &stop, const std::function<bool(Q
 
 void SerialServer::serveRequest(const QByteArray &request, const std::atomic<bool> &stop)
 {
+    QElapsedTimer arrived;   // the request is whole: on a line it began its way earlier
+    arrived.start();
     m_log.frame("RX", request);
     const bool boot = m_boot && m_boot->active();
     const RequestHandler::Result r = boot ? m_boot->handle(request, m_clock.elapsed())
                                           : m_handler.handle(request, m_clock.elapsed());
-    if (r.delayMs > 0) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!stop && waited.elapsed() < r.delayMs)
-            QThread::msleep(quint32(qMin<qint64>(20, r.delayMs - waited.elapsed())));
-    }
+    const qint64 holdUs = qint64(r.delayMs) * 1000
+                          + lineTimeUs(request.size(), r.reply.size(), boot ? 0 : m_lineSpeed);
+    for (qint64 left = holdUs - arrived.nsecsElapsed() / 1000; !stop && left > 0;
+         left = holdUs - arrived.nsecsElapsed() / 1000)
+        QThread::usleep(quint64(qMin<qint64>(20000, left)));
     // The decoded line goes out before the reply, so a client that has its
     // answer can already find its request in the log.
     m_log.note(r.decoded);
@@ -192,6 +198,28 @@ void SerialServer::setLine(int baud, char parity)
         t.c_cflag |= PARENB;
     if (tcsetattr(fd, TCSADRAIN, &t) != 0)
         m_log.note(QStringLiteral("line settings not changed: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+// Noise on an idle line, as other traffic or interference would put there,
+// at the chosen rate on average; the same bytes on every run.
+void SerialServer::sendNoise()
+{
+    if (m_noiseRate <= 0 || !m_ctx)
+        return;
+    static QRandomGenerator random(20261214);
+    const qint64 now = m_clock.elapsed();
+    if (m_noiseStart < 0)
+        m_noiseStart = now;
+    const qint64 due = (now - m_noiseStart) * m_noiseRate / 1000 - m_noiseSent;
+    if (due <= 0)
+        return;
+    QByteArray bytes(int(qMin<qint64>(due, 4096)), Qt::Uninitialized);
+    for (char &c : bytes)
+        c = char(random.bounded(256));
+    if (writeAll(bytes))
+        m_noiseSent += bytes.size();
+    else
+        m_noiseSent += due;   // the line took none: do not pile them up
 }
 
 bool SerialServer::writeAll(const QByteArray &frame)

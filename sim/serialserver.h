@@ -29,7 +29,12 @@ public:
     SerialServer &operator=(const SerialServer &) = delete;
     ~SerialServer();
 
+    // Replies keep the timing of a real line at this baud (0: sent at once).
+    void setLineSpeed(int baud) { m_lineSpeed = baud; }
+
     bool open(QString *error);   // 9600 8N1 (the boot loader's settings while it runs)
+    // Random bytes at this rate (bytes a second) while no request is served.
+    void setNoise(int bytesPerSecond) { m_noiseRate = bytesPerSecond; }
     void close();
     // Serves until stop is set. Returns false when the line could not be recovered.
     bool run(const std::atomic<bool> &stop, const std::function<bool(QString *)> &recover);
@@ -40,6 +45,7 @@ private:
     void bootloaderRequested();
     void leaveBootloader(const QString &why);
     void setLine(int baud, char parity);
+    void sendNoise();
 
     QString m_device;
     int m_address;
@@ -49,6 +55,10 @@ private:
     const QElapsedTimer &m_clock;
     BootLoader *m_boot;
     modbus_t *m_ctx = nullptr;
+    int m_noiseRate = 0;
+    qint64 m_noiseSent = 0;       // bytes of noise so far
+    qint64 m_noiseStart = -1;     // clock time the noise began
+    int m_lineSpeed = 0;
 };
 
 } // namespace Sim

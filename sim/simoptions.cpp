@@ -35,8 +35,26 @@ QString helpText()
         "  --stop-after N         answer N requests, then never again\n"
         "  --exception-at ADDR    answer every request touching register ADDR with\n"
         "                         exception 2 (illegal data address); may be repeated\n"
+        "  --block-exception-at ADDR\n"
+        "                         answer every read of two or more registers touching\n"
+        "                         ADDR with exception 2; single reads are served; may\n"
+        "                         be repeated\n"
+        "  --block-silent-at ADDR leave every read of two or more registers touching\n"
+        "                         ADDR unanswered; may be repeated\n"
         "  --bad-crc-every N      corrupt the CRC of every N-th reply\n"
         "  --delay MS             wait MS milliseconds (0..60000) before every reply\n"
+        "  --late-reply N[:MS]    the reply to the N-th request (counting from 1 every\n"
+        "                         request for this address, retries included) waits MS\n"
+        "                         more milliseconds (default 1100); may be repeated\n"
+        "  --reply-count N:COUNT  a read that is the N-th request is answered with COUNT\n"
+        "                         registers (0..125) instead of the number asked for;\n"
+        "                         may be repeated\n"
+        "  --noise RATE           put random bytes on the line at RATE bytes a second\n"
+        "                         (1..2000) whenever no request is being served\n"
+        "  --line-speed BAUD      hold every reply until a real 8N1 line at BAUD\n"
+        "                         (300..1000000) would have carried the request, a\n"
+        "                         3.5-character silence and the reply (10 bits a\n"
+        "                         character); --delay comes on top. Off by default\n"
         "  --alter-on-commit ADDR on command 28 store the value written to holding ADDR\n"
         "                         (1001..1777) changed by one, so a write check fails\n"
         "  --boot-fail-at BLOCK   the boot loader refuses firmware block BLOCK (0 = the\n"
@@ -47,7 +65,7 @@ QString helpText()
         "  --boot-timeout MS      the boot loader returns to the application after MS\n"
         "                         milliseconds (100..600000, default 20000) without a\n"
         "                         request, unless it has erased the application and no\n"
-        "                         new image was verified since"
+        "                         new image was verified since\n"
         "  --log FILE             record every request and reply with a time stamp as hex\n"
         "                         frames plus one decoded line\n"
         "\n"
@@ -118,15 +136,22 @@ ParseResult parseOptions(const QStringList &args, Options *o, QString *error)
     const QCommandLineOption settings(QStringLiteral("settings"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption stopAfter(QStringLiteral("stop-after"), QString(), QStringLiteral("N"));
     const QCommandLineOption exceptionAt(QStringLiteral("exception-at"), QString(), QStringLiteral("ADDR"));
+    const QCommandLineOption blockException(QStringLiteral("block-exception-at"), QString(), QStringLiteral("ADDR"));
+    const QCommandLineOption blockSilent(QStringLiteral("block-silent-at"), QString(), QStringLiteral("ADDR"));
     const QCommandLineOption badCrc(QStringLiteral("bad-crc-every"), QString(), QStringLiteral("N"));
     const QCommandLineOption delay(QStringLiteral("delay"), QString(), QStringLiteral("MS"));
     const QCommandLineOption alter(QStringLiteral("alter-on-commit"), QString(), QStringLiteral("ADDR"));
     const QCommandLineOption log(QStringLiteral("log"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption lineSpeed(QStringLiteral("line-speed"), QString(), QStringLiteral("BAUD"));
     const QCommandLineOption bootFailAt(QStringLiteral("boot-fail-at"), QString(), QStringLiteral("BLOCK"));
     const QCommandLineOption bootTimeout(QStringLiteral("boot-timeout"), QString(), QStringLiteral("MS"));
     const QCommandLineOption bootLose(QStringLiteral("boot-lose-reply-every"), QString(), QStringLiteral("N"));
+    const QCommandLineOption lateReply(QStringLiteral("late-reply"), QString(), QStringLiteral("N[:MS]"));
+    const QCommandLineOption replyCount(QStringLiteral("reply-count"), QString(), QStringLiteral("N:COUNT"));
+    const QCommandLineOption noise(QStringLiteral("noise"), QString(), QStringLiteral("RATE"));
     p.addOptions({help, port, pty, address, model, serial, firmware, password, settings, stopAfter,
-                  exceptionAt, badCrc, delay, alter, log, bootFailAt, bootTimeout, bootLose});
+                  exceptionAt, badCrc, delay, alter, log, bootFailAt, bootTimeout, bootLose, lateReply,
+                  replyCount, noise, lineSpeed, blockException, blockSilent});
 
     QStringList argv = args;
     argv.prepend(QStringLiteral("vtan-sim"));
@@ -192,10 +217,37 @@ ParseResult parseOptions(const QStringList &args, Options *o, QString *error)
             return bad(QStringLiteral("exception-at"), v, QStringLiteral("a register address 0..65535"));
         o->faults.exceptionAt.insert(a);
     }
+    for (const auto &[option, target] : {std::make_pair(&blockException, &o->faults.blockExceptionAt),
+                                         std::make_pair(&blockSilent, &o->faults.blockSilentAt)})
+        for (const QString &v : p.values(*option)) {
+            int a = 0;
+            if (!toInt(v, 0, 65535, &a))
+                return bad(option->names().first(), v, QStringLiteral("a register address 0..65535"));
+            target->insert(a);
+        }
     if (p.isSet(badCrc) && !toInt(p.value(badCrc), 1, 1 << 30, &o->faults.badCrcEvery))
         return bad(QStringLiteral("bad-crc-every"), p.value(badCrc), QStringLiteral("a count of 1 or more"));
     if (p.isSet(delay) && !toInt(p.value(delay), 0, 60000, &o->faults.delayMs))
         return bad(QStringLiteral("delay"), p.value(delay), QStringLiteral("milliseconds 0..60000"));
+    for (const QString &v : p.values(lateReply)) {
+        const QStringList parts = v.split(QLatin1Char(':'));
+        int n = 0, ms = 1100;
+        if (parts.size() > 2 || !toInt(parts[0], 1, 1 << 30, &n)
+            || (parts.size() == 2 && !toInt(parts[1], 0, 60000, &ms)))
+            return bad(QStringLiteral("late-reply"), v, QStringLiteral("N[:MS] with N 1 or more, MS 0..60000"));
+        o->faults.lateReplies.insert(n, ms);
+    }
+    for (const QString &v : p.values(replyCount)) {
+        const QStringList parts = v.split(QLatin1Char(':'));
+        int n = 0, count = 0;
+        if (parts.size() != 2 || !toInt(parts[0], 1, 1 << 30, &n) || !toInt(parts[1], 0, 125, &count))
+            return bad(QStringLiteral("reply-count"), v, QStringLiteral("N:COUNT with N 1 or more, COUNT 0..125"));
+        o->faults.replyCounts.insert(n, count);
+    }
+    if (p.isSet(noise) && !toInt(p.value(noise), 1, 2000, &o->faults.noiseRate))
+        return bad(QStringLiteral("noise"), p.value(noise), QStringLiteral("a rate 1..2000"));
+    if (p.isSet(lineSpeed) && !toInt(p.value(lineSpeed), 300, 1000000, &o->lineSpeed))
+        return bad(QStringLiteral("line-speed"), p.value(lineSpeed), QStringLiteral("a baud rate 300..1000000"));
     if (p.isSet(alter) && !toInt(p.value(alter), ControllerState::kFirstSetting,
                                  ControllerState::kLastSetting, &o->alterOnCommit))
         return bad(QStringLiteral("alter-on-commit"), p.value(alter), QStringLiteral("a holding address 1001..1777"));

@@ -20,6 +20,7 @@ struct Options {
     BootOptions boot;
     int alterOnCommit = 0;
     QString logFile;
+    int lineSpeed = 0;         // baud whose frame timing replies keep; 0 = at once
 };
 
 enum class ParseResult { Run, Help, Error };

@@ -9,7 +9,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QModbusRtuSerialMaster>
+#include "link/core/modbusrtuclient.h"
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -154,7 +154,7 @@ public:
 
     QTemporaryDir logDir;
     SimHarness sim;
-    QModbusRtuSerialMaster client;
+    ModbusRtuClient client;
     SettingsModel model{1234};
     ControllerData data;
     RegisterMap map{model, data};

@@ -6,6 +6,7 @@
 #include "mainwindow.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -316,6 +317,36 @@ private slots:
         QCOMPARE(int(w.settings.itemByAddress(status)->value), 1);
         if (direction)
             QCOMPARE(int(w.settings.itemByAddress(start + 6)->value), 64);
+    }
+
+    // Return (or Enter) in a value box opens no other dialog.
+    void returnOpensNoProtection_data()
+    {
+        QTest::addColumn<int>("kind");          // 55 RMI, 59 4-20 mA
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("key");
+        QTest::newRow("RMI point, Return") << 55 << "ain_r1" << int(Qt::Key_Return);
+        QTest::newRow("RMI value, Enter") << 55 << "ain_val1" << int(Qt::Key_Enter);
+        QTest::newRow("4 mA value, Return") << 59 << "ain_val_4mA" << int(Qt::Key_Return);
+    }
+    void returnOpensNoProtection()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, box);
+        QFETCH(int, key);
+        MainWindow w;
+        AinSetupRMI *d = open(w, 6, kind);
+        QVERIFY(d);
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        auto *spin = d->findChild<QDoubleSpinBox *>(box);
+        QVERIFY2(spin && spin->isEnabled(), qPrintable(box));
+        QSignalSpy opened(d, SIGNAL(send_ain_prot_param(GlobalVar::s_protect_info_item)));
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(opened.count(), 0);
+        QVERIFY(!d->protect_setup->isVisible());
+        QVERIFY(!qobject_cast<ProtectSetup *>(QApplication::activeModalWidget()));
+        d->reject();
     }
 
     void recordIsTakenAtOpening()

@@ -7,10 +7,15 @@
 #include "settingsfixture.h"
 #include "simharness.h"
 
+#include "files/core/settingsfile.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -96,6 +101,7 @@ private slots:
                                       << "Неправильный файл или файл поврежден";
         QTest::newRow("show missing") << QStringList{"show", "missing.vdat"} << 1 << "Не удается открыть файл";
         QTest::newRow("show no file") << QStringList{"show"} << 2 << "show takes one settings file";
+        QTest::newRow("show fifo") << QStringList{"show", "pipe.vdat"} << 1 << SettingsFile::notRegularText();
         QTest::newRow("diff damaged") << QStringList{"diff", "a.vdat", "damaged.vdat"} << 1 << "Файл поврежден";
         QTest::newRow("diff one file") << QStringList{"diff", "a.vdat"} << 2 << "diff takes two settings files";
         QTest::newRow("write damaged") << QStringList{"write", "damaged.vdat", "--port", "/nonexistent", "--password", "1"}
@@ -120,6 +126,9 @@ private slots:
         foreign.expansion = QStringLiteral("expansion = .bin");
         QVERIFY(writeAll(path("foreign.vdat"), Fixture::build(foreign)));
         QVERIFY(writeAll(path("a.vdat"), fileOf(Fixture::pattern(Catalogue::kSlotCount))));
+        // Opening a FIFO blocks until someone writes into it.
+        if (!QFileInfo::exists(path("pipe.vdat")))
+            QCOMPARE(::mkfifo(QFile::encodeName(path("pipe.vdat")).constData(), 0600), 0);
         const QString oldCwd = QDir::currentPath();
         QDir::setCurrent(dir.path());
         const Run r = cli(args);

@@ -9,7 +9,8 @@
 #include "testsupport.h"
 
 #include <QElapsedTimer>
-#include <QModbusRtuSerialMaster>
+#include "link/core/modbusrtuclient.h"
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -308,6 +309,34 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(countText(rec.boxes, kLinkError), 2, 20000);
         QVERIFY(LinkTest::simLogMatching(logPath(), "no reply").size() > tries);
         QCOMPARE(rec.boxes.size(), 2);
+    }
+
+    // The device goes away while the port is open but no controller is
+    // connected (nothing in flight): the first "Подключить" once a controller
+    // is back connects, with no error box for the dead port.
+    void portLostWhileNotConnected()
+    {
+        SimHarness sim(simArgs({"--stop-after", "0"}));
+        QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+        LinkTest::writeConfig(sim.linkPath());
+        MessageRecorder rec;
+        MainWindow w;
+        QTRY_COMPARE_WITH_TIMEOUT(countText(rec.boxes, kLinkError), 1, 20000);
+        QVERIFY(w.port_open);
+        QVERIFY(!w.controller_connected);
+        qRegisterMetaType<QModbusDevice::Error>();
+        QSignalSpy errors(w.mb_master, &QModbusDevice::errorOccurred);
+        sim.stop();   // unplugged
+        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 5000);
+        QTest::qWait(200);
+
+        SimHarness again(QStringList{"--password", "0"});
+        QVERIFY2(again.isReady(), qPrintable(again.errorText()));
+        LinkTest::writeConfig(again.linkPath());
+        w.ui->connect->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(w.access_granted, 10000);
+        QCOMPARE(countText(rec.boxes, kLinkError), 1);
+        QCOMPARE(w.controller_status_label->text(), QStringLiteral("V-TAN-100   v3.005   S/N: SIM-000001"));
     }
 
     void connectWhileIdentifyingIsRefused()

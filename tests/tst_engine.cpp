@@ -487,7 +487,9 @@ private slots:
         QCOMPARE(engine.reg_list_count, 0);
         QCOMPARE(host.progress_starts, 0);
         QCOMPARE(model.snapshot[0], kSentinel);
-        QVERIFY(host.checks.isEmpty());
+        // The enumerated write's assignment check (1003: a protection output)
+        // comes before the gate; it may undo a choice that is never sent.
+        QCOMPARE(host.checks.size(), operation == 5 ? 1 : 0);
         QVERIFY(!engine.busy());
     }
 

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -283,6 +284,41 @@ private slots:
                                                 + QDir::toNativeSeparators(file) + "\n"),
                  qPrintable(msgs->boxes[0].text));
         QCOMPARE(SettingsFile::rememberedPath(), path("earlier.vdat"));
+    }
+
+    // A FIFO would block the opening (and the window with it); a folder or a
+    // device is no settings file either: refused before anything is opened.
+    void openIrregularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("device") << "device";
+    }
+    void openIrregularFile()
+    {
+        QFETCH(QString, kind);
+        QString file = path("special.vdat");
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        else if (kind == "folder")
+            QVERIFY(QDir().mkpath(file));
+        else
+            file = QStringLiteral("/dev/zero");
+        const QVector<qint16> before = modelValues(w->settings);
+        dialogs->answers << file;
+        w->ui->open->trigger();
+        QCOMPARE(msgs->boxes.size(), 1);
+        QCOMPARE(msgs->boxes[0].kind, Msg::Kind::Warning);
+        QCOMPARE(msgs->boxes[0].title, QStringLiteral("Ошибка"));
+        QCOMPARE(msgs->boxes[0].text,
+                 SettingsFile::cannotOpenText(QDir::toNativeSeparators(file), SettingsFile::notRegularText()));
+        QCOMPARE(modelValues(w->settings), before);
+        QCOMPARE(w->file_status_label->text(), kNoFile);
+        if (kind == "fifo")
+            QVERIFY(QFile::remove(file));
+        else if (kind == "folder")
+            QVERIFY(QDir(file).removeRecursively());
     }
 
     void openOtherVersions_data()

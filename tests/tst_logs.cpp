@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTabWidget>
 #include <QtTest>
 
 using LogBook::Log;
@@ -321,6 +322,12 @@ private slots:
         QTableWidget *events = LogsPage::table(&w, Log::Event);
         QTableWidget *alarms = LogsPage::table(&w, Log::Alarm);
 
+        // Read from another page, with the other log in front: the read log is shown.
+        auto *logTabs = w.findChild<QTabWidget *>(QStringLiteral("logs_tabWidget"));
+        QVERIFY(logTabs);
+        logTabs->setCurrentWidget(alarms->parentWidget());
+        w.ui->tabWidget->setCurrentIndex(0);
+        QVERIFY(w.ui->tabWidget->currentWidget() != w.ui->logs_tab);
         const int before = LinkTest::simLog(simLogPath()).size();
         w.ui->read_event_log->trigger();
         QCOMPARE(w.mb_sts, 14);
@@ -334,6 +341,8 @@ private slots:
         QCOMPARE(w.mb_sts, 0);
         QVERIFY(w.status_timer->isActive());
         QCOMPARE(alarms->rowCount(), 0);
+        QCOMPARE(w.ui->tabWidget->currentWidget(), w.ui->logs_tab);
+        QCOMPARE(logTabs->currentWidget(), events->parentWidget());
 
         // Exactly 50 requests, one entry each, in ascending order, no poll between.
         const QStringList exchanged = LinkTest::simLog(simLogPath()).mid(before, 50);
@@ -361,6 +370,7 @@ private slots:
         QCOMPARE(w.mb_sts, 15);
         QTRY_COMPARE_WITH_TIMEOUT(alarms->rowCount(), 50, 30000);
         QTRY_COMPARE(w.mb_sts, 0);
+        QCOMPARE(logTabs->currentWidget(), alarms->parentWidget());
         const QList<SentEntry> sentAlarms = sentEntries(simLogPath(), 10001, kSimAlarmTexts);
         QCOMPARE(sentAlarms.size(), 50);
         expected.clear();

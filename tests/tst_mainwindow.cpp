@@ -74,8 +74,9 @@ private slots:
                  QStringLiteral("open save save_as | settings | close"));
         QCOMPARE(names(w.ui->work_menu->actions()).join(' '),
                  QStringLiteral("connect disconnect read_all_settings write_all_settings check_settings enter_password read_event_log read_alarm_log"));
+        // The block reading switch follows the four service actions, menu only.
         QCOMPARE(names(w.ui->service_menu->actions()).join(' '),
-                 QStringLiteral("update_firmware erase_counters set_clock return_to_default_settings"));
+                 QStringLiteral("update_firmware erase_counters set_clock return_to_default_settings | traffic_monitor | block_reading"));
         QCOMPARE(names(w.ui->mainToolBar->actions()).join(' '),
                  QStringLiteral("open save_as save settings close | connect disconnect read_all_settings "
                                 "write_all_settings enter_password read_event_log read_alarm_log | "

@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 #include "mainwindow_form.h"
 #include "testsupport.h"
+#include "linksupport.h"
 #include "windowsupport.h"
 
 #include <QComboBox>
@@ -292,6 +293,54 @@ private slots:
         QCOMPARE(rec.boxes.at(0).text, QStringLiteral("Реле занято управлением двигателем"));
         QCOMPARE(int(item->value), 91);
         QCOMPARE(w.relay_check_result, 1);
+    }
+
+    // "Записать" runs the register's check before the write's gate: a refused
+    // relay is undone in the image even when the write could not go out anyway.
+    void writeChecksBeforeTheGate_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("relayTaken");   // relay 24 already has an engine function
+        QTest::addColumn<int>("value");         // 2612 afterwards
+        QTest::addColumn<QStringList>("boxes");
+        const QStringList conflict{QStringLiteral("Реле занято управлением двигателем")};
+        QTest::newRow("not connected, relay taken") << false << true << 2 << conflict;
+        QTest::newRow("no password, relay taken") << true << true << 2 << conflict;
+        QTest::newRow("not connected, relay free")
+            << false << false << 4 << QStringList{QStringLiteral("Контроллер не подключен")};
+        QTest::newRow("no password, relay free")
+            << true << false << 4 << QStringList{QStringLiteral("Отказано в доступе. Введите пароль")};
+    }
+    void writeChecksBeforeTheGate()
+    {
+        QFETCH(bool, connected);
+        QFETCH(bool, relayTaken);
+        QFETCH(int, value);
+        QFETCH(QStringList, boxes);
+        MainWindow w;
+        QTest::qWait(700);   // past the automatic connection attempt
+        rec.boxes.clear();
+        w.controller_connected = connected;
+        w.access_granted = false;
+        LinkTest::PasswordAnswer answer(-1);
+        const int row = rowOfNumber(w, "2612");   // heater relay
+        GlobalVar::s_parametr_item *item = w.settings.rows().at(row).item;
+        item->value = 2;
+        w.settings.itemByAddress(1507)->value = relayTaken ? 92 : 91;   // relay 24 function
+        SetCaseParam *c = w.case_param_dialog;
+        whileOpen(w, c, row, [&] {
+            c->paramSet->setCurrentIndex(2);   // "Реле 24"
+            emit c->paramSet->activated(2);
+            c->writeButton->click();
+            c->cancelButton->click();
+        });
+        QCOMPARE(int(item->value), value);
+        QStringList texts;
+        for (const Msg::Box &b : rec.boxes)
+            texts << b.text;
+        QCOMPARE(texts, boxes);
+        QCOMPARE(answer.opened, connected && !relayTaken ? 1 : 0);
+        QCOMPARE(w.mb_sts, 0);
     }
 
     // Rows without a check name change nothing else.

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QMessageBox>
 #include <QtTest>
 
 using LinkTest::holdingTraffic;
@@ -517,6 +518,39 @@ private slots:
         QCOMPARE(int(w.settings.itemByAddress(1015)->value), 3);
         d->okButton->click();
         QCOMPARE(int(w.settings.itemByAddress(1015)->value), message.isEmpty() ? chosen + 2 : 2);
+    }
+
+    // Refused choices one after another: one box, owned by the dialog, showing
+    // the latest refusal, never a stack of boxes.
+    void conflictBoxIsReused()
+    {
+        MainWindow w;
+        freeRelays(w);
+        w.settings.itemByAddress(1507)->value = 96;   // relay 24 runs the starter
+        w.settings.itemByAddress(1171)->value = 6;    // the heater on relay 26
+        ProtectSetup *d = open(w, QStringLiteral("1051"));
+        QVERIFY(d);
+        Msg::setHandler({});   // real boxes; they do not block
+        emit d->relay_out1->activated(2);   // "Реле 24"
+        emit d->relay_out2->activated(4);   // "Реле 26"
+        emit d->relay_out1->activated(2);
+        emit d->relay_out2->activated(4);
+        const QList<QMessageBox *> boxes = d->findChildren<QMessageBox *>();
+        const QString last = boxes.isEmpty() ? QString() : boxes.first()->text();
+        const bool shown = !boxes.isEmpty() && boxes.first()->isVisible() && !boxes.first()->isModal();
+        const QStringList buttons = boxes.isEmpty() ? QStringList() : QStringList{boxes.first()->buttons().value(0)->text()};
+        d->reject();
+        for (QMessageBox *b : boxes)
+            b->close();
+        Msg::setHandler([this](const Msg::Box &b) {   // back to the recorder
+            rec.boxes.append(b);
+            return rec.answers.isEmpty() ? 0 : rec.answers.takeFirst();
+        });
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(shown);
+        QCOMPARE(last, QStringLiteral("Реле занято управлением исполнительным устройством"));
+        QCOMPARE(buttons, QStringList{QStringLiteral("ОК")});
+        QCOMPARE(boxes.first()->windowTitle(), QStringLiteral("Ошибка"));
     }
 
     void precisionCorrection_data()

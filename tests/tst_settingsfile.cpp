@@ -8,6 +8,10 @@
 
 #include <QDir>
 #include <QRandomGenerator>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <QtTest>
 
 class TestSettingsFile : public QObject
@@ -272,6 +276,59 @@ private slots:
         // No temporary file is left beside it.
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("keep.vdat*")}, QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("keep.vdat")});
+    }
+
+    void irregularFilesAreRefusedUnopened_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("device") << "device";
+    }
+    void irregularFilesAreRefusedUnopened()
+    {
+        QFETCH(QString, kind);
+        QString file = path("irregular-" + kind);
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);   // opening it would block
+        else if (kind == "folder")
+            QVERIFY(QDir().mkpath(file));
+        else
+            file = QStringLiteral("/dev/zero");
+        SettingsModel model;
+        const QVector<qint16> before = modelValues(model);
+        const SettingsFile::Result r = SettingsFile::open(file, model);
+        QCOMPARE(int(r.status), int(SettingsFile::Status::CannotOpen));
+        QCOMPARE(r.message, SettingsFile::cannotOpenText(QDir::toNativeSeparators(file), SettingsFile::notRegularText()));
+        QCOMPARE(modelValues(model), before);
+        // A link to a regular file is a regular file.
+        const QString target = path("linked.vdat");
+        QVERIFY(SettingsFile::save(target, model).ok());
+        QFile::remove(path("link.vdat"));
+        QVERIFY(QFile::link(target, path("link.vdat")));
+        QVERIFY(SettingsFile::load(path("link.vdat")).ok());
+    }
+
+    // Over the file-size limit the save fails with the reason (the program is
+    // not ended by SIGXFSZ, and the old file stays).
+    void saveOverTheFileSizeLimitSaysSo()
+    {
+        const QString file = path("limited.vdat");
+        SettingsModel model;
+        QVERIFY(SettingsFile::save(file, model).ok());
+        const QByteArray before = readAll(file);
+        setModel(model, Fixture::pattern(Catalogue::kSlotCount, 23));
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit lim = saved;
+        lim.rlim_cur = 1000;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &lim), 0);
+        const SettingsFile::Result r = SettingsFile::save(file, model);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        QCOMPARE(int(r.status), int(SettingsFile::Status::WriteError));
+        QCOMPARE(r.message, SettingsFile::writeErrorText(QDir::toNativeSeparators(file), SettingsFile::fileSizeLimitText()));
+        QCOMPARE(readAll(file), before);
     }
 
     void rememberedPathLivesInTheWorkingFolder()

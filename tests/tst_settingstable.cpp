@@ -4,6 +4,7 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include <cstring>
 
 class TestSettingsTable : public QObject
 {
@@ -66,6 +67,44 @@ private slots:
         QCOMPARE(cell(w, 4, 3), QStringLiteral("-3.0"));
         emit w.ui->tabWidget_2->tabBarClicked(0);
         QCOMPARE(cell(w, 4, 3), QStringLiteral("-5.5"));
+    }
+
+    // A model check that corrects a value during the refresh: the table shows
+    // the corrected value at once, not at the next refresh.
+    void correctedValueShownAtOnce_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("raw");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("2592 MPU") << "2592" << 48 << "MPU вх." << "Частота";
+        QTest::newRow("8001 on") << "8001" << 0 << "ВКЛ" << "ОТКЛ";
+    }
+    void correctedValueShownAtOnce()
+    {
+        QFETCH(QString, number);
+        QFETCH(int, raw);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        MessageRecorder boxes;
+        MainWindow w;
+        w.Create_Settings_Table();
+        int row = -1;
+        for (int i = 0; i < w.settings.rows().size() && row < 0; ++i)
+            if (w.settings.rows().at(i).number == number)
+                row = i;
+        QVERIFY(row >= 0);
+        w.settings.rows().at(row).item->value = qint16(raw);
+        w.Update_Settings_Table();
+        QCOMPARE(cell(w, row, 3), before);   // offline: accepted
+        w.controller_connected = true;
+        std::strcpy(w.controller_data.model_name, "V-TAN-50");
+        boxes.boxes.clear();
+        w.Update_Settings_Table();
+        QVERIFY(!boxes.boxes.isEmpty());     // the user was told
+        QCOMPARE(cell(w, row, 3), after);
+        QCOMPARE(w.ui->settingstableWidget->item(row, 3)->toolTip(), after);
+        w.controller_connected = false;
     }
 };
 

@@ -7,7 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QModbusReply>
-#include <QModbusRtuSerialMaster>
+#include "link/core/modbusrtuclient.h"
+#include <QRegularExpression>
 #include <QSerialPort>
 #include <QTimer>
 #include <QtTest>
@@ -55,7 +56,7 @@ public:
         return a.ok() && a.values.size() == 1 ? int(qint16(a.values[0])) : -99999;
     }
 
-    QModbusRtuSerialMaster m;
+    ModbusRtuClient m;
 
 private:
     static Answer wait(QModbusReply *reply)
@@ -70,8 +71,14 @@ private:
             loop.exec();
         }
         a.error = reply->isFinished() ? reply->error() : QModbusDevice::TimeoutError;
-        if (a.error == QModbusDevice::ProtocolError)
-            a.exception = reply->rawResult().exceptionCode();
+        if (a.error == QModbusDevice::ProtocolError) {
+            // An exception reply: its one data byte is the code. Not through
+            // QModbusPdu::exceptionCode(), whose inline code loads the function
+            // code with the exception bit set as an enum value outside the enum.
+            const QByteArray raw = reply->rawResult().data();
+            if (raw.size() == 1)
+                a.exception = QModbusPdu::ExceptionCode(quint8(raw[0]));
+        }
         a.values = reply->result().values();
         reply->deleteLater();
         return a;
@@ -428,7 +435,12 @@ private slots:
                               "--settings", "--stop-after", "--exception-at", "--bad-crc-every", "--delay",
                               "--alter-on-commit", "--log", "--boot-fail-at", "--boot-timeout",
                               "--boot-lose-reply-every"})
-            QVERIFY2(help.contains(QLatin1String(o)), o);
+            QVERIFY2(help.contains(QRegularExpression(QStringLiteral("^  %1[ ,\n]").arg(QLatin1String(o)),
+                                                      QRegularExpression::MultilineOption)),
+                     o);   // each option opens a line of its own
+        // A terminal of 80 columns shows every line whole.
+        for (const QString &line : help.split(QLatin1Char('\n')))
+            QVERIFY2(line.size() <= 80, qPrintable(line));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "i18n/qttranslationswitch.h"
 #include "mainwindow.h"
 #include "testsupport.h"
+#include "update/core/updatelaunch.h"
 #include "update/core/updexoutrecord.h"
 #include "update/updexdialog.h"
 
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTranslator>
 #include <QtTest>
 
@@ -114,6 +116,12 @@ private slots:
         const UpdexOutRecord r("open_device:error:err_type=interface:err_code=-105");
         QCOMPARE(r.errorMessage(), QStringLiteral("Ошибка интерфейса (-105): Не удалось открыть порт Modbus"));
         QCOMPARE(UpdexOutRecord("write_firmware:start").stageText(), QStringLiteral("Запись прошивки"));
+        // The firmware file dialog's filters too; only the patterns stay Latin.
+        QString filter = UpdateLaunch::firmwareFilter();
+        QCOMPARE(filter.count(QStringLiteral(";;")), 1);
+        QVERIFY(filter.contains(QStringLiteral("(*.bin)")) && filter.contains(QStringLiteral("(*.*)")));
+        filter.remove(QStringLiteral("(*.bin)")).remove(QStringLiteral("(*.*)"));
+        QVERIFY2(!filter.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(filter));
     }
 
     // Another language reloads every file: no English catalogue, source texts.

@@ -17,11 +17,22 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QModbusRtuSerialMaster>
+#include "link/core/modbusrtuclient.h"
+#include <QScopeGuard>
 #include <QSettings>
 #include <QtTest>
 
 namespace {
+// An "updex" file in dir.
+void makeTool(const QString &dir, bool executable)
+{
+    QFile f(dir + QStringLiteral("/updex"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n");
+    f.close();
+    f.setPermissions(executable ? QFileDevice::ReadOwner | QFileDevice::ExeOwner : QFileDevice::ReadOwner);
+}
+
 // Answers the firmware file dialog and remembers what it was asked.
 struct FileAnswer {
     QList<FileDialog::Request> requests;
@@ -153,17 +164,11 @@ private slots:
     void locateUtility()
     {
         QTemporaryDir app, onPath, other;
-        auto makeTool = [](const QString &dir, bool executable) {
-            QFile f(dir + QStringLiteral("/updex"));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("#!/bin/sh\n");
-            f.close();
-            f.setPermissions(executable ? QFileDevice::ReadOwner | QFileDevice::ExeOwner : QFileDevice::ReadOwner);
-        };
         QProcessEnvironment env;
-        env.insert(QStringLiteral("PATH"), other.path() + QLatin1Char(':') + onPath.path());
+        env.insert(QStringLiteral("PATH"), QStringLiteral(".:rel::") + other.path() + QLatin1Char(':') + onPath.path());
 
-        QCOMPARE(UpdateLaunch::locateUtility(app.path(), env), QStringLiteral("updex"));   // nowhere
+        // Nowhere: a path in the application folder that fails to start.
+        QCOMPARE(UpdateLaunch::locateUtility(app.path(), env), app.path() + QStringLiteral("/updex"));
         makeTool(onPath.path(), true);
         QCOMPARE(UpdateLaunch::locateUtility(app.path(), env), onPath.path() + QStringLiteral("/updex"));
         makeTool(app.path(), false);   // not executable: skipped
@@ -175,6 +180,41 @@ private slots:
         const QProcessEnvironment child = UpdateLaunch::utilityEnvironment(app.path(), env);
         QCOMPARE(child.value(QStringLiteral("PATH")),
                  app.path() + QLatin1Char(':') + other.path() + QLatin1Char(':') + onPath.path());
+    }
+
+    // A relative PATH entry would run an updex from the working folder (or
+    // below it); such entries are passed over, in the lookup and for the child.
+    void locateUtilityIgnoresRelativePath_data()
+    {
+        QTest::addColumn<QString>("entry");      // put before an absolute folder holding updex
+        QTest::addColumn<bool>("elsewhere");     // that folder holds one too
+        QTest::newRow("dot") << "." << true;
+        QTest::newRow("dot, nothing elsewhere") << "." << false;
+        QTest::newRow("empty entry") << "" << false;
+        QTest::newRow("dot slash") << "./" << false;
+        QTest::newRow("subfolder") << "bin" << true;
+        QTest::newRow("through the parent") << "../%1" << false;   // %1: the working folder's name
+    }
+    void locateUtilityIgnoresRelativePath()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, elsewhere);
+        if (entry.contains(QLatin1String("%1")))
+            entry = entry.arg(QFileInfo(work.path()).fileName());
+        QTemporaryDir app, onPath;
+        QVERIFY(QDir().mkpath(QStringLiteral("bin")));
+        makeTool(work.path(), true);
+        makeTool(work.filePath(QStringLiteral("bin")), true);
+        if (elsewhere)
+            makeTool(onPath.path(), true);
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), entry + QLatin1Char(':') + onPath.path());
+
+        const QString found = UpdateLaunch::locateUtility(app.path(), env);
+        QVERIFY2(QDir::isAbsolutePath(found), qPrintable(found));
+        QCOMPARE(found, (elsewhere ? onPath.path() : app.path()) + QStringLiteral("/updex"));
+        const QString childPath = UpdateLaunch::utilityEnvironment(app.path(), env).value(QStringLiteral("PATH"));
+        QCOMPARE(childPath, app.path() + QLatin1Char(':') + onPath.path());
     }
 
     void rememberedPath()

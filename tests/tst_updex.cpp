@@ -9,11 +9,15 @@
 #include "clisupport.h"
 #include "linksupport.h"
 #include "simharness.h"
+#include "update/core/updexoutrecord.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace Updex;
 
@@ -93,6 +97,25 @@ int outcome(const Sim::RequestHandler::Result &r)
     return (quint8(r.reply[1]) & 0x80) ? quint8(r.reply[2]) : 0;
 }
 
+bool knownToDialog(int code)
+{
+    for (const UpdexOutRecord::CodeText &c : UpdexOutRecord::errorTexts())
+        if (c.code == code)
+            return true;
+    return false;
+}
+
+// The boot loader's codes (-1000 and below) are device errors, the line's
+// (-100 to -999) interface errors; the general ones (-1 to -99) go with any type.
+bool typeFitsCode(const QString &type, int code)
+{
+    if (code <= -1000)
+        return type == QLatin1String("device");
+    if (code <= -100)
+        return type == QLatin1String("interface");
+    return !type.isEmpty();
+}
+
 } // namespace
 
 class TestUpdex : public QObject
@@ -121,8 +144,8 @@ private slots:
         QTest::newRow("detail cleaned")
             << errorLine("check_params", ErrorType::Utility, -4, "C:\\fw\\a=b.bin\n  gone\t")
             << "check_params:error:err_type=utility:err_code=-4:err_str=Cannot open firmware file - C \\fw\\a b.bin gone";
-        QTest::newRow("own code") << errorLine("check_bootver", ErrorType::Device, -19)
-                                  << "check_bootver:error:err_type=device:err_code=-19:err_str=Unsupported bootloader version";
+        QTest::newRow("device code found by updex") << errorLine("check_bootver", ErrorType::Device, -1002)
+            << "check_bootver:error:err_type=device:err_code=-1002:err_str=Firmware file is invalid or for another device type";
         QTest::newRow("unknown code, detail only") << errorLine("start_app", ErrorType::Device, -4242, "odd")
                                                    << "start_app:error:err_type=device:err_code=-4242:err_str=odd";
         QTest::newRow("unknown code, no text") << errorLine("start_app", ErrorType::Device, -4242)
@@ -301,9 +324,15 @@ private slots:
         QTest::newRow("missing file")
             << QStringList() << true << "missing.bin" << ""
             << "check_params:error:err_type=utility:err_code=-4:" << "check_params:start" << 1;
+        QTest::newRow("fifo")   // opening it would block
+            << QStringList() << true << "fifo.bin" << ""
+            << "check_params:error:err_type=utility:err_code=-4:" << "check_params:start" << 1;
         QTest::newRow("empty file")
             << QStringList() << true << "empty.bin" << ""
-            << "check_params:error:err_type=utility:err_code=-1021:" << "check_params:start" << 1;
+            << "check_params:error:err_type=utility:err_code=-1:" << "check_params:start" << 1;
+        QTest::newRow("image beyond the flash")
+            << QStringList() << true << "big.bin" << ""
+            << "check_bootver:error:err_type=device:err_code=-1021:" << "check_bootver:start" << 3;
         QTest::newRow("port missing")
             << QStringList() << true << "" << "/nonexistent/ttyNone"
             << "open_device:error:err_type=interface:err_code=-105:" << "open_device:start" << 2;
@@ -337,6 +366,9 @@ private slots:
         QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
         QVERIFY(writeFile(m_dir.filePath("fw.bin"), image(300)));
         QVERIFY(writeFile(m_dir.filePath("empty.bin"), QByteArray()));
+        if (!QFileInfo::exists(m_dir.filePath("fifo.bin")))
+            QCOMPARE(::mkfifo(QFile::encodeName(m_dir.filePath("fifo.bin")).constData(), 0600), 0);
+        QVERIFY(writeFile(m_dir.filePath("big.bin"), image(256 * 1024 + 2)));
         if (bootCommand)
             QCOMPARE(cli({"command", "26", "--port", sim.linkPath()}).exitCode, 0);
 
@@ -346,6 +378,24 @@ private slots:
         QVERIFY2(r.lines.last().startsWith(errorLine + "err_str="), qPrintable(r.lines.last()));
         QCOMPARE(r.lines[r.lines.size() - 2], lineBefore);
         QCOMPARE(r.exitCode, exitCode);
+        // The update dialog shows it in its own words.
+        const UpdexOutRecord shown(r.lines.last());
+        QVERIFY(!shown.errorTypeText().isEmpty());
+        QVERIFY2(knownToDialog(shown.errorCode()), qPrintable(r.lines.last()));
+        QVERIFY2(typeFitsCode(shown.params.value("err_type"), shown.errorCode()), qPrintable(r.lines.last()));
+    }
+
+    // Every code updex can print is in the dialog's table with the same text,
+    // so none reaches the user as its own English err_str.
+    void dialogKnowsEveryCode()
+    {
+        const QList<int> codes = errorCodes();
+        QVERIFY(!codes.isEmpty());
+        for (int code : codes) {
+            QVERIFY2(knownToDialog(code), qPrintable(QString::number(code)));
+            const QString line = errorLine("check_bootver", ErrorType::Device, code, "detail");
+            QCOMPARE(UpdexOutRecord(line).errorText(), errorText(code));
+        }
     }
 
     // A request whose reply is lost is sent again. With every 4th reply lost

@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
-#include <QModbusRtuSerialMaster>
+#include "link/core/modbusrtuclient.h"
 #include <QSerialPort>
 #include <QTimer>
 #include <QtTest>
@@ -24,7 +24,7 @@ inline bool attach(MainWindow &w, const SimHarness &sim)
 {
     // Let the automatic connection attempt after start-up pass first.
     QTest::qWait(700);
-    QModbusRtuSerialMaster *m = w.mb_master;
+    ModbusRtuClient *m = w.mb_master;
     m->disconnectDevice();
     m->setConnectionParameter(QModbusDevice::SerialPortNameParameter, sim.linkPath());
     m->setConnectionParameter(QModbusDevice::SerialBaudRateParameter, QSerialPort::Baud9600);

@@ -36,8 +36,7 @@ void MainWindow::on_update_firmware_triggered()
     update_in_progress = true;
 
     const QString last = UpdateLaunch::lastFirmwarePath();
-    const QString filter = tr("Firmware files") + QStringLiteral("(*.bin);;") + tr("All files")
-        + QStringLiteral("(*.*)");
+    const QString filter = UpdateLaunch::firmwareFilter();
     const QString path = FileDialog::getOpenFileName(this, tr("Выбирете файл прошивки"), last, filter);
 
     update_in_progress = false;

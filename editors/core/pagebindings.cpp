@@ -474,7 +474,7 @@ const QVector<Page> &pages()
         {"tabWidget_4", "pm_general_settings_tab", "Основные настройки", 2},
         {"tabWidget_4", "pm_load_dep_start_stop_tab", "Старт/Стоп от нагр.", 3},
         {"tabWidget_4", "pm_priority", "Приоритеты", 2},
-        {"tabWidget_4", "regulations_tab", "Настройка регуляторов", 2},
+        {"tabWidget_4", "regulations_tab", "Настройка регуляторов", 3},
         {"tabWidget_4", "ramp_up_and_down", "Прием нагр. и разгрузка", 3},
         {"tabWidget_4", "cbe_settings", "Вкл. до пуска", 3},
     };
@@ -573,7 +573,7 @@ const QVector<Section> &sections()
 
         {"regulations_tab", "reg_speed_groupBox", "Настройки РЧВ", 2, 4},
         {"regulations_tab", "reg_voltage_groupBox", "Настройки РН", 2, 4},
-        {"regulations_tab", "reg_9080_groupBox", "(9081 - 9084)", 4, 2},
+        {"regulations_tab", "reg_9080_groupBox", "(9081 - 9084)", 2, 2},
 
         {"ramp_up_and_down", "ramp_up_groupBox", "Прием нагрузки (9101 - 9105)", 2, 2},
         {"ramp_up_and_down", "ramp_down_groupBox", "Сброс нагрузки (9111 - 9112)", 1, 2},

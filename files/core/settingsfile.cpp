@@ -5,10 +5,14 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
 
 #include <array>
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace SettingsFile {
 
@@ -72,6 +76,17 @@ QString readErrorText(const QString &path)
 { return QStringLiteral("Ошибка чтения файла %1").arg(path); }
 QString writeErrorText(const QString &path, const QString &error)
 { return QStringLiteral("Ошибка записи файла %1\n%2").arg(path, error); }
+QString notRegularText() { return QStringLiteral("Это не обычный файл (канал, устройство или папка)"); }
+QString fileSizeLimitText()
+{ return QStringLiteral("Превышен предельный размер файла, установленный для программы"); }
+
+QString notRegularFile(const QString &path)
+{
+    // A FIFO would block the opening until someone writes into it, a device
+    // could feed it without end: only regular files (or links to them) are read.
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile() ? notRegularText() : QString();
+}
 QString olderVersionText()
 { return QStringLiteral("Файл старой версии. Некоторые настройки не были загружены"); }
 QString newerVersionText()
@@ -207,6 +222,9 @@ Result decode(const QByteArray &bytes)
 
 Result load(const QString &path)
 {
+    const QString irregular = notRegularFile(path);
+    if (!irregular.isEmpty())
+        return failure(Status::CannotOpen, cannotOpenText(native(path), irregular));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return failure(Status::CannotOpen, cannotOpenText(native(path), file.errorString()));
@@ -252,16 +270,27 @@ Result openBytes(const QByteArray &bytes, SettingsModel &model)
 
 Result save(const QString &path, const QVector<qint16> &values)
 {
+    // A write over the file-size limit (ulimit -f) must fail as a write, not
+    // end the program with SIGXFSZ and every unsaved setting with it.
+    std::signal(SIGXFSZ, SIG_IGN);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return failure(Status::CannotOpen, cannotOpenText(native(path), file.errorString()));
     const QByteArray bytes = encode(values);
     // Flush before commit(): Qt 5.15's commit() can report success after the
     // final buffer flush failed, replacing the old file with a truncated one.
+    errno = 0;
     const bool written = file.write(bytes) == bytes.size() && file.flush()
                          && file.error() == QFileDevice::NoError;
+    const int writeErrno = errno;
     if (!written || !file.commit()) {
-        const QString error = file.errorString();
+        QString error = file.errorString();
+        // A write cut short by the limit leaves Qt without a reason ("Unknown error").
+        rlimit limit{};
+        if (writeErrno == EFBIG
+            || (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                && limit.rlim_cur < rlim_t(bytes.size())))
+            error = fileSizeLimitText();
         file.cancelWriting();
         return failure(Status::WriteError, writeErrorText(native(path), error));
     }

@@ -52,6 +52,13 @@ QString damagedText();        // "Файл поврежден"
 QString cannotOpenText(const QString &path, const QString &error);
 QString readErrorText(const QString &path);
 QString writeErrorText(const QString &path, const QString &error);
+QString notRegularText();      // second line of cannotOpenText for a FIFO, device or folder
+QString fileSizeLimitText();   // second line of writeErrorText over the file-size limit
+
+// Empty for a regular file (or a link to one) and for a path that does not
+// exist; otherwise why it is not read (notRegularText()). Checked before any
+// opening, since opening a FIFO blocks.
+QString notRegularFile(const QString &path);
 QString olderVersionText();
 QString newerVersionText();
 

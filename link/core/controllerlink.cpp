@@ -28,6 +28,11 @@ ControllerLink::ControllerLink(ExchangeEngine &e, SettingsModel &m, ControllerDa
     engine.setStateHandler(ExchangeEngine::StatusPoll, [this] { onStatusPoll(); });
     engine.setStateHandler(ExchangeEngine::PasswordCheck, [this] { onPassword(); });
     engine.setStateHandler(ExchangeEngine::ClockWritten, [this] { onClockWritten(); });
+    connect(&engine, &ExchangeEngine::chainFailed, this, [this] {
+        if (identifying && !engine.controller_connected)
+            parkPort();
+        identifying = false;
+    });
 }
 
 QString ControllerLink::versionText(qint16 version)
@@ -62,11 +67,16 @@ ControllerLink::OpenResult ControllerLink::openPort(QModbusClient *client, const
 
 // A port that fails under the client (a USB adapter or the controller's own USB
 // port pulled out) leaves the client "connected" and the request in flight
-// without an end. Closing the port ends that request as a failed exchange,
-// which is then reported once as usual; a poll finds the port closed.
+// without an end. Depending on how the device went, the client reports a
+// connection, a read or a write error (a resource error of the port arrives as
+// one of them). Closing the port ends that request as a failed exchange, which
+// is then reported once as usual; a poll finds the port closed, and so does
+// the next "Подключить", which opens it again instead of talking into it.
 void ControllerLink::closeFailedPort(QModbusClient *client, QModbusDevice::Error error)
 {
-    if (error != QModbusDevice::ConnectionError || client->state() != QModbusDevice::ConnectedState)
+    const bool portFailed = error == QModbusDevice::ConnectionError || error == QModbusDevice::ReadError
+                            || error == QModbusDevice::WriteError;
+    if (!portFailed || client->state() != QModbusDevice::ConnectedState)
         return;
     QTimer::singleShot(0, client, [client] {
         if (client->state() == QModbusDevice::ConnectedState)
@@ -74,18 +84,42 @@ void ControllerLink::closeFailedPort(QModbusClient *client, QModbusDevice::Error
     });
 }
 
+// An unanswered identification leaves the link with its port open and
+// nothing to send until the user connects again. Bytes that reach an idle
+// client meanwhile (noise, other traffic on a shared bus) would pile up in it
+// for as long, so the port is closed underneath; the next connection attempt
+// finds it closed and opens it again, as it does for a port that failed.
+void ControllerLink::parkPort()
+{
+    QModbusClient *client = engine.client();
+    if (!client)
+        return;
+    QTimer::singleShot(0, client, [this, client] {
+        if (!engine.controller_connected && !engine.requestInFlight()
+            && client->state() == QModbusDevice::ConnectedState)
+            client->disconnectDevice();
+    });
+}
+
 void ControllerLink::startIdentification()
 {
+    identifying = true;
     engine.startRead(ExchangeEngine::Identification, QModbusDataUnit::InputRegisters, kIdentStart, kIdentSize);
 }
 
 void ControllerLink::startStatusPoll()
 {
-    engine.stopPolling();
-    // Every chain stops the polling and restarts it when it ends, so a poll
-    // that finds the engine busy or the link down has nothing to do.
-    if (!engine.controller_connected || engine.busy())
+    if (!engine.controller_connected) {
+        engine.stopPolling();
         return;
+    }
+    // A chain may restart the polling while its last request still waits for
+    // a reply (a command on a slow or lossy line): this tick is skipped and
+    // the timer keeps running, so the poll comes a second later. Stopping it
+    // here would end the polling for good.
+    if (engine.busy())
+        return;
+    engine.stopPolling();
     if (msr_view_active)
         engine.startRead(ExchangeEngine::StatusPoll, QModbusDataUnit::InputRegisters, kMeasureStart, kMeasureSize);
     else
@@ -117,7 +151,9 @@ void ControllerLink::writeClock(const QDateTime &now)
 
 void ControllerLink::onIdentification()
 {
+    identifying = false;
     engine.controller_connected = true;
+    engine.forgetRefusedBlocks();   // a new connection tries every run again
     emit identified(controllerLabel());
     if (firmwareAccepted(data.firmware_version)) {
         engine.startRead(ExchangeEngine::PasswordCheck, QModbusDataUnit::HoldingRegisters, kPasswordAddress, 1);

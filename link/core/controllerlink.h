@@ -99,9 +99,11 @@ private:
     void onPassword();
     void onClockWritten();
     void closeFailedPort(QModbusClient *client, QModbusDevice::Error error);
+    void parkPort();
 
     ExchangeEngine &engine;
     SettingsModel &model;
     ControllerData &data;
     QModbusClient *watched = nullptr;
+    bool identifying = false;   // the identification's chain runs
 };

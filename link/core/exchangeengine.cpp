@@ -5,6 +5,9 @@
 #include <QModbusClient>
 #include <QModbusReply>
 #include <QTimer>
+#include <QVariant>
+
+#include <algorithm>
 
 namespace {
 QString tr(const char *text) { return QCoreApplication::translate("MainWindow", text); }
@@ -14,6 +17,7 @@ constexpr int kSlot2592 = 166;        // "Тип сигнала ОС", holding 1
 constexpr int kSlot8001 = 590;        // "Режим" of power management, holding 1650
 constexpr qint16 kFrequency = 46;     // "Частота"
 constexpr qint16 kOff = 1;            // "ОТКЛ"
+const char *const kAskedCount = "vtan_asked_count";   // reply property: registers asked for
 } // namespace
 
 namespace LinkText {
@@ -48,6 +52,21 @@ ExchangeEngine::ExchangeEngine(SettingsModel &m, RegisterMap &rm, ControllerData
     request_unit = QModbusDataUnit(QModbusDataUnit::Invalid, -1, 0);
     request_ring.fill(request_unit);
     host = &silent_host;
+    quiet_timer.setSingleShot(true);
+    connect(&quiet_timer, &QTimer::timeout, this, &ExchangeEngine::lineQuiet);
+}
+
+void ExchangeEngine::setClient(QModbusClient *client)
+{
+    if (mb_client)
+        disconnect(mb_client, nullptr, this, nullptr);
+    mb_client = client;
+    if (!client)
+        return;
+    connect(client, &QModbusDevice::stateChanged, this, [this](QModbusDevice::State s) { clientStateChanged(s); });
+    // The client reads the line first; this only notes that something came.
+    if (QIODevice *line = client->device())
+        connect(line, &QIODevice::readyRead, this, &ExchangeEngine::lineActivity);
 }
 
 void ExchangeEngine::setStateHandler(int state, StateHandler handler)
@@ -187,13 +206,16 @@ void ExchangeEngine::pushRequest()
 
 void ExchangeEngine::MB_Recieve_Data()
 {
-    if (!mb_client)
+    if (!mb_client || holdForQuietLine(Held::Read))
         return;
     clearStatus();
     const QModbusDataUnit unit = request_ring[ring_send_index];
     ++ring_send_index;
     ++sent_count;
+    request_clock.start();
     QModbusReply *reply = mb_client->sendReadRequest(unit, mb_server_address);
+    if (observer)   // before the engine's own connection: the outcome is seen first
+        observer->requestSent(unit, false, mb_server_address, reply);
     if (!reply) {
         statusMessage(LinkText::readError() + mb_client->errorString());
         fail();
@@ -204,19 +226,23 @@ void ExchangeEngine::MB_Recieve_Data()
         return;
     }
     in_flight = reply;
+    reply->setProperty(kAskedCount, int(unit.valueCount()));
     connect(reply, &QModbusReply::finished, this, &ExchangeEngine::MB_Read_Data);
 }
 
 void ExchangeEngine::MB_Transmit_Data()
 {
-    if (!mb_client || update_in_progress)
+    if (!mb_client || update_in_progress || holdForQuietLine(Held::Write))
         return;   // held: the ring keeps the request unsent
     clearStatus();
     QModbusDataUnit unit = request_ring[ring_send_index];
     ++ring_send_index;
     unit.setValues(map.fetch(unit.startAddress(), int(unit.valueCount())));
     ++sent_count;
+    request_clock.start();
     QModbusReply *reply = mb_client->sendWriteRequest(unit, mb_server_address);
+    if (observer)
+        observer->requestSent(unit, true, mb_server_address, reply);
     if (!reply) {
         fail();
         return;
@@ -234,14 +260,23 @@ void ExchangeEngine::MB_Read_Data()
     auto *reply = qobject_cast<QModbusReply *>(sender());
     if (!reply)
         return;
-    if (in_flight == reply)
+    if (in_flight == reply) {
         in_flight = nullptr;
+        exchangeEnded();
+    }
     if (mb_client && !update_in_progress) {
+        const QModbusDataUnit unit = reply->result();
+        const QVariant asked = reply->property(kAskedCount);
         if (reply->error() != QModbusDevice::NoError) {
+            if (!blockRefused())
+                fail();
+        } else if (asked.isValid() && int(unit.valueCount()) != asked.toInt()) {
+            // The answer to another request, or a broken one: nothing of it is stored.
             fail();
         } else {
-            const QModbusDataUnit unit = reply->result();
             map.store(unit.registerType(), unit.startAddress(), unit.values());
+            if (unit.registerType() == QModbusDataUnit::HoldingRegisters)
+                model.Note_Controller_Values(unit.startAddress(), int(unit.valueCount()));
             MB_Dispatcher();
         }
     }
@@ -252,8 +287,10 @@ void ExchangeEngine::MB_Read_Data()
 
 void ExchangeEngine::writeReplyFinished(QModbusReply *reply)
 {
-    if (in_flight == reply)
+    if (in_flight == reply) {
         in_flight = nullptr;
+        exchangeEnded();
+    }
     if (reply->error() != QModbusDevice::NoError) {
         fail();
     } else {
@@ -296,6 +333,76 @@ void ExchangeEngine::fail()
 {
     mb_sts = Failure;
     MB_Dispatcher();
+}
+
+// ---- line discipline ----
+
+// An exchange that took longer than the client's time-out was retried: the
+// controller answered late, and the retries may still be answered. The line
+// must stay silent for as long as the controller took (at least one time-out,
+// plus a margin for the frames themselves) before the next request goes out.
+void ExchangeEngine::exchangeEnded()
+{
+    if (!mb_client || !request_clock.isValid())
+        return;
+    const qint64 timeout = qMax(mb_client->timeout(), 1);
+    const qint64 took = request_clock.elapsed();
+    request_clock.invalidate();
+    if (took < timeout)
+        return;
+    // An exchange that failed after all its retries waits one time-out.
+    quiet_length = took < timeout * (mb_client->numberOfRetries() + 1) ? took + timeout / 4 : timeout;
+    quiet_clock.start();
+    quiet_timer.start(int(quiet_length));
+}
+
+bool ExchangeEngine::holdForQuietLine(Held kind)
+{
+    if (!quiet_timer.isActive())
+        return false;
+    held = kind;
+    return true;
+}
+
+// Bytes on a line that must be silent (late answers, noise): the silence
+// starts again, but noise on a shared bus may not hold the chain for ever.
+void ExchangeEngine::lineActivity()
+{
+    if (!quiet_timer.isActive())
+        return;
+    const qint64 limit = quiet_length * (mb_client ? mb_client->numberOfRetries() + 1 : 1);
+    const qint64 left = limit - quiet_clock.elapsed();
+    quiet_timer.start(int(qBound<qint64>(0, left, quiet_length)));
+}
+
+void ExchangeEngine::lineQuiet()
+{
+    const Held kind = held;
+    held = Held::None;
+    if (kind == Held::Read)
+        MB_Recieve_Data();
+    else if (kind == Held::Write)
+        MB_Transmit_Data();
+    if (kind != Held::None) {
+        runDeferred();
+        settle();
+    }
+}
+
+// A port closed under a held request ends it as a request in flight ends:
+// as a failed exchange, at once.
+void ExchangeEngine::clientStateChanged(int state)
+{
+    if (state != QModbusDevice::UnconnectedState)
+        return;
+    quiet_timer.stop();
+    request_clock.invalidate();
+    if (held == Held::None)
+        return;
+    held = Held::None;
+    ++ring_send_index;   // the held slot will never be sent
+    fail();
+    settle();
 }
 
 // ---- chain helpers ----
@@ -394,10 +501,47 @@ void ExchangeEngine::tableRefresh()
 void ExchangeEngine::finishReadBack()
 {
     mb_sts = Idle;
+    if (command_word() == kStoreCommand && !rechecked && startRecheck())
+        return;
+    rechecked = false;
     writeCheck();
     tableRefresh();
     if (mb_sts == Idle)
         pollRestart();
+}
+
+// Registers that differ from what was written are read once more before the
+// write check decides: one disturbed reply must not send the controller back
+// to its factory settings. A value the controller really changed differs again.
+bool ExchangeEngine::startRecheck()
+{
+    recheck_list.clear();
+    for (int i = 0; i < Catalogue::kSlotCount; ++i) {
+        if (model.image(i)->value == model.snapshot[i])
+            continue;
+        const int address = Catalogue::slotTable().at(i).address;
+        if (address < Catalogue::kFirstAddress || address > Catalogue::kLastAddress)
+            return false;   // not a register: reading again cannot change it
+        recheck_list << address;
+    }
+    if (recheck_list.isEmpty())
+        return false;
+    std::sort(recheck_list.begin(), recheck_list.end());
+    recheck_list.erase(std::unique(recheck_list.begin(), recheck_list.end()), recheck_list.end());
+    recheck_pos = 0;
+    startRead(ReadBackRecheck, QModbusDataUnit::HoldingRegisters, recheck_list.first(), 1);
+    return true;
+}
+
+void ExchangeEngine::recheckNext()
+{
+    if (++recheck_pos < recheck_list.size()) {
+        startRead(ReadBackRecheck, QModbusDataUnit::HoldingRegisters, recheck_list.at(recheck_pos), 1);
+        return;
+    }
+    recheck_list.clear();
+    rechecked = true;
+    finishReadBack();
 }
 
 void ExchangeEngine::MB_Dispatcher()
@@ -407,7 +551,9 @@ void ExchangeEngine::MB_Dispatcher()
         break;
 
     case ReadAll:
-        if (mb_start_addr > RegisterMap::kSettingsLast - 1) {
+        if (block_chain) {
+            readAllNext();
+        } else if (mb_start_addr > RegisterMap::kSettingsLast - 1) {
             endProgress();
             finishReadBack();
         } else {
@@ -492,15 +638,22 @@ void ExchangeEngine::MB_Dispatcher()
         }
         break;
 
+    case ReadBackRecheck:
+        recheckNext();
+        break;
+
     case Failure:
         progress_step = 0;
         host->progressEnd();
         command_word() = 0;
+        recheck_list.clear();
+        rechecked = false;
         // A failed chain leaves nothing behind to steer a later operation.
         reg_list_count = 0;
         reg_list_pos = 0;
         list_progress_max = 0;
         apply_follow_up = 0;
+        block_chain = false;
         ++chain_generation;
         deferred.clear();
         pending_op = nullptr;   // it was meant for a link that is going down
@@ -517,7 +670,7 @@ void ExchangeEngine::MB_Dispatcher()
         } else if (mb_sts < int(handlers.size())) {
             mb_sts = Idle;   // nobody owns this state (yet): the chain just ends
         }
-        break;   // above 16: nothing
+        break;   // above the engine's own states: nothing
     }
 }
 
@@ -560,9 +713,74 @@ void ExchangeEngine::readAll(bool followUp)
     mb_size = 1;
     mb_start_addr = RegisterMap::kSettingsFirst;
     startProgress(true, RegisterMap::kSettingsLast - RegisterMap::kSettingsFirst);
+    block_chain = block_reading;
+    if (block_chain) {
+        QVector<ReadPlan::Request> blocks;
+        for (const ReadPlan::Request &b : merged_blocks)
+            if (!refused_blocks.contains(b.start))
+                blocks.append(b);
+        read_plan = ReadPlan::requests(blocks, RegisterMap::kSettingsFirst, RegisterMap::kSettingsLast);
+        read_pos = 0;
+        registers_read = 0;
+        sendPlanned();
+        return;
+    }
     buildRequest(QModbusDataUnit::HoldingRegisters, mb_start_addr, 1);
     pushRequest();
     MB_Recieve_Data();
+}
+
+// ---- block reading ----
+
+void ExchangeEngine::setBlockReading(bool on)
+{
+    block_reading = on;
+    if (on && merged_blocks.isEmpty())
+        merged_blocks = ReadPlan::mergeBlocks(ReadPlan::provenBlocks(model));
+}
+
+void ExchangeEngine::sendPlanned()
+{
+    const ReadPlan::Request &r = read_plan.at(read_pos);
+    mb_start_addr = r.start;
+    mb_size = quint16(r.size);
+    buildRequest(QModbusDataUnit::HoldingRegisters, r.start, r.size);
+    pushRequest();
+    MB_Recieve_Data();
+}
+
+// A reply of read all by blocks was stored: the next request, or the end. The
+// progress counts registers, not requests.
+void ExchangeEngine::readAllNext()
+{
+    registers_read += read_plan.at(read_pos).size;
+    if (++read_pos >= read_plan.size()) {
+        block_chain = false;
+        endProgress();
+        finishReadBack();
+        return;
+    }
+    progress_step = registers_read;
+    progressNext();
+    sendPlanned();
+}
+
+// An error reply to a run of a block read: the run is read again register by
+// register in this chain, and not as a run again until the next connection.
+bool ExchangeEngine::blockRefused()
+{
+    if (mb_sts != ReadAll || !block_chain || read_pos >= read_plan.size() || read_plan.at(read_pos).size < 2)
+        return false;
+    const ReadPlan::Request run = read_plan.at(read_pos);
+    refused_blocks.insert(run.start);
+    QVector<ReadPlan::Request> singles;
+    for (int a = run.start; a <= run.last(); ++a)
+        singles.append({a, 1});
+    read_plan.remove(read_pos);
+    for (int k = 0; k < singles.size(); ++k)
+        read_plan.insert(read_pos + k, singles.at(k));
+    sendPlanned();
+    return true;
 }
 
 void ExchangeEngine::writeAllSettings()
@@ -657,19 +875,19 @@ void ExchangeEngine::writeNumParam(int start, int size)
 
 void ExchangeEngine::writeCaseParam(int start, int size)
 {
-    if (!Exchange_Gate([=] { writeCaseParam(start, size); }))
-        return;
-    stopPolling();
+    // The check comes before the write's gates: a conflicting choice is undone
+    // in the settings image even when the write itself is refused (no link, no
+    // password, engine busy), or it would stay there for a later write all or
+    // settings file. A poll that starts while its box is open only makes the
+    // write wait for the reply; the write, not the check, is what is kept.
     const quint16 idx = map.findHolding(start);
     if (idx != RegisterMap::kNoEntry) {
         const RegisterMap::Entry &e = map.holdingEntry(idx);
         if (e.check == RegisterMap::Check::Verify_MPU) {
             Verify_MPU();
         } else if (e.check != RegisterMap::Check::None) {
-            if (!host->writeCheck(e.check, e.param()) && RegisterMap::isRelayCheck(e.check)) {
-                pollRestart();   // refused: nothing was sent
-                return;
-            }
+            if (!host->writeCheck(e.check, e.param()) && RegisterMap::isRelayCheck(e.check))
+                return;   // refused: nothing is sent
         }
     }
     writeNumParam(start, size);
@@ -743,6 +961,7 @@ void ExchangeEngine::Verify_Settings()
         model.image(i)->value = model.snapshot[i];
     host->messageBox(ExchangeHost::Box::Critical, LinkText::titleError(), LinkText::writeFailed());
     queueCommand(kFactoryCommand, false);
+    model.Note_Controller_Defaults();
     host->factoryDefaultsLoad();
 }
 

@@ -14,21 +14,34 @@
 // changes nothing. A pending operation is dropped when a chain fails, on
 // disconnection, when access is lost and when a firmware update has begun.
 // Use Exchange_Gate() for all that.
+//
+// Modbus RTU replies carry no request number. A reply that comes after the
+// client's time-out answers the retry instead, and the retry's own reply would
+// then answer the next request. So after an exchange that needed a retry the
+// next request is held until the line has stayed silent for as long as the
+// controller took (at least one time-out); whatever arrives meanwhile finds no
+// request and is dropped. A read answered with another register count than
+// asked for is a failed exchange, and a write check that finds differences
+// reads those registers once more before it decides.
 #include "link/core/exchangehost.h"
+#include "link/core/exchangeobserver.h"
 #include "link/core/pagewrites.h"
+#include "link/core/readplan.h"
 #include "link/core/registermap.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QModbusDataUnit>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
+#include <QSet>
 #include <QVector>
 #include <array>
 #include <functional>
 
 class QModbusClient;
 class QModbusReply;
-class QTimer;
 
 class ExchangeEngine : public QObject
 {
@@ -54,6 +67,8 @@ public:
         EventLog = 14,        // plugged in
         AlarmLog = 15,        // plugged in
         Failure = 16,
+        // Differing registers read once more before the write check decides.
+        ReadBackRecheck = 17,
     };
     static constexpr int kRingSize = 256;
     static constexpr int kPollInterval = 1000;
@@ -67,11 +82,14 @@ public:
 
     ExchangeEngine(SettingsModel &model, RegisterMap &map, ControllerData &data, QObject *parent = nullptr);
 
-    void setClient(QModbusClient *client) { mb_client = client; }
+    void setClient(QModbusClient *client);
     QModbusClient *client() const { return mb_client; }
     void setHost(ExchangeHost *h) { host = h; }
     // status_timer drives the polling, error_timer the failure report; either may be null.
     void setTimers(QTimer *status, QTimer *error) { status_timer = status; error_timer = error; }
+    // Sees every request and its reply (traffic monitor, trace); null for none.
+    void setObserver(ExchangeObserver *o) { observer = o; }
+    ExchangeObserver *exchangeObserver() const { return observer; }
 
     // Handler of a state another part owns (3, 4, 5, 11..15). It runs after the
     // reply of that state's request was stored; it either sends the next
@@ -120,7 +138,10 @@ public:
     // Exchanging, or an operation pending.
     bool busy() const;
     bool exchanging() const;
-    bool requestInFlight() const { return !in_flight.isNull(); }
+    // A request sent and not yet answered, or one held for a quiet line.
+    bool requestInFlight() const { return !in_flight.isNull() || held != Held::None; }
+    // The next request waits for the line to fall silent after a retried exchange.
+    bool lineSettling() const { return quiet_timer.isActive(); }
     bool hasPending() const { return bool(pending_op); }
     // The pending operation will never run (disconnection, access lost).
     void dropPending();
@@ -161,6 +182,16 @@ public:
     void writeCaseParam(int start, int size);
     void writePage(int index);                    // PageWrites::table()[index]
 
+    // ---- block reading (off unless asked for) ----
+    // Read all (and the read-back of write all) then reads each trusted run of
+    // registers in one request (ReadPlan). A run answered with an error is read
+    // again one register at a time in the same chain and stays off until
+    // forgetRefusedBlocks() (a new connection). Off: one register per request.
+    void setBlockReading(bool on);
+    bool blockReading() const { return block_reading; }
+    void forgetRefusedBlocks() { refused_blocks.clear(); }
+    QSet<int> refusedBlocks() const { return refused_blocks; }   // by first register
+
     // ---- commands and checks ----
     void MB_Send_Command(int command);
     void Verify_Settings();
@@ -191,17 +222,38 @@ private:
     void tableRefresh();
     void finishReadBack();
     void stepTo(int address, bool write);   // one register, after a progress step
+    // Line discipline after late replies.
+    enum class Held { None, Read, Write };
+    bool holdForQuietLine(Held kind);
+    void exchangeEnded();
+    void lineActivity();
+    void lineQuiet();
+    void clientStateChanged(int state);
+    bool startRecheck();
+    void recheckNext();
+    void readAllNext();
+    void sendPlanned();
+    bool blockRefused();
 
     SettingsModel &model;
     RegisterMap &map;
     ControllerData &data;
     QModbusClient *mb_client = nullptr;
     ExchangeHost *host = nullptr;
+    ExchangeObserver *observer = nullptr;
     QTimer *status_timer = nullptr;
     QTimer *error_timer = nullptr;
     std::array<StateHandler, Failure + 1> handlers;
 
     QPointer<QModbusReply> in_flight;
+    QElapsedTimer request_clock;         // since the request in flight was sent
+    Held held = Held::None;              // a request waiting for the quiet line
+    QTimer quiet_timer;                  // runs while the line must stay silent
+    qint64 quiet_length = 0;             // silence wanted, ms
+    QElapsedTimer quiet_clock;           // since the quiet wait began
+    QVector<int> recheck_list;           // registers the write check reads again
+    int recheck_pos = 0;
+    bool rechecked = false;              // the differences were read twice
     quint64 chain_generation = 0;      // advanced by every failure
     quint64 sent_count = 0;
     int pending_continuations = 0;
@@ -214,4 +266,12 @@ private:
     bool gate_kept = false;              // the last refusal kept the operation pending
     QDeadlineTimer busy_shown;           // the busy refusal is on screen until then
     RecordingExchangeHost silent_host;  // until a host is set
+
+    bool block_reading = false;
+    QVector<ReadPlan::Request> merged_blocks;   // the trusted runs, joined
+    QSet<int> refused_blocks;                   // runs answered with an error
+    bool block_chain = false;                   // the running read all goes by read_plan
+    QVector<ReadPlan::Request> read_plan;
+    int read_pos = 0;
+    int registers_read = 0;
 };

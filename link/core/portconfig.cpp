@@ -42,6 +42,19 @@ void Write_Config(const s_port_settings &s)
     conf.sync();
 }
 
+bool readBlockReading()
+{
+    QSettings conf(QString::fromLatin1(kFileName), QSettings::IniFormat);
+    return conf.value(QString::fromLatin1(kGroup) + QStringLiteral("/BlockReading"), false).toBool();
+}
+
+void writeBlockReading(bool on)
+{
+    QSettings conf(QString::fromLatin1(kFileName), QSettings::IniFormat);
+    conf.setValue(QString::fromLatin1(kGroup) + QStringLiteral("/BlockReading"), on);
+    conf.sync();
+}
+
 QList<PortInfo> availablePorts()
 {
     if (lister())

@@ -31,6 +31,10 @@ s_port_settings Read_Config(int defaultAddress);
 // Writes "COMPort", "Descriptor" and "Address", in that order.
 void Write_Config(const s_port_settings &s);
 
+// "BlockReading" of the same group: read all by blocks (off when absent).
+bool readBlockReading();
+void writeBlockReading(bool on);
+
 // One system serial port: name and description.
 using PortInfo = QPair<QString, QString>;
 using PortLister = std::function<QList<PortInfo>()>;

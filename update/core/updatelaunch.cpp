@@ -1,5 +1,6 @@
 #include "update/core/updatelaunch.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -23,13 +24,21 @@ QStringList arguments(const QString &portName, const QString &firmwarePath)
 
 QString utilityName() { return QStringLiteral("updex"); }
 
+QString firmwareFilter()
+{
+    return QCoreApplication::translate("MainWindow", "Firmware files") + QStringLiteral("(*.bin);;")
+           + QCoreApplication::translate("MainWindow", "All files") + QStringLiteral("(*.*)");
+}
+
+// Absolute folders only: a relative PATH entry ("." or an empty one) would
+// run whatever "updex" lies in the working folder.
 static QStringList searchPath(const QString &appDir, const QProcessEnvironment &env)
 {
     QStringList dirs;
-    if (!appDir.isEmpty())
+    if (QDir::isAbsolutePath(appDir))
         dirs << QDir::toNativeSeparators(appDir);
     for (const QString &d : env.value(QStringLiteral("PATH")).split(QDir::listSeparator(), Qt::SkipEmptyParts))
-        if (!dirs.contains(d))
+        if (QDir::isAbsolutePath(d) && !dirs.contains(d))
             dirs << d;
     return dirs;
 }
@@ -37,8 +46,11 @@ static QStringList searchPath(const QString &appDir, const QProcessEnvironment &
 QString locateUtility(const QString &appDir, const QProcessEnvironment &env)
 {
     const QString found = QStandardPaths::findExecutable(utilityName(), searchPath(appDir, env));
-    // Not found: the bare name, so starting it fails the ordinary way.
-    return found.isEmpty() ? utilityName() : found;
+    if (!found.isEmpty())
+        return found;
+    // Not found: a path that names no file, so starting it fails the ordinary
+    // way. The bare name would be looked up again, in the working folder too.
+    return QDir(QDir::isAbsolutePath(appDir) ? appDir : QDir::rootPath()).absoluteFilePath(utilityName());
 }
 
 QProcessEnvironment utilityEnvironment(const QString &appDir, QProcessEnvironment env)

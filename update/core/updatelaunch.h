@@ -21,11 +21,16 @@ bool isUsbVirtualPort(const QString &portDescriptor);
 // when portName is empty. Every entry is one argument, nothing is split.
 QStringList arguments(const QString &portName, const QString &firmwarePath);
 
-// The utility is started by its bare name. Like the Windows loader does for
-// the program's own folder, the application folder is searched before PATH.
+// The utility is found by its bare name. Like the Windows loader does for
+// the program's own folder, the application folder is searched before PATH;
+// only absolute PATH entries count. Always an absolute path: when nothing is
+// found, the utility's name in the application folder (which then fails to start).
 QString utilityName();   // "updex"
+// Filter of the firmware file dialog, translated in the context "MainWindow":
+// "Firmware files(*.bin);;All files(*.*)" in the source texts.
+QString firmwareFilter();
 QString locateUtility(const QString &appDir, const QProcessEnvironment &env);
-// The child's environment: PATH with the application folder in front.
+// The child's environment: the absolute PATH entries with the application folder in front.
 QProcessEnvironment utilityEnvironment(const QString &appDir, QProcessEnvironment env);
 
 } // namespace UpdateLaunch

@@ -4,12 +4,6 @@
 #include <QStringList>
 #include <cmath>
 
-namespace {
-const char kContext[] = "UpdexOutRecord";
-
-QString tr(const char *text) { return QCoreApplication::translate(kContext, text); }
-} // namespace
-
 const QVector<UpdexOutRecord::StageName> &UpdexOutRecord::stageTexts()
 {
     static const QVector<StageName> table = {

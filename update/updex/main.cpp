@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QVector>
 #include <cerrno>
 #include <cstdio>
@@ -212,14 +213,14 @@ int Updater::checkInfo()
     m_capacity = Boot::join32(ver[Boot::IdCapacityHigh - Boot::IdBootVersion],
                               ver[Boot::IdCapacityLow - Boot::IdBootVersion]);
     if (protocol != Boot::kProtocolVersion)
-        return fail(Stage::CheckBootVer, ErrorType::Device, ErrBootVersion,
+        return fail(Stage::CheckBootVer, ErrorType::Device, ErrOtherDevice,
                     QStringLiteral("boot loader %1 speaks protocol %2, updex %3")
                         .arg(ver[0]).arg(protocol).arg(Boot::kProtocolVersion));
     if (m_blockBytes < 2 || m_blockBytes > Boot::kMaxBlockBytes || m_blockBytes % 2 != 0)
-        return fail(Stage::CheckBootVer, ErrorType::Device, ErrBootVersion,
+        return fail(Stage::CheckBootVer, ErrorType::Device, ErrOtherDevice,
                     QStringLiteral("block size %1 not usable").arg(m_blockBytes));
     if (quint64(m_image.size()) > m_capacity)
-        return fail(Stage::CheckBootVer, ErrorType::Utility, Boot::DevImageSize,
+        return fail(Stage::CheckBootVer, ErrorType::Device, Boot::DevImageSize,
                     QStringLiteral("image of %1 bytes, flash of %2").arg(m_image.size()).arg(m_capacity));
     return ExitOk;
 }
@@ -298,6 +299,13 @@ int main(int argc, char **argv)
         std::fputs(usageText().toLocal8Bit().constData(), stderr);
         return ExitUtility;
     }
+    // A FIFO would block the opening, a device could feed it without end.
+    const QFileInfo info(opt.firmwarePath);
+    if (info.exists() && !info.isFile()) {
+        printLine(errorLine(QLatin1String(Stage::CheckParams), ErrorType::Utility, ErrFirmwareFile,
+                            QStringLiteral("%1 - not a regular file").arg(opt.firmwarePath)));
+        return ExitUtility;
+    }
     QFile file(opt.firmwarePath);
     if (!file.open(QIODevice::ReadOnly)) {
         printLine(errorLine(QLatin1String(Stage::CheckParams), ErrorType::Utility, ErrFirmwareFile,
@@ -305,8 +313,8 @@ int main(int argc, char **argv)
         return ExitUtility;
     }
     if (file.size() <= 0 || file.size() > kLargestImage) {
-        printLine(errorLine(QLatin1String(Stage::CheckParams), ErrorType::Utility, Boot::DevImageSize,
-                            QStringLiteral("%1 bytes").arg(file.size())));
+        printLine(errorLine(QLatin1String(Stage::CheckParams), ErrorType::Utility, ErrInvalidParameter,
+                            QStringLiteral("firmware file of %1 bytes").arg(file.size())));
         return ExitUtility;
     }
     QByteArray image = file.readAll();

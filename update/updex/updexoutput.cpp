@@ -26,7 +26,7 @@ int exitCodeFor(ErrorType type)
     return ExitUtility;
 }
 
-QString errorText(int code)
+static const QHash<int, QString> &codeTexts()
 {
     static const QHash<int, QString> texts{
         {ErrInvalidParameter, QStringLiteral("Invalid input parameter")},
@@ -37,7 +37,6 @@ QString errorText(int code)
         {ErrDeviceName, QStringLiteral("Invalid device name")},
         {ErrNotBootMode, QStringLiteral("Device not in bootloader mode")},
         {ErrOutputFormat, QStringLiteral("Invalid output format specified")},
-        {ErrBootVersion, QStringLiteral("Unsupported bootloader version")},
         {ErrBaudrate, QStringLiteral("Invalid rs baudrate specified")},
         {ErrParity, QStringLiteral("Invalid rs parity specified")},
         {ErrAddress, QStringLiteral("Invalid modbus address specified")},
@@ -46,6 +45,7 @@ QString errorText(int code)
         {ErrOpenPort, QStringLiteral("Cannot open modbus port")},
         {ErrRead, QStringLiteral("Cannot read modbus registers")},
         {ErrWrite, QStringLiteral("Cannot write modbus registers")},
+        {ErrOtherDevice, QStringLiteral("Firmware file is invalid or for another device type")},
         {Boot::DevNotErased, QStringLiteral("Incorrect sign for start write firmware")},
         {Boot::DevFlashWrite, QStringLiteral("Flash memory write error")},
         {Boot::DevRequestLength, QStringLiteral("Invalid request data length")},
@@ -56,7 +56,17 @@ QString errorText(int code)
         {Boot::DevImageSize, QStringLiteral("Invalid firmware size")},
         {Boot::DevCompare, QStringLiteral("Flash compare operation failed")},
     };
-    return texts.value(code);
+    return texts;
+}
+
+QString errorText(int code)
+{
+    return codeTexts().value(code);
+}
+
+QList<int> errorCodes()
+{
+    return codeTexts().keys();
 }
 
 QString fieldText(const QString &text)

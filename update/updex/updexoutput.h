@@ -2,6 +2,7 @@
 // updex without the serial line: its command line, its error codes and the
 // output lines it prints ("stage:event:key=value:..."), so that tests and the
 // simulator can use them without Modbus.
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -23,7 +24,6 @@ enum ErrorCode {
     ErrDeviceName = -11,
     ErrNotBootMode = -13,
     ErrOutputFormat = -16,
-    ErrBootVersion = -19,      // not in the common table: err_str carries the text
     ErrBaudrate = -100,
     ErrParity = -101,
     ErrAddress = -102,
@@ -32,6 +32,9 @@ enum ErrorCode {
     ErrOpenPort = -105,
     ErrRead = -106,
     ErrWrite = -107,
+    // A boot loader updex cannot drive (protocol, block size): a device error,
+    // though updex finds it, not the boot loader.
+    ErrOtherDevice = -1002,
 };
 
 // Stage names, in the order a run goes through them.
@@ -52,6 +55,9 @@ QString errorTypeName(ErrorType type);   // "utility", "device", "interface"
 int exitCodeFor(ErrorType type);
 // English text of a code updex or the boot loader reports; empty when unknown.
 QString errorText(int code);
+// Every code updex prints; the update dialog knows each of them. Codes of
+// -1000 and below go with the device type, -100 to -999 with the interface type.
+QList<int> errorCodes();
 
 // A value as it may stand in a line: ":" and "=" (which would end it) and
 // control characters become blanks, runs of blanks one blank, ends trimmed.

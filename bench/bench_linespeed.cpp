@@ -1,0 +1,171 @@
+// Read all and write all through the exchange engine against vtan-sim at the
+// timing of a real 9600-baud line (--line-speed), one register per request
+// and by blocks, each beside the wire-time model of the requests it sent, in
+// the same run. Takes a few minutes. Run on demand:
+//   build/bench/bench_linespeed [BAUD]        (default 9600)
+//
+// Wire-time model of one exchange: request, 3.5 silent characters, reply,
+// 3.5 silent characters, 10 bits a character (frame sizes from the requests the
+// simulator logged), plus the pauses the engine itself keeps (10 ms after
+// each write reply, 100 ms before the store command and before the read-back).
+// The second model takes the client library's own pause before each request
+// (at least 3.5 characters; Qt waits whole milliseconds) for the silence after
+// a reply.
+#include "benchsupport.h"
+#include "sim/linespeed.h"
+#include "tests/enginerig.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QModbusReply>
+#include <QtMath>
+#include <cstdio>
+
+namespace {
+
+int requestBytes(const SimRequest &r)
+{
+    switch (r.function) {
+    case 16: return 9 + 2 * r.count;
+    default: return 8;
+    }
+}
+
+int replyBytes(const SimRequest &r)
+{
+    if (r.exception)
+        return 5;
+    return (r.function == 3 || r.function == 4) ? 5 + 2 * r.count : 8;
+}
+
+struct Model {
+    double wire = 0;     // seconds
+    double client = 0;   // seconds, the client's own pause for the last silence
+    int requests = 0;
+};
+
+Model modelOf(const QList<SimRequest> &reqs, int baud)
+{
+    const double silence = 3.5 * Sim::kBitsPerChar / baud;
+    // The client's pause before a request, as Qt's RTU client computes it.
+    const double clientPause = baud < 19200 ? qCeil(3500.0 / (baud / 11.0)) / 1000.0 : 0.002;
+    Model m;
+    for (const SimRequest &r : reqs) {
+        const double line = Sim::lineTimeUs(requestBytes(r), replyBytes(r), baud) / 1e6;
+        double engine = 0;
+        if (r.function == 6 || r.function == 16)
+            engine = r.start == RegisterMap::kCommandAddress ? 0.100 + 0.100 : 0.010;   // before 28 / read-back
+        m.wire += line + silence + engine;
+        m.client += line + qMax(silence, clientPause) + engine;
+        ++m.requests;
+    }
+    return m;
+}
+
+struct Run {
+    double seconds = 0;
+    Model model;
+    bool ok = false;
+};
+
+Run timed(EngineRig &rig, int baud, const std::function<void()> &start)
+{
+    const int logged = rig.simRequests().size();
+    const int failures = rig.failures;
+    QElapsedTimer t;
+    t.start();
+    start();
+    const bool idle = rig.waitIdle(600000);
+    Run r;
+    r.seconds = t.nsecsElapsed() / 1e9;
+    rig.status_timer.stop();
+    r.ok = idle && rig.failures == failures;
+    r.model = modelOf(rig.simRequests().mid(logged), baud);
+    return r;
+}
+
+void print(const char *what, const Run &r)
+{
+    std::printf("%-30s %4d requests  %8.2f s   wire model %8.2f s  ratio %5.3f   with client pause %8.2f s  ratio %5.3f\n",
+                what, r.model.requests, r.seconds, r.model.wire, r.seconds / r.model.wire, r.model.client,
+                r.seconds / r.model.client);
+}
+
+// The same 777 one-register reads as tightly as the client chains them,
+// without the engine: what the line, the simulator and the client cost alone.
+Run bareLoop(EngineRig &rig, int baud)
+{
+    const int logged = rig.simRequests().size();
+    QElapsedTimer t;
+    t.start();
+    QEventLoop loop;
+    int address = RegisterMap::kSettingsFirst;
+    bool failed = false;
+    std::function<void()> next = [&] {
+        QModbusReply *reply = rig.client.sendReadRequest(
+            QModbusDataUnit(QModbusDataUnit::HoldingRegisters, address, 1), rig.engine.mb_server_address);
+        if (!reply) {
+            failed = true;
+            loop.quit();
+            return;
+        }
+        QObject::connect(reply, &QModbusReply::finished, &loop, [&, reply] {
+            reply->deleteLater();
+            if (reply->error() != QModbusDevice::NoError) {
+                failed = true;
+                loop.quit();
+            } else if (++address > RegisterMap::kSettingsLast) {
+                loop.quit();
+            } else {
+                next();
+            }
+        });
+    };
+    next();
+    loop.exec();
+    Run r;
+    r.seconds = t.nsecsElapsed() / 1e9;
+    r.ok = !failed;
+    r.model = modelOf(rig.simRequests().mid(logged), baud);
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int baud = argc > 1 ? std::max(300, std::atoi(argv[1])) : 9600;
+    EngineRig rig({QStringLiteral("--line-speed"), QString::number(baud)}, 1000, 3);
+    if (!rig.ready()) {
+        std::fprintf(stderr, "bench_linespeed: %s\n", qPrintable(rig.why()));
+        return 1;
+    }
+    RecordingExchangeHost quiet(&rig.model);
+    rig.engine.setHost(&quiet);
+
+    const Run bare = bareLoop(rig, baud);
+    rig.engine.setBlockReading(false);
+    const Run readOne = timed(rig, baud, [&] { rig.engine.readAllSettings(); });
+    rig.engine.setBlockReading(true);
+    const Run readBlocks = timed(rig, baud, [&] { rig.engine.readAllSettings(); });
+    rig.engine.setBlockReading(false);
+    const Run writeOne = timed(rig, baud, [&] { rig.engine.writeAllSettings(); });
+    rig.engine.setBlockReading(true);
+    const Run writeBlocks = timed(rig, baud, [&] { rig.engine.writeAllSettings(); });
+    if (!bare.ok || !readOne.ok || !readBlocks.ok || !writeOne.ok || !writeBlocks.ok) {
+        std::fprintf(stderr, "bench_linespeed: a chain failed (%d %d %d %d)\n", readOne.ok, readBlocks.ok,
+                     writeOne.ok, writeBlocks.ok);
+        return 1;
+    }
+    std::printf("line speed %d baud, 8N1\n", baud);
+    print("bare client loop, one by one", bare);
+    print("read all, one by one", readOne);
+    print("read all, blocks", readBlocks);
+    print("write all, one by one", writeOne);
+    print("write all, blocks read-back", writeBlocks);
+    std::printf("engine / bare client loop: read all one by one %.3f\n", readOne.seconds / bare.seconds);
+    std::printf("blocks / one by one: read all %.3f   write all %.3f\n", readBlocks.seconds / readOne.seconds,
+                writeBlocks.seconds / writeOne.seconds);
+    return 0;
+}

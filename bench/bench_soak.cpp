@@ -1,0 +1,157 @@
+// Memory soaks of the window against vtan-sim, offscreen. Prints the peak
+// (VmHWM) and current (VmRSS) resident memory before and after.
+//
+//   bench_soak idle [SECONDS]    (default 3600) an unanswered identification,
+//                                then the open port with noise on the line at
+//                                960 bytes a second (9600 baud, full), the
+//                                status timer ticking once a second
+//   bench_soak readall [COUNT]   (default 100) read all settings COUNT times
+//                                in the window, with the settings table
+#include "app/messagebox.h"
+#include "tests/windowsupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QElapsedTimer>
+#include <cstdio>
+
+namespace {
+
+// Field of /proc/self/status in KiB ("VmHWM", "VmRSS").
+long statusKb(const char *field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+void report(const char *when)
+{
+    std::printf("%-28s peak %7ld KiB   current %7ld KiB\n", when, statusKb("VmHWM"), statusKb("VmRSS"));
+    std::fflush(stdout);
+}
+
+void runFor(qint64 ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 200);
+}
+
+bool waitIdle(MainWindow &w, qint64 ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while ((w.engine.busy() || w.mb_sts != 0) && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return !w.engine.busy();
+}
+
+int idle(int seconds)
+{
+    SimHarness sim({QStringLiteral("--stop-after"), QStringLiteral("0"), QStringLiteral("--noise"),
+                    QStringLiteral("960")});
+    if (!sim.isReady()) {
+        std::fprintf(stderr, "bench_soak: %s\n", qPrintable(sim.errorText()));
+        return 1;
+    }
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    {
+        QSettings conf(QStringLiteral("vtan_manager_settings.conf"), QSettings::IniFormat);
+        conf.setValue(QStringLiteral("ModbusInfo/COMPort"), sim.linkPath());
+        conf.setValue(QStringLiteral("ModbusInfo/Descriptor"), QStringLiteral("(pty)"));
+        conf.setValue(QStringLiteral("ModbusInfo/Address"), 10);
+    }
+    int boxes = 0;
+    Msg::setHandler([&boxes](const Msg::Box &) {
+        ++boxes;
+        return 0;
+    });
+    MainWindow w;
+    w.show();
+    // The automatic connection attempt and its unanswered identification.
+    QElapsedTimer t;
+    t.start();
+    while (boxes == 0 && t.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    if (boxes == 0 || w.controller_connected) {
+        std::fprintf(stderr, "bench_soak: the identification did not fail as expected\n");
+        return 1;
+    }
+    // One tick a second, as the polling would; it finds nothing connected.
+    w.status_timer->start(1000);
+    runFor(2000);
+    report("after the failed connection");
+    const int step = qMax(1, seconds / 6);
+    for (int done = 0; done < seconds; done += step) {
+        runFor(qint64(qMin(step, seconds - done)) * 1000);
+        report(qPrintable(QStringLiteral("after %1 s of noise").arg(qMin(done + step, seconds))));
+    }
+    Msg::setHandler(nullptr);
+    return 0;
+}
+
+int readAll(int count)
+{
+    SimHarness sim;
+    if (!sim.isReady()) {
+        std::fprintf(stderr, "bench_soak: %s\n", qPrintable(sim.errorText()));
+        return 1;
+    }
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    Msg::setHandler([](const Msg::Box &) { return 0; });
+    MainWindow w;
+    w.show();
+    if (!WindowTest::attachWithTabs(w, sim)) {
+        std::fprintf(stderr, "bench_soak: the window did not reach the simulator\n");
+        return 1;
+    }
+    w.settings_table_created = true;
+    w.Create_Settings_Table();
+    auto once = [&w] {
+        w.ui->read_all_settings->trigger();
+        return waitIdle(w, 120000) && w.settings_status_label->text() == LinkText::settingsRead();
+    };
+    if (!once()) {
+        std::fprintf(stderr, "bench_soak: the first read all failed\n");
+        return 1;
+    }
+    report("after 1 read all");
+    const long before = statusKb("VmRSS");
+    for (int i = 2; i <= count; ++i) {
+        if (!once()) {
+            std::fprintf(stderr, "bench_soak: read all %d failed\n", i);
+            return 1;
+        }
+        if (i % 10 == 0 || i == count)
+            report(qPrintable(QStringLiteral("after %1 read alls").arg(i)));
+    }
+    if (count > 1)
+        std::printf("growth per read all: %.1f KiB\n", double(statusKb("VmRSS") - before) / (count - 1));
+    Msg::setHandler(nullptr);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const int n = argc > 2 ? qMax(1, atoi(argv[2])) : 0;
+    if (mode == QLatin1String("idle"))
+        return idle(n > 0 ? n : 3600);
+    if (mode == QLatin1String("readall"))
+        return readAll(n > 0 ? n : 100);
+    std::fprintf(stderr, "usage: bench_soak idle [SECONDS] | readall [COUNT]\n");
+    return 2;
+}

@@ -1,0 +1,485 @@
+// Everything fits at the default window size: every page of the window (each
+// tab of every tab widget), every dialog and every table. Each label, button,
+// check box, group title, combo box entry, tab title, header text and table
+// cell is measured with its own font against the room its widget gives it;
+// elided or clipped text counts as not fitting, and so does a control that
+// lies outside its window or needs a scroll bar to be reached.
+#include "editors/ainsetuprmi.h"
+#include "editors/core/pagebindings.h"
+#include "editors/protectsetup.h"
+#include "editors/setcaseparam.h"
+#include "editors/setnumparam.h"
+#include "link/password.h"
+#include "link/settingsdialog.h"
+#include "mainwindow.h"
+#include "mainwindow_form.h"
+#include "testsupport.h"
+#include "update/updexdialog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTextLayout>
+#include <QtMath>
+#include <QtTest>
+
+namespace {
+
+// A widget named for a failure message: its object name, or its class and text.
+QString nameOf(const QWidget *w)
+{
+    QString n = w->objectName();
+    if (n.isEmpty())
+        n = QString::fromLatin1(w->metaObject()->className());
+    for (const QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_"))) {
+            n = p->objectName() + QLatin1Char('/') + n;
+            break;
+        }
+    return n;
+}
+
+// Widest line of text in font f.
+int advance(const QFont &f, const QString &text)
+{
+    const QFontMetrics fm(f);
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = qMax(widest, fm.horizontalAdvance(line));
+    return widest;
+}
+
+// Height of text laid out in width as the item views wrap it: at blanks, or
+// inside a word wider than the line.
+int wrappedHeight(const QFont &f, const QString &text, int width)
+{
+    QTextLayout layout(text, f);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        height += line.height();
+    }
+    layout.endLayout();
+    return qCeil(height);
+}
+
+class FitCheck
+{
+public:
+    QStringList problems;
+
+    void fail(const QWidget *w, const QString &text, int need, int room)
+    {
+        problems << QStringLiteral("%1: \"%2\" needs %3 px, has %4").arg(nameOf(w), text).arg(need).arg(room);
+    }
+
+    void label(QLabel *l)
+    {
+        const QString text = l->text();
+        if (text.isEmpty() || Qt::mightBeRichText(text) || !l->pixmap(Qt::ReturnByValue).isNull())
+            return;
+        const QRect room = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+        if (l->wordWrap()) {
+            const QRect need = QFontMetrics(l->font()).boundingRect(QRect(0, 0, room.width(), 100000),
+                                                                    int(l->alignment()) | Qt::TextWordWrap, text);
+            if (need.width() > room.width())
+                fail(l, text, need.width(), room.width());
+            if (need.height() > room.height())
+                fail(l, text + QStringLiteral(" (height)"), need.height(), room.height());
+            return;
+        }
+        const int indent = l->indent() < 0 ? (l->frameWidth() > 0 ? QFontMetrics(l->font()).horizontalAdvance(QLatin1Char('x')) / 2 : 0)
+                                           : l->indent();
+        const int need = advance(l->font(), text) + indent;
+        if (need > room.width())
+            fail(l, text, need, room.width());
+        const int lines = text.count(QLatin1Char('\n')) + 1;
+        const int height = lines * QFontMetrics(l->font()).height();
+        if (height > room.height() + 1)
+            fail(l, text + QStringLiteral(" (height)"), height, room.height());
+    }
+
+    void button(QAbstractButton *b)
+    {
+        const QString text = QString(b->text()).remove(QLatin1Char('&'));
+        if (text.isEmpty())
+            return;
+        int need = advance(b->font(), text);
+        if (!b->icon().isNull())
+            need += b->iconSize().width() + 4;
+        QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.text = b->text();
+        opt.icon = b->icon();
+        opt.iconSize = b->iconSize();
+        if (qobject_cast<QCheckBox *>(b))
+            contents = QStyle::SE_CheckBoxContents;
+        else if (qobject_cast<QRadioButton *>(b))
+            contents = QStyle::SE_RadioButtonContents;
+        else if (!qobject_cast<QPushButton *>(b))
+            return;   // tool buttons of the tool bar and the tab bars show icons
+        const int room = b->style()->subElementRect(contents, &opt, b).width();
+        if (need > room)
+            fail(b, text, need, room);
+    }
+
+    void groupBox(QGroupBox *g)
+    {
+        if (g->title().isEmpty())
+            return;
+        QStyleOptionGroupBox opt;
+        opt.initFrom(g);
+        opt.text = g->title();
+        opt.lineWidth = 1;
+        opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        opt.textAlignment = g->alignment();
+        const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+        const int need = advance(g->font(), g->title());
+        const int room = g->width() - label.left();
+        if (need > room || label.right() >= g->width())
+            fail(g, g->title(), need, room);
+    }
+
+    void comboBox(QComboBox *c)
+    {
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.editable = c->isEditable();
+        opt.frame = c->hasFrame();
+        const int room = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width();
+        for (int i = 0; i < c->count(); ++i) {
+            const QString text = c->itemText(i);
+            int need = advance(c->font(), text);
+            if (!c->itemIcon(i).isNull())
+                need += c->iconSize().width() + 4;
+            if (need > room)
+                fail(c, text, need, room);
+        }
+    }
+
+    void tabBar(QTabBar *t)
+    {
+        const int hspace = t->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, t);
+        const bool wraps = t->property("wrapsTitles").toBool();
+        for (int i = 0; i < t->count(); ++i) {
+            const QRect r = t->tabRect(i);
+            if (wraps) {
+                // Wrapped at blanks within the tab, never cut inside a word.
+                const QRect need = QFontMetrics(t->font()).boundingRect(QRect(0, 0, r.width(), 100000),
+                                                                        Qt::TextWordWrap, t->tabText(i));
+                if (need.width() > r.width() || need.height() > r.height())
+                    fail(t, t->tabText(i), need.width(), r.width());
+            } else {
+                const int need = advance(t->font(), t->tabText(i)) + hspace;
+                if (need > r.width())
+                    fail(t, t->tabText(i), need, r.width());
+            }
+            if (r.left() < 0 || r.right() >= t->width())
+                problems << QStringLiteral("%1: tab \"%2\" out of sight").arg(nameOf(t), t->tabText(i));
+        }
+    }
+
+    void header(QHeaderView *h)
+    {
+        if (h->orientation() != Qt::Horizontal || !h->model())
+            return;
+        const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        for (int s = 0; s < h->count(); ++s) {
+            if (h->isSectionHidden(s))
+                continue;
+            const QString text = h->model()->headerData(s, Qt::Horizontal).toString();
+            QFont f = h->font();
+            const QVariant vf = h->model()->headerData(s, Qt::Horizontal, Qt::FontRole);
+            if (vf.isValid())
+                f = vf.value<QFont>();
+            const int need = advance(f, text) + 2 * margin;
+            if (need > h->sectionSize(s))
+                fail(h, text, need, h->sectionSize(s));
+        }
+    }
+
+    // Every cell's text within its column, wrapped onto the row's height where
+    // the table wraps.
+    void table(QTableWidget *t)
+    {
+        const int margin = t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
+        for (int r = 0; r < t->rowCount(); ++r) {
+            if (t->isRowHidden(r))
+                continue;
+            for (int c = 0; c < t->columnCount(); ++c) {
+                const QTableWidgetItem *it = t->item(r, c);
+                if (!it || it->text().isEmpty() || t->isColumnHidden(c))
+                    continue;
+                const int room = t->columnWidth(c) - 2 * margin;
+                const QFontMetrics fm(it->font());
+                const QString where = QStringLiteral("row %1 column %2").arg(r).arg(c);
+                if (t->wordWrap() && t->textElideMode() == Qt::ElideNone) {
+                    const int need = wrappedHeight(it->font(), it->text(), room);
+                    if (need > t->rowHeight(r))
+                        problems << QStringLiteral("%1 %2: \"%3\" needs %4 px high, has %5")
+                                        .arg(nameOf(t), where, it->text()).arg(need).arg(t->rowHeight(r));
+                } else if (fm.horizontalAdvance(it->text()) > room) {
+                    problems << QStringLiteral("%1 %2: \"%3\" needs %4 px, has %5")
+                                    .arg(nameOf(t), where, it->text()).arg(fm.horizontalAdvance(it->text())).arg(room);
+                }
+            }
+        }
+    }
+
+    // A control within its window and, inside a scroll area, within its
+    // viewport: nothing needs scrolling to be reached.
+    void inSight(QWidget *w)
+    {
+        QWidget *window = w->window();
+        const QRect inWindow(w->mapTo(window, QPoint(0, 0)), w->size());
+        if (!window->rect().contains(inWindow))
+            problems << QStringLiteral("%1: outside its window").arg(nameOf(w));
+        for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+            auto *area = qobject_cast<QScrollArea *>(p);
+            if (!area)
+                continue;
+            const QRect inView(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+            if (!area->viewport()->rect().contains(inView))
+                problems << QStringLiteral("%1: needs scrolling in %2").arg(nameOf(w), nameOf(area));
+        }
+    }
+
+    // Every widget under root that is shown now.
+    void walk(QWidget *root)
+    {
+        const QList<QWidget *> all = root->findChildren<QWidget *>();
+        for (QWidget *w : all) {
+            if (!w->isVisible() || w->width() <= 0)
+                continue;
+            if (auto *l = qobject_cast<QLabel *>(w))
+                label(l);
+            else if (auto *b = qobject_cast<QAbstractButton *>(w))
+                button(b);
+            else if (auto *g = qobject_cast<QGroupBox *>(w))
+                groupBox(g);
+            else if (auto *c = qobject_cast<QComboBox *>(w))
+                comboBox(c);
+            else if (auto *t = qobject_cast<QTabBar *>(w))
+                tabBar(t);
+            else if (auto *h = qobject_cast<QHeaderView *>(w))
+                header(h);
+            if (auto *t = qobject_cast<QTableWidget *>(w))
+                table(t);
+            const bool control = qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w)
+                                 || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w)
+                                 || qobject_cast<QGroupBox *>(w);
+            if (control && !qobject_cast<QTabBar *>(w->parentWidget()))
+                inSight(w);
+        }
+    }
+};
+
+void settle(QWidget *w)
+{
+    QCoreApplication::processEvents();
+    if (w->layout())
+        w->layout()->activate();
+    QCoreApplication::processEvents();
+}
+
+// Shows a dialog at its own size, measures it, hides it again.
+QStringList dialogProblems(QDialog *d, const std::function<void()> &load = {})
+{
+    d->setModal(false);
+    d->show();
+    if (load)
+        load();
+    settle(d);
+    FitCheck check;
+    check.walk(d);
+    d->hide();
+    return check.problems;
+}
+
+} // namespace
+
+class TestFit : public QObject
+{
+    Q_OBJECT
+    WorkFolder workDir;
+    QScopedPointer<MessageRecorder> rec;
+    QScopedPointer<MainWindow> w;
+    QList<QTabWidget *> tabWidgets;
+
+    // (tab widget, index) pairs leading to every page that holds no further tabs.
+    void pages(QTabWidget *tabs, QList<int> path, const QString &name)
+    {
+        const int t = tabWidgets.indexOf(tabs);
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QList<int> here = path + QList<int>{t, i};
+            const QString title = name.isEmpty() ? tabs->tabText(i) : name + QStringLiteral(" / ") + tabs->tabText(i);
+            bool inner = false;
+            for (QTabWidget *sub : tabWidgets)
+                if (sub != tabs && tabs->widget(i)->isAncestorOf(sub)) {
+                    QWidget *p = sub->parentWidget();
+                    while (p && !qobject_cast<QTabWidget *>(p))
+                        p = p->parentWidget();
+                    if (p == tabs) {
+                        inner = true;
+                        pages(sub, here, title);
+                    }
+                }
+            if (!inner)
+                QTest::newRow(qPrintable(title)) << here;
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The desktop's font, as a user sees the window: the offscreen platform
+        // has no theme and falls back to 12 pt, far larger than any desktop's 9 pt.
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        QVERIFY(workDir.enter());
+        rec.reset(new MessageRecorder);
+        w.reset(new MainWindow);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.data()));
+        QTest::qWait(700);   // past the automatic connection attempt
+        for (int i = 0; i < w->ui->tabWidget->count(); ++i)
+            w->ui->tabWidget->setTabEnabled(i, true);
+        w->Create_Settings_Table();
+        w->Update_Settings_Table();
+        tabWidgets = w->findChildren<QTabWidget *>();
+        tabWidgets.removeAll(w->ui->tabWidget);
+        tabWidgets.prepend(w->ui->tabWidget);
+    }
+    void cleanupTestCase()
+    {
+        w.reset();
+        rec.reset();
+        workDir.leave();
+    }
+
+    // The window keeps its size: no layout asks for more.
+    void windowSize()
+    {
+        QCOMPARE(w->size(), QSize(1177, 646));
+        QVERIFY2(w->minimumSizeHint().width() <= 1177 && w->minimumSizeHint().height() <= 646,
+                 qPrintable(QStringLiteral("%1 x %2").arg(w->minimumSizeHint().width()).arg(w->minimumSizeHint().height())));
+    }
+
+    void page_data()
+    {
+        QTest::addColumn<QList<int>>("path");
+        pages(tabWidgets.first(), {}, QString());
+    }
+    void page()
+    {
+        QFETCH(QList<int>, path);
+        for (int i = 0; i + 1 < path.size(); i += 2)
+            tabWidgets.at(path[i])->setCurrentIndex(path[i + 1]);
+        settle(w.data());
+        FitCheck check;
+        if (w->size() != QSize(1177, 646))
+            check.problems << QStringLiteral("window grown to %1 x %2").arg(w->width()).arg(w->height());
+        check.walk(w.data());
+        QVERIFY2(check.problems.isEmpty(), qPrintable(check.problems.join(QLatin1Char('\n'))));
+    }
+
+    void dialog_data()
+    {
+        QTest::addColumn<QString>("which");
+        for (const char *d : {"SettingsDialog", "Password", "SetNumParam", "SetCaseParam", "ProtectSetup",
+                              "AinSetupRMI", "UpdexDialog", "progress"})
+            QTest::newRow(d) << QString::fromLatin1(d);
+    }
+    void dialog()
+    {
+        QFETCH(QString, which);
+        QStringList problems;
+        const auto &rows = w->settings.rows();
+        if (which == QLatin1String("SettingsDialog")) {
+            problems = dialogProblems(w->settings_dialog);
+        } else if (which == QLatin1String("Password")) {
+            problems = dialogProblems(w->password_dialog);
+        } else if (which == QLatin1String("SetNumParam")) {
+            // Every numeric parameter, with its limits and unit.
+            for (const GlobalVar::s_param_info &row : rows) {
+                if (row.type == 2 || !row.item)
+                    continue;
+                GlobalVar::s_num_param_info info;
+                info.item = row.item;
+                info.unit = row.unit;
+                info.number = row.number;
+                info.address = row.address;
+                info.step = row.type == 0 ? 0.1 : row.type == 3 ? 0.01 : 1.0;
+                info.decimals = row.type == 0 ? 1 : row.type == 3 ? 2 : 0;
+                problems << dialogProblems(w->num_param_dialog, [&] { w->num_param_dialog->recieve_num_param(info); });
+            }
+        } else if (which == QLatin1String("SetCaseParam")) {
+            // Every choice parameter, with all its entries.
+            for (const GlobalVar::s_param_info &row : rows) {
+                if (row.type != 2 || !row.item)
+                    continue;
+                GlobalVar::s_num_param_info info;
+                info.item = row.item;
+                info.number = row.number;
+                info.address = row.address;
+                problems << dialogProblems(w->case_param_dialog, [&] { w->case_param_dialog->recieve_case_param(info); });
+            }
+        } else if (which == QLatin1String("ProtectSetup") || which == QLatin1String("AinSetupRMI")) {
+            // Through every page button that opens it, with that button's record.
+            const auto target = which == QLatin1String("ProtectSetup") ? PageBindings::DialogButton::Protection
+                                                                      : PageBindings::DialogButton::AnalogInput;
+            QDialog *d = which == QLatin1String("ProtectSetup") ? static_cast<QDialog *>(w->protect_setup_dialog)
+                                                               : static_cast<QDialog *>(w->ain_setup_dialog);
+            int opened = 0;
+            for (const PageBindings::DialogButton &b : PageBindings::dialogButtons()) {
+                if (b.target != target)
+                    continue;
+                auto *button = w->findChild<QPushButton *>(QString::fromLatin1(b.button));
+                QVERIFY2(button, b.button);
+                problems << dialogProblems(d, [&] { button->click(); });
+                ++opened;
+                if (auto *ain = qobject_cast<AinSetupRMI *>(d)) {
+                    // and the analog input's own protection dialog
+                    for (QPushButton *p : {ain->ain_prot_lv1Button, ain->ain_prot_lv2Button, ain->sens_protButton}) {
+                        ain->show();
+                        problems << dialogProblems(ain->protect_setup, [&] { p->click(); });
+                    }
+                    ain->hide();
+                }
+            }
+            QVERIFY(opened > 0);
+        } else if (which == QLatin1String("UpdexDialog")) {
+            UpdexDialog d(w.data(), {}, 0);
+            problems = dialogProblems(&d, [&] {
+                // Its longest stage caption, with the details shown.
+                d.findChild<QLabel *>(QStringLiteral("stageLbl"))->setText(QStringLiteral("Check device information"));
+            });
+        } else {
+            QProgressDialog *p = w->progress_dialog;
+            p->setLabelText(QStringLiteral("Идет передача..."));
+            p->setRange(0, 776);
+            problems = dialogProblems(p);
+            p->cancel();
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_MAIN(TestFit)
+#include "tst_fit.moc"

@@ -1,0 +1,417 @@
+// Reviewing settings in the window: search and filters above the all-settings
+// table, the compare window with CSV export and taking values over, and the
+// settings report as PDF and HTML.
+#include "editors/setnumparam.h"
+#include "files/comparedialog.h"
+#include "files/core/settingsfile.h"
+#include "files/filedialog.h"
+#include "files/settingsfilterbar.h"
+#include "filesupport.h"
+#include "linksupport.h"
+#include "mainwindow.h"
+#include "mainwindow_form.h"
+#include "settingsfixture.h"
+#include "testsupport.h"
+#include "windowsupport.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTextDocument>
+#include <QtTest>
+
+using WindowTest::rowOfNumber;
+
+namespace {
+
+// Answers the file dialogs with scripted paths ("" = cancelled).
+class DialogAnswers
+{
+public:
+    DialogAnswers()
+    {
+        FileDialog::setHandler([this](const FileDialog::Request &) {
+            return answers.isEmpty() ? QString() : answers.takeFirst();
+        });
+    }
+    ~DialogAnswers() { FileDialog::setHandler({}); }
+    QStringList answers;
+};
+
+int slotOf(const MainWindow &w, const QString &number)
+{
+    return Catalogue::rowTable().at(rowOfNumber(w, number)).slot;
+}
+
+// Numbers of the table's visible rows, in row order.
+QStringList visibleNumbers(const MainWindow &w)
+{
+    QStringList out;
+    const QTableWidget *t = w.ui->settingstableWidget;
+    for (int i = 0; i < t->rowCount(); ++i)
+        if (!t->isRowHidden(i))
+            out << t->item(i, 1)->text();
+    return out;
+}
+
+QVector<qint16> defaultsWith(const MainWindow &w, const QList<QPair<QString, qint16>> &changes)
+{
+    QVector<qint16> v(w.settings.defaults.begin(), w.settings.defaults.end());
+    for (const auto &c : changes)
+        v[slotOf(w, c.first)] = c.second;
+    return v;
+}
+
+} // namespace
+
+class TestReview : public QObject
+{
+    Q_OBJECT
+    WorkFolder dir;
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    // A window with its table as an accepted password leaves it.
+    void prepare(MainWindow &w)
+    {
+        w.access_granted = true;
+        w.settings_table_created = true;
+        w.Create_Settings_Table();
+        w.Update_Settings_Table();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(dir.enter()); }
+    void cleanupTestCase() { dir.leave(); }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<QString>("notFound");
+        QTest::newRow("number") << "6081" << "6081" << "1001";
+        QTest::newRow("part of a Cyrillic name, other case") << "адрес modbus" << "6081" << "1001";
+        QTest::newRow("submenu") << "ЗАЩИТЫ ГЕНЕРАТОРА" << "1001" << "6081";
+        QTest::newRow("nothing") << "нет такого" << "" << "1001";
+    }
+    void search()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, found);
+        QFETCH(QString, notFound);
+        MainWindow w;
+        prepare(w);
+        w.settings_filter->search->setText(text);
+        const QStringList shown = visibleNumbers(w);
+        if (!found.isEmpty())
+            QVERIFY2(shown.contains(found), qPrintable(shown.join(' ')));
+        QVERIFY2(!shown.contains(notFound), qPrintable(shown.join(QLatin1Char(' '))));
+        QCOMPARE(w.settings_filter->count->text(),
+                 QStringLiteral("Показано: %1 из %2").arg(shown.size()).arg(Catalogue::kRowCount));
+        w.settings_filter->search->clear();
+        QCOMPARE(visibleNumbers(w).size(), Catalogue::kRowCount);
+    }
+
+    // Each filter after a file load, a page edit and a write, against the
+    // simulator's settings read first.
+    void filters_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("file load") << "file" << "1001" << false;
+        QTest::newRow("page edit") << "page" << "2504" << false;
+        QTest::newRow("write") << "write" << "1001" << true;
+    }
+    void filters()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, number);
+        QFETCH(bool, written);
+        const QString log = path(action + QStringLiteral(".log"));
+        SimHarness sim({QStringLiteral("--log"), log});
+        QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+        MessageRecorder boxes;
+        DialogAnswers dialogs;
+        MainWindow w;
+        QVERIFY(WindowTest::attach(w, sim));
+        boxes.boxes.clear();   // the start-up connection attempt found no port
+        prepare(w);
+        w.ui->read_all_settings->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(w.settings_status_label->text(),
+                                  QStringLiteral("Настройки были прочитаны из контроллера"), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.engine.busy(), 5000);
+        const QString reference = path(action + QStringLiteral("-ref.vdat"));
+        QVERIFY(SettingsFile::save(reference, w.settings).ok());
+
+        SettingsFilterBar *bar = w.settings_filter;
+        bar->chooseFilter(SettingsFilterBar::NotWritten);
+        QCOMPARE(visibleNumbers(w), QStringList());
+
+        const int slot = slotOf(w, number);
+        if (action == QLatin1String("file")) {
+            QVector<qint16> v = modelValues(w.settings);
+            v[slot] = -25;
+            const QString file = path(QStringLiteral("load.vdat"));
+            QVERIFY(writeAll(file, SettingsFile::encode(v)));
+            dialogs.answers << file;
+            w.ui->open->trigger();
+        } else if (action == QLatin1String("page")) {
+            w.findChild<QSpinBox *>(QStringLiteral("s_2504_Nom_Volt"))->setValue(4150);
+            w.Update_Settings_Table();   // what a click on the table's tab does
+        } else {
+            w.settings.image(slot)->value = -25;
+            w.recieve_mb_write_num_param(w.settings.rows().at(rowOfNumber(w, number)).address, 1);
+            QTRY_VERIFY_WITH_TIMEOUT(!boxes.boxes.isEmpty(), 20000);
+            QCOMPARE(boxes.boxes.last().text, QStringLiteral("Настройки успешно записаны"));
+            QTRY_VERIFY_WITH_TIMEOUT(!w.engine.busy(), 5000);
+        }
+        QVERIFY(w.settings.image(slot)->value != w.settings.defaults[slot]);
+
+        QCOMPARE(visibleNumbers(w), written ? QStringList() : QStringList{number});
+        bar->chooseFilter(SettingsFilterBar::ChangedFromDefaults);
+        QCOMPARE(visibleNumbers(w), QStringList{number});
+        dialogs.answers << reference;
+        bar->chooseFilter(SettingsFilterBar::DiffersFromFile);
+        QCOMPARE(bar->filter(), SettingsFilterBar::DiffersFromFile);
+        QCOMPARE(visibleNumbers(w), QStringList{number});
+        bar->chooseFilter(SettingsFilterBar::AllRows);
+        QCOMPARE(visibleNumbers(w).size(), Catalogue::kRowCount);
+    }
+
+    void hiddenRowsStillRefreshAndChangesAreMarked()
+    {
+        MainWindow w;
+        prepare(w);
+        w.settings_filter->search->setText(QStringLiteral("6081"));
+        const int row = rowOfNumber(w, QStringLiteral("1001"));
+        QTableWidget *t = w.ui->settingstableWidget;
+        QVERIFY(t->isRowHidden(row));
+        QVERIFY(!t->item(row, 3)->font().bold());
+
+        w.settings.rows().at(row).item->value = -25;
+        w.Update_Settings_Table();
+        QVERIFY(t->isRowHidden(row));
+        QCOMPARE(t->item(row, 3)->text(), QStringLiteral("-2.5"));
+        QVERIFY(t->item(row, 3)->font().bold());
+        QCOMPARE(t->item(row, 3)->font().pointSize(), 12);
+        QVERIFY2(t->item(row, 3)->toolTip().contains(QStringLiteral("Заводское значение: -3.0")),
+                 qPrintable(t->item(row, 3)->toolTip()));
+
+        // A hidden row still opens its dialog through the table's double click.
+        bool opened = false;
+        WindowTest::whileOpen(w, w.num_param_dialog, row, [&] { opened = w.num_param_dialog->isVisible(); });
+        QVERIFY(opened);
+    }
+
+    void compareTwoFilesShowsDisplayValuesAndExportsCsv()
+    {
+        MessageRecorder boxes;
+        DialogAnswers dialogs;
+        MainWindow w;
+        int reserved = -1;
+        for (int s = 0; s < Catalogue::kSlotCount && reserved < 0; ++s)
+            if (Catalogue::slotTable().at(s).address == 0)
+                reserved = s;
+        QVERIFY(reserved >= 0);
+        QVector<qint16> a = defaultsWith(w, {});
+        QVector<qint16> b = defaultsWith(w, {{"1001", -25}, {"1005", 1}});
+        b[reserved] = qint16(a[reserved] + 7);
+        QVERIFY(writeAll(path("a.vdat"), SettingsFile::encode(a)));
+        QVERIFY(writeAll(path("b.vdat"), SettingsFile::encode(b)));
+
+        w.compare_settings->trigger();
+        CompareDialog *d = w.compare_dialog;
+        QVERIFY(d && d->isVisible());
+        d->filesMode->click();
+        QVERIFY(d->twoFiles());
+        dialogs.answers << path("a.vdat") << path("b.vdat");
+        d->chooseA->click();
+        d->chooseB->click();
+        QTableWidget *t = d->table;
+        QCOMPARE(t->rowCount(), 2);
+        const QStringList first = {t->item(0, 0)->text(), t->item(0, 3)->text(), t->item(0, 4)->text()};
+        const QStringList second = {t->item(1, 0)->text(), t->item(1, 3)->text(), t->item(1, 4)->text()};
+        QCOMPARE(first, (QStringList{"1001", "-3.0 %", "-2.5 %"}));
+        QCOMPARE(second, (QStringList{"1005", "ВКЛ", "ОТКЛ"}));
+        QCOMPARE(t->item(0, 2)->text(), QStringLiteral("Защиты генератора (1000)"));
+        QCOMPARE(t->horizontalHeaderItem(3)->text(), QStringLiteral("a.vdat"));
+        QVERIFY(!d->takeButton->isEnabled());
+
+        dialogs.answers << path("diff.csv");
+        d->exportButton->click();
+        const QByteArray csv = readAll(path("diff.csv"));
+        QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
+        const QStringList lines = QString::fromUtf8(csv.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], QStringLiteral("Номер;Название;Подменю;a.vdat;b.vdat"));
+        QVERIFY2(lines[1].startsWith(QStringLiteral("1001;")) && lines[1].endsWith(QStringLiteral(";-3.0 %;-2.5 %")),
+                 qPrintable(lines[1]));
+        QVERIFY(boxes.boxes.isEmpty());
+    }
+
+    void takingSelectedValuesChangesOnlyTheImage()
+    {
+        const QString log = path(QStringLiteral("take.log"));
+        SimHarness sim({QStringLiteral("--log"), log});
+        QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+        MessageRecorder boxes;
+        DialogAnswers dialogs;
+        MainWindow w;
+        QVERIFY(WindowTest::attach(w, sim));
+        boxes.boxes.clear();   // the start-up connection attempt found no port
+        prepare(w);
+        const QVector<qint16> file = defaultsWith(w, {{"1001", -25}, {"1005", 1}});
+        QVERIFY(writeAll(path("take.vdat"), SettingsFile::encode(file)));
+        const QVector<qint16> before = modelValues(w.settings);
+
+        w.compare_settings->trigger();
+        CompareDialog *d = w.compare_dialog;
+        dialogs.answers << path("take.vdat");
+        d->chooseB->click();
+        QCOMPARE(d->table->rowCount(), 2);
+        QCOMPARE(d->table->horizontalHeaderItem(3)->text(), QStringLiteral("Текущие настройки"));
+        d->table->selectRow(0);   // 1001 only
+        QVERIFY(d->takeButton->isEnabled());
+        d->takeButton->click();
+
+        QVector<qint16> expected = before;
+        expected[slotOf(w, "1001")] = -25;
+        QCOMPARE(modelValues(w.settings), expected);
+        QCOMPARE(d->table->rowCount(), 1);
+        QCOMPARE(d->table->item(0, 0)->text(), QStringLiteral("1005"));
+        QCOMPARE(w.ui->settingstableWidget->item(rowOfNumber(w, "1001"), 3)->text(), QStringLiteral("-2.5"));
+        QCOMPARE(w.settings_status_label->text(), QStringLiteral("Настройки загружены из файла"));
+        w.settings_filter->chooseFilter(SettingsFilterBar::NotWritten);
+        QVERIFY(visibleNumbers(w).contains(QStringLiteral("1001")));
+        QVERIFY(boxes.boxes.isEmpty());
+
+        // Without access the take is refused as loading a file is.
+        w.access_granted = false;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        closer.start(20);
+        d->table->selectRow(0);
+        d->takeButton->click();
+        QCOMPARE(modelValues(w.settings), expected);
+        QVERIFY(!boxes.boxes.isEmpty());
+        QCOMPARE(boxes.boxes[0].text, QStringLiteral("Отказано в доступе. Введите пароль"));
+
+        // The simulator notes every request it answers: there was none.
+        QTest::qWait(300);
+        const QStringList requests = LinkTest::simLogMatching(log, QStringLiteral("read"))
+                                     + LinkTest::simLogMatching(log, QStringLiteral("write"));
+        QVERIFY2(requests.isEmpty(), qPrintable(requests.join('\n')));
+    }
+
+    void damagedComparisonFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("value changed") << "value" << "Файл поврежден";
+        QTest::newRow("wrong header") << "header" << "Неправильный файл или файл поврежден";
+    }
+    void damagedComparisonFileIsRefused()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, message);
+        MessageRecorder boxes;
+        DialogAnswers dialogs;
+        MainWindow w;
+        prepare(w);
+        const QVector<qint16> good = defaultsWith(w, {{"1001", -25}});
+        QVERIFY(writeAll(path("good.vdat"), SettingsFile::encode(good)));
+        QByteArray bad = SettingsFile::encode(defaultsWith(w, {{"1001", -20}}));
+        if (damage == QLatin1String("value"))
+            bad[Fixture::kValuesOffset + 1] = char(bad[Fixture::kValuesOffset + 1] ^ 0x01);
+        else
+            bad[10] = char(bad[10] ^ 0x20);
+        QVERIFY(writeAll(path("bad.vdat"), bad));
+        const QVector<qint16> before = modelValues(w.settings);
+
+        w.compare_settings->trigger();
+        CompareDialog *d = w.compare_dialog;
+        QVERIFY(d->setFile(1, path("good.vdat")));
+        QCOMPARE(d->table->item(0, 4)->text(), QStringLiteral("-2.5 %"));
+        QVERIFY(!d->setFile(1, path("bad.vdat")));
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].kind, Msg::Kind::Critical);
+        QCOMPARE(boxes.boxes[0].title, QStringLiteral("Ошибка"));
+        QCOMPARE(boxes.boxes[0].text, message);
+        QCOMPARE(w.ui->statusBar->currentMessage(), message);
+        QCOMPARE(d->pathB->text(), QDir::toNativeSeparators(path("good.vdat")));
+        QCOMPARE(d->table->rowCount(), 1);
+        QCOMPARE(d->table->item(0, 4)->text(), QStringLiteral("-2.5 %"));
+        QCOMPARE(modelValues(w.settings), before);
+
+        // The table's file filter refuses it the same way and keeps its filter.
+        boxes.boxes.clear();
+        w.settings_filter->chooseFilter(SettingsFilterBar::ChangedFromDefaults);
+        dialogs.answers << path("bad.vdat");
+        w.settings_filter->chooseFilter(SettingsFilterBar::DiffersFromFile);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].text, message);
+        QCOMPARE(w.settings_filter->filter(), SettingsFilterBar::ChangedFromDefaults);
+        QCOMPARE(modelValues(w.settings), before);
+    }
+
+    void reportHoldsEveryParameterAndTheSource_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("pdf") << "report.pdf";
+        QTest::newRow("html") << "report.html";
+    }
+    void reportHoldsEveryParameterAndTheSource()
+    {
+        QFETCH(QString, file);
+        MessageRecorder boxes;
+        DialogAnswers dialogs;
+        MainWindow w;
+        prepare(w);
+        const QVector<qint16> values = defaultsWith(w, {{"1001", -25}, {"6241", 4321}});
+        QVERIFY(writeAll(path("site.vdat"), SettingsFile::encode(values)));
+        dialogs.answers << path("site.vdat") << path(file);
+        w.ui->open->trigger();
+        w.settings_report->trigger();
+        QVERIFY2(boxes.boxes.isEmpty(), boxes.boxes.isEmpty() ? "" : qPrintable(boxes.boxes[0].text));
+
+        QString text;
+        if (file.endsWith(QLatin1String(".pdf"))) {
+            QProcess p;
+            p.start(QStringLiteral("pdftotext"), {path(file), QStringLiteral("-")});
+            QVERIFY2(p.waitForFinished(60000) && p.exitCode() == 0, "pdftotext (poppler-utils) failed");
+            text = QString::fromUtf8(p.readAllStandardOutput());
+        } else {
+            const QString html = QString::fromUtf8(readAll(path(file)));
+            // One page, nothing fetched from elsewhere.
+            for (const char *external : {"src=", "href=", "<link", "@import", "url("})
+                QVERIFY2(!html.contains(QLatin1String(external)), external);
+            QVERIFY(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
+            QTextDocument doc;
+            doc.setHtml(html);
+            text = doc.toPlainText();
+        }
+        QVERIFY(text.contains(QStringLiteral("Файл site.vdat")));
+        QVERIFY(text.contains(QStringLiteral("V-TAN Manager ") + MainWindow::versionText()));
+        QVERIFY2(text.contains(QStringLiteral("Итого: 2 из 627")), qPrintable(text.right(300)));
+        QVERIFY(!text.contains(QStringLiteral("4321")));   // the password stays out
+        const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        QStringList missing;
+        for (const auto &row : w.settings.rows())
+            if (row.number != QLatin1String("-") && !words.contains(row.number))
+                missing << row.number;
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(' ')));
+    }
+};
+
+QTEST_MAIN(TestReview)
+#include "tst_review.moc"
