@@ -13,6 +13,7 @@
 #include "logs/core/logreader.h"
 #include "logs/core/counters.h"
 #include "logs/core/measurements.h"
+#include "logs/core/trendrecorder.h"
 #include "model/globalvar.h"
 #include "model/settingsmodel.h"
 
@@ -29,6 +30,7 @@ class ProtectSetup;
 class SetNumParam;
 class SettingsDialog;
 class SetCaseParam;
+class TrendView;
 class SettingsFilterBar;
 class CompareDialog;
 namespace SettingsFile { struct Result; }
@@ -134,17 +136,22 @@ public:
     void Counters_Init();          // the read's signals to the page, once at construction
     void Counters_Data_Init();     // page refresh: fields to 0, offset boxes from the settings
     void Show_Counter(const Counters::Field &field);
+    void Export_Counters();        // the shown counters as CSV
     void Store_Counter_Offset(const char *spinBox, int value);
 
     // ---- measurements ----
     void Measurements_Init();      // the status poll shows the values while the view is on
     void Msr_Data_Init();          // page refresh: fields to 0
+    // Every poll of the measurement block adds a sample; another controller clears it.
+    TrendRecorder trend_recorder;
+    TrendView *trend_view = nullptr;   // the "График" page of the measurements tab
 
     // ---- logs ----
     // Engine states 14 and 15: the event and alarm log reads.
     LogReader log_reader{engine, controller_data};
     void Logs_Init();   // a finished read rebuilds its table, once at construction
     void Create_Log_Table(LogBook::Log log);
+    void Export_Log_Table(LogBook::Log log);   // the shown table as CSV
 
     // ---- protection ----
     // The protection dialog and the analog input dialog, created once and

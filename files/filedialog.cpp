@@ -45,4 +45,17 @@ QString getSaveFileName(QWidget *parent, const QString &title, const QString &di
     return dialog.selectedFiles().first();
 }
 
+QString getExportFileName(QWidget *parent, const QString &title, const QString &path, const QString &filter,
+                          const QString &suffix)
+{
+    if (handler())
+        return handler()({Mode::Save, title, path, filter});
+    QFileDialog dialog(parent, title, path, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
 } // namespace FileDialog

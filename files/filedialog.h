@@ -20,6 +20,10 @@ struct Request {
 // The chosen path; empty when cancelled.
 QString getOpenFileName(QWidget *parent, const QString &title, const QString &dir, const QString &filter);
 QString getSaveFileName(QWidget *parent, const QString &title, const QString &dir, const QString &filter);
+// A save dialog for an export: path is the suggested file (folder and name),
+// a name typed without an extension gets suffix. Answered as Mode::Save.
+QString getExportFileName(QWidget *parent, const QString &title, const QString &path, const QString &filter,
+                          const QString &suffix);
 
 // Where a dialog starts when no file is remembered: "c:" on Windows, the
 // documents folder (or home) elsewhere.

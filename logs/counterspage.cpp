@@ -1,5 +1,6 @@
 #include "logs/counterspage.h"
 #include "logs/core/counters.h"
+#include "files/exportdialog.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -104,6 +105,10 @@ QGroupBox *countersGroup(QWidget *parent)
     read->setObjectName(QStringLiteral("CountersReadpushButton"));
     read->setMinimumWidth(120);
     grid->addWidget(read, r - 1, kColumns - 1, Qt::AlignRight | Qt::AlignBottom);
+    auto *exportButton = new QPushButton(ExportDialog::csvButton(), outer);
+    exportButton->setObjectName(QStringLiteral("counters_export_pushButton"));
+    exportButton->setMinimumWidth(120);
+    grid->addWidget(exportButton, r - 1, kColumns - 2, Qt::AlignRight | Qt::AlignBottom);
     return outer;
 }
 

@@ -1,8 +1,11 @@
 #include "logs/logspage.h"
+#include "files/exportdialog.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -16,11 +19,12 @@ struct PageDef {
     const char *tabName;
     const char *title;
     const char *tableName;
+    const char *exportName;
 };
 
 const PageDef kPages[] = {
-    {LogBook::Log::Event, "event_log_tab", "Журнал событий", "event_log_tableWidget"},
-    {LogBook::Log::Alarm, "alarm_log_tab", "Журнал аварий", "alarm_log_tableWidget"},
+    {LogBook::Log::Event, "event_log_tab", "Журнал событий", "event_log_tableWidget", "event_log_export_pushButton"},
+    {LogBook::Log::Alarm, "alarm_log_tab", "Журнал аварий", "alarm_log_tableWidget", "alarm_log_export_pushButton"},
 };
 
 const PageDef &pageOf(LogBook::Log log)
@@ -60,8 +64,20 @@ void Build_Logs_Page(QWidget *logs_tab)
         t->setEditTriggers(QAbstractItemView::NoEditTriggers);
         t->setSelectionBehavior(QAbstractItemView::SelectRows);
         tabLayout->addWidget(t);
+
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        auto *exportButton = new QPushButton(ExportDialog::csvButton(), tab);
+        exportButton->setObjectName(QString::fromLatin1(p.exportName));
+        buttons->addWidget(exportButton);
+        tabLayout->addLayout(buttons);
     }
     tabs->setCurrentIndex(0);
+}
+
+QPushButton *exportButton(const QWidget *root, LogBook::Log log)
+{
+    return root ? root->findChild<QPushButton *>(QString::fromLatin1(pageOf(log).exportName)) : nullptr;
 }
 
 void showLog(const QWidget *root, LogBook::Log log)

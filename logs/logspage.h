@@ -3,6 +3,7 @@
 // a four-column table that starts without rows.
 #include "logs/core/logbook.h"
 
+class QPushButton;
 class QTableWidget;
 class QWidget;
 
@@ -16,6 +17,8 @@ inline constexpr int kCellPointSize = 12;
 void Build_Logs_Page(QWidget *logs_tab);
 // The log's table under root (the window or the page); nullptr before the page is built.
 QTableWidget *table(const QWidget *root, LogBook::Log log);
+// The log's "Экспорт в CSV..." button under its table.
+QPushButton *exportButton(const QWidget *root, LogBook::Log log);
 // Brings the log's tab to the front of the page's tab widget.
 void showLog(const QWidget *root, LogBook::Log log);
 

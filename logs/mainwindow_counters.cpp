@@ -3,8 +3,13 @@
 #include "mainwindow.h"
 #include "mainwindow_form.h"
 #include "messagebox.h"
+#include "files/core/csvwriter.h"
+#include "files/exportdialog.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 
 void MainWindow::Counters_Init()
@@ -15,6 +20,25 @@ void MainWindow::Counters_Init()
     });
     connect(&counter_exchange, &CounterExchange::energyRead, this,
             [this] { Show_Counter(Counters::energyField()); });
+    if (auto *b = findChild<QPushButton *>(QStringLiteral("counters_export_pushButton")))
+        connect(b, &QPushButton::clicked, this, [this] { Export_Counters(); });
+}
+
+void MainWindow::Export_Counters()
+{
+    // The values as the page shows them, in register order, energy last.
+    CsvWriter csv;
+    csv.addRow({QStringLiteral("Счетчик"), QStringLiteral("Значение"), QStringLiteral("Единица")});
+    QVector<Counters::Field> shown = Counters::fields();
+    shown << Counters::energyField();
+    for (const Counters::Field &f : shown) {
+        auto *edit = findChild<QLineEdit *>(QLatin1String(f.objectName));
+        csv.addRow({QCoreApplication::translate("MainWindow", f.title).trimmed(), edit ? edit->text() : QString(),
+                    QCoreApplication::translate("MainWindow", f.unit)});
+    }
+    const QString name = QStringLiteral("counters-%1.csv")
+                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
+    ExportDialog::saveCsv(this, QStringLiteral("Экспорт счетчиков"), name, csv.toUtf8());
 }
 
 void MainWindow::Show_Counter(const Counters::Field &field)

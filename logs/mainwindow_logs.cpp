@@ -3,8 +3,12 @@
 #include "mainwindow.h"
 #include "mainwindow_form.h"
 #include "logs/logspage.h"
+#include "files/core/csvwriter.h"
+#include "files/exportdialog.h"
 
+#include <QDateTime>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTableWidget>
 #include <iterator>
 
@@ -19,6 +23,34 @@ void MainWindow::Logs_Init()
         ui->tabWidget->setCurrentWidget(ui->logs_tab);
         LogsPage::showLog(this, log);
     });
+    for (LogBook::Log log : {LogBook::Log::Event, LogBook::Log::Alarm})
+        if (QPushButton *b = LogsPage::exportButton(this, log))
+            connect(b, &QPushButton::clicked, this, [this, log] { Export_Log_Table(log); });
+}
+
+void MainWindow::Export_Log_Table(LogBook::Log log)
+{
+    QTableWidget *t = LogsPage::table(this, log);
+    if (!t)
+        return;
+    // What the table shows: its headers and cells, blanks as empty fields.
+    CsvWriter csv;
+    QStringList row;
+    for (int c = 0; c < t->columnCount(); ++c)
+        row << (t->horizontalHeaderItem(c) ? t->horizontalHeaderItem(c)->text().trimmed() : QString());
+    csv.addRow(row);
+    for (int r = 0; r < t->rowCount(); ++r) {
+        row.clear();
+        for (int c = 0; c < t->columnCount(); ++c)
+            row << (t->item(r, c) ? t->item(r, c)->text().trimmed() : QString());
+        csv.addRow(row);
+    }
+    const bool event = log == LogBook::Log::Event;
+    const QString name = QStringLiteral("%1-%2.csv")
+                             .arg(event ? QStringLiteral("event-log") : QStringLiteral("alarm-log"),
+                                  QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
+    ExportDialog::saveCsv(this, event ? QStringLiteral("Экспорт журнала событий") : QStringLiteral("Экспорт журнала аварий"),
+                          name, csv.toUtf8());
 }
 
 void MainWindow::on_read_event_log_triggered() { log_reader.start(LogBook::Log::Event); }

@@ -3,12 +3,26 @@
 #include "mainwindow.h"
 #include "mainwindow_form.h"
 
+#include "logs/trendview.h"
+
+#include <QDateTime>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
 void MainWindow::Measurements_Init()
 {
     controller_link.viewMeasurements = [this] { View_Msr(); };
+    // A sample from each reply that brought the block: no request of its own.
+    connect(&controller_link, &ControllerLink::measurementsPolled, this,
+            [this] { trend_recorder.add(QDateTime::currentMSecsSinceEpoch(), controller_data); });
+    connect(&controller_link, &ControllerLink::identified, this, [this] {
+        trend_recorder.setController(controller_data.modelName() + QLatin1Char('/') + controller_data.serialNumber());
+    });
+    if (auto *tab = findChild<QWidget *>(QStringLiteral("msr_trend_tab"))) {
+        trend_view = new TrendView(trend_recorder, tab);
+        tab->layout()->addWidget(trend_view);
+    }
 }
 
 void MainWindow::View_Msr()

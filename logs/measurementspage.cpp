@@ -7,7 +7,9 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace MeasurementsPage {
 namespace {
@@ -28,7 +30,7 @@ const Placement kPlacement[] = {
     {1, 1, 1, 1, 3},   // power
     {1, 2, 1, 1, 2},   // energy and power factor
     {2, 0, 1, 3, 5},   // sensors
-    {0, 0, 1, 1, 4},   // mains voltages
+    {0, 0, 1, 1, 8},   // mains voltages, one row: the page keeps its height with the tab bar
     {0, 1, 1, 1, 1},   // mains frequency
 };
 
@@ -95,22 +97,46 @@ QGroupBox *sideGroup(int side, QWidget *parent)
 
 void Build_Measurements_Page(QWidget *measurements_tab)
 {
-    auto *page = new QVBoxLayout(measurements_tab);
-    page->setContentsMargins(10, 6, 10, 6);
+    auto *outer = new QVBoxLayout(measurements_tab);
+    outer->setContentsMargins(4, 2, 4, 4);
+    outer->setSpacing(0);
+
+    // The values and the trend chart of the same recording, one page each;
+    // the start button rides in the tab bar so it is at hand on both.
+    auto *tabs = new QTabWidget(measurements_tab);
+    tabs->setObjectName(QStringLiteral("msr_tabWidget"));
+    tabs->setDocumentMode(true);
+    outer->addWidget(tabs);
+
+    auto *values = new QWidget(tabs);
+    values->setObjectName(QStringLiteral("msr_values_tab"));
+    tabs->addTab(values, tr("Значения"));
+    auto *page = new QVBoxLayout(values);
+    page->setContentsMargins(6, 6, 6, 2);
     page->setSpacing(6);
-
-    page->addWidget(sideGroup(0, measurements_tab));
-
-    // Mains beside the start button, which keeps to the right.
-    auto *bottom = new QHBoxLayout;
-    bottom->setSpacing(12);
-    bottom->addWidget(sideGroup(1, measurements_tab), 1);
-    auto *start = new QPushButton(Measurements::startText(), measurements_tab);
-    start->setObjectName(QStringLiteral("msr_start_pushButton"));
-    start->setMinimumWidth(140);
-    bottom->addWidget(start, 0, Qt::AlignBottom);
-    page->addLayout(bottom);
+    page->addWidget(sideGroup(0, values));
+    page->addWidget(sideGroup(1, values));
     page->addStretch(1);
+
+    // Filled by the window with the chart of its recording.
+    auto *trend = new QWidget(tabs);
+    trend->setObjectName(QStringLiteral("msr_trend_tab"));
+    tabs->addTab(trend, tr("График"));
+    auto *trendLayout = new QVBoxLayout(trend);
+    trendLayout->setContentsMargins(0, 0, 0, 0);
+
+    auto *corner = new QWidget(tabs);
+    auto *cornerLayout = new QHBoxLayout(corner);
+    cornerLayout->setContentsMargins(0, 0, 2, 2);
+    auto *start = new QPushButton(Measurements::startText(), corner);
+    start->setObjectName(QStringLiteral("msr_start_pushButton"));
+    // Wide enough for either text, so the corner never cuts one off.
+    const QFontMetrics fm = start->fontMetrics();
+    start->setMinimumWidth(std::max({140, fm.horizontalAdvance(Measurements::startText()) + 24,
+                                     fm.horizontalAdvance(Measurements::stopText()) + 24}));
+    cornerLayout->addWidget(start);
+    tabs->setCornerWidget(corner, Qt::TopRightCorner);
+    tabs->setCurrentIndex(0);
 }
 
 } // namespace MeasurementsPage

@@ -177,6 +177,10 @@ void ControllerLink::onStatusPoll()
 {
     if (msr_view_active && viewMeasurements)
         viewMeasurements();
+    // What the reply held, not what the view wants now: the view may have been
+    // switched on while a status block poll was under way.
+    if (engine.mb_start_addr == kMeasureStart && engine.mb_size == kMeasureSize)
+        emit measurementsPolled();
     emit statusPolled();
     engine.pollRestart();
     engine.mb_sts = ExchangeEngine::Idle;

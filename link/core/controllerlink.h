@@ -85,6 +85,9 @@ signals:
     void firmwareRefused();
     // State 5 ended the connection sequence; polling runs again.
     void passwordChecked(bool matched);
+    // State 4 stored a poll of the measurement block (input 101..160); comes
+    // before statusPolled(). The trend recording takes its samples from here.
+    void measurementsPolled();
     // State 4 stored a poll reply; polling runs again.
     void statusPolled();
     // State 11: the clock registers were written; the clock command is scheduled.

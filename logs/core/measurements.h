@@ -21,6 +21,8 @@ struct Field {
     int group;                // index into groups()
     Format format;
     double (*value)(const ControllerData &);
+    const char *name;         // stands alone outside its group: chart, exports
+    const char *unit;         // display unit; empty for none
 };
 
 struct Group {
@@ -38,6 +40,16 @@ const Field *find(const QString &objectName);
 
 QString format(double value, Format format);
 QString text(const Field &field, const ControllerData &data);
+// The value in display units (tenths divided by 10).
+double displayValue(double value, Format format);
+// "Генератор U L1-N (В)": name, then the unit in brackets when there is one.
+QString heading(const Field &field);
+
+// One CSV line of all fields: the time stamp, then every field as the page shows it.
+QStringList csvHeader();   // "Время", then every heading
+QStringList csvRow(qint64 msecsSinceEpoch, const ControllerData &data);
+// Local time with its offset and milliseconds: "2026-12-14T09:14:15.123+03:00".
+QString isoTime(qint64 msecsSinceEpoch);
 
 QString pageTitle();     // "Измерения"
 QString startText();     // "Запустить"
