@@ -33,36 +33,9 @@ Sample bareLoop(QModbusClient &client, QVector<quint16> &values)
     QElapsedTimer wall;
     const double cpu0 = cpuSeconds();
     wall.start();
-    QEventLoop loop;
-    int address = 1001;
-    bool failed = false;
-    std::function<void()> next = [&] {
-        QModbusReply *reply = client.sendReadRequest(
-            QModbusDataUnit(QModbusDataUnit::HoldingRegisters, address, 1), 10);
-        if (!reply) {
-            failed = true;
-            loop.quit();
-            return;
-        }
-        QObject::connect(reply, &QModbusReply::finished, &loop, [&, reply] {
-            reply->deleteLater();
-            if (reply->error() != QModbusDevice::NoError) {
-                failed = true;
-                loop.quit();
-                return;
-            }
-            values[address - 1001] = reply->result().value(0);
-            if (++address > 1777)
-                loop.quit();
-            else
-                next();
-        });
-    };
-    next();
-    loop.exec();
+    s.ok = Bench::bareReadLoop(client, 10, 1001, 1777, &values);
     s.wall = wall.nsecsElapsed() / 1e9;
     s.cpu = cpuSeconds() - cpu0;
-    s.ok = !failed;
     return s;
 }
 

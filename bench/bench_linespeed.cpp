@@ -98,34 +98,11 @@ Run bareLoop(EngineRig &rig, int baud)
     const int logged = rig.simRequests().size();
     QElapsedTimer t;
     t.start();
-    QEventLoop loop;
-    int address = RegisterMap::kSettingsFirst;
-    bool failed = false;
-    std::function<void()> next = [&] {
-        QModbusReply *reply = rig.client.sendReadRequest(
-            QModbusDataUnit(QModbusDataUnit::HoldingRegisters, address, 1), rig.engine.mb_server_address);
-        if (!reply) {
-            failed = true;
-            loop.quit();
-            return;
-        }
-        QObject::connect(reply, &QModbusReply::finished, &loop, [&, reply] {
-            reply->deleteLater();
-            if (reply->error() != QModbusDevice::NoError) {
-                failed = true;
-                loop.quit();
-            } else if (++address > RegisterMap::kSettingsLast) {
-                loop.quit();
-            } else {
-                next();
-            }
-        });
-    };
-    next();
-    loop.exec();
+    const bool ok = Bench::bareReadLoop(rig.client, rig.engine.mb_server_address, RegisterMap::kSettingsFirst,
+                                        RegisterMap::kSettingsLast);
     Run r;
     r.seconds = t.nsecsElapsed() / 1e9;
-    r.ok = !failed;
+    r.ok = ok;
     r.model = modelOf(rig.simRequests().mid(logged), baud);
     return r;
 }

@@ -53,31 +53,7 @@ Sample measure(Body body)
 // Each reply sends the next request, as tightly as a client can chain them.
 bool bareLoop(QModbusClient &client)
 {
-    QEventLoop loop;
-    int address = 1001;
-    bool failed = false;
-    std::function<void()> next = [&] {
-        QModbusReply *reply = client.sendReadRequest(QModbusDataUnit(QModbusDataUnit::HoldingRegisters, address, 1), 10);
-        if (!reply) {
-            failed = true;
-            loop.quit();
-            return;
-        }
-        QObject::connect(reply, &QModbusReply::finished, &loop, [&, reply] {
-            reply->deleteLater();
-            if (reply->error() != QModbusDevice::NoError) {
-                failed = true;
-                loop.quit();
-            } else if (++address > 1777) {
-                loop.quit();
-            } else {
-                next();
-            }
-        });
-    };
-    next();
-    loop.exec();
-    return !failed;
+    return Bench::bareReadLoop(client, 10, 1001, 1777);
 }
 
 bool engineReadAll(EngineRig &rig)

@@ -1,6 +1,9 @@
 #pragma once
 // Timing helpers shared by the benchmarks.
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QModbusClient>
+#include <QModbusReply>
 #include <QVector>
 
 #include <algorithm>
@@ -8,6 +11,43 @@
 #include <functional>
 
 namespace Bench {
+
+// Holding registers first..last, one a request, each reply sending the next, as
+// tightly as a client can chain them: the floor of every read-all figure. The
+// values land in *values (index 0 = first) when given. False on a failed reply.
+inline bool bareReadLoop(QModbusClient &client, int server, int first, int last,
+                         QVector<quint16> *values = nullptr)
+{
+    QEventLoop loop;
+    int address = first;
+    bool failed = false;
+    std::function<void()> next = [&] {
+        QModbusReply *reply = client.sendReadRequest(
+            QModbusDataUnit(QModbusDataUnit::HoldingRegisters, address, 1), server);
+        if (!reply) {
+            failed = true;
+            loop.quit();
+            return;
+        }
+        QObject::connect(reply, &QModbusReply::finished, &loop, [&, reply] {
+            reply->deleteLater();
+            if (reply->error() != QModbusDevice::NoError) {
+                failed = true;
+                loop.quit();
+                return;
+            }
+            if (values && address - first < values->size())
+                (*values)[address - first] = reply->result().value(0);
+            if (++address > last)
+                loop.quit();
+            else
+                next();
+        });
+    };
+    next();
+    loop.exec();
+    return !failed;
+}
 
 // The middle value; 0 for none.
 inline double median(QVector<double> v)
