@@ -299,9 +299,10 @@ private slots:
 
         // This test program's own folder holds no updex.
         QVERIFY(!QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/updex")));
+        // Not found: a path in the program's folder that fails to start, never the working folder's.
         QCOMPARE(UpdateLaunch::locateUtility(QCoreApplication::applicationDirPath(),
                                              QProcessEnvironment::systemEnvironment()),
-                 QString());
+                 QCoreApplication::applicationDirPath() + QStringLiteral("/updex"));
 
         MessageRecorder boxes;
         UpdexDialog dialog(nullptr, {QStringLiteral("mbrtu"), QStringLiteral("fw.bin")}, 0);

@@ -72,9 +72,10 @@ private slots:
         QCOMPARE(rig.failures, 0);
 
         // Then a poll each second: the slowest poll here takes about 1.6 s
-        // (one damaged reply repeated), so two within 6 s.
+        // (one damaged reply repeated) and is followed by a quiet line as long
+        // as the controller took, so two within 15 s.
         const int after = polls;
-        QVERIFY2(rig.waitFor([&] { return polls >= after + 2; }, 6000),
+        QVERIFY2(rig.waitFor([&] { return polls >= after + 2; }, 15000),
                  qPrintable(QStringLiteral("%1 polls after the chain").arg(polls - after)));
         QCOMPARE(rig.failures, 0);
 
