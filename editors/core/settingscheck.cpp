@@ -60,6 +60,20 @@ qint16 realValue(SettingsModel &model, int address)
     return item ? item->value : 0;
 }
 
+// One conflict: the refused setting first, then the ones already holding what it claims.
+template <typename AddressOf>
+Conflict conflictOf(Conflict::Kind kind, const Result &r, SettingsModel &model, int address, AddressOf addressOf)
+{
+    Conflict c;
+    c.kind = kind;
+    c.code = r.conflict;
+    c.message = r.message;
+    c.parameters << parameterAt(model, address);
+    for (const qint16 *h : r.holders)
+        c.parameters << parameterAt(model, addressOf(h));
+    return c;
+}
+
 } // namespace
 
 Parameter parameterAt(SettingsModel &model, int address)
@@ -117,16 +131,8 @@ QVector<Conflict> checkImage(SettingsModel &model, const std::optional<QString> 
                 continue;
             *table.refs[i] = realValue(model, table.addresses[i]);
             const Result r = Verify_Relay(table.refs[i], mode, outs.refs, driver.refs, alarm.refs);
-            if (r.conflict == NoConflict)
-                continue;
-            Conflict c;
-            c.kind = Conflict::Relay;
-            c.code = r.conflict;
-            c.message = r.message;
-            c.parameters << parameterAt(model, table.addresses[i]);
-            for (const qint16 *h : r.holders)
-                c.parameters << parameterAt(model, addressOf(h));
-            conflicts << c;
+            if (r.conflict != NoConflict)
+                conflicts << conflictOf(Conflict::Relay, r, model, table.addresses[i], addressOf);
         }
     };
     // Protections before devices: protections may share a relay, so a device
@@ -146,16 +152,9 @@ QVector<Conflict> checkImage(SettingsModel &model, const std::optional<QString> 
             continue;
         *inputs.refs[i] = realValue(model, inputs.addresses[i]);
         const Result r = Verify_Bin_Inputs(i, inputs.refs[i], inputs.refs, contact);
-        if (r.conflict == NoConflict)
-            continue;
-        Conflict c;
-        c.kind = Conflict::Input;
-        c.code = r.conflict;
-        c.message = r.message;
-        c.parameters << parameterAt(model, inputs.addresses[i]);
-        for (const qint16 *h : r.holders)
-            c.parameters << parameterAt(model, inputs.addresses[inputs.indexOf(h)]);
-        conflicts << c;
+        if (r.conflict != NoConflict)
+            conflicts << conflictOf(Conflict::Input, r, model, inputs.addresses[i],
+                                    [&](const qint16 *h) { return inputs.addresses[inputs.indexOf(h)]; });
     }
 
     if (modelName) {
