@@ -4,15 +4,21 @@
 //   bench_soak idle [SECONDS]    (default 3600) an unanswered identification,
 //                                then the open port with noise on the line at
 //                                960 bytes a second (9600 baud, full), the
-//                                status timer ticking once a second
-//   bench_soak readall [COUNT]   (default 100) read all settings COUNT times
-//                                in the window, with the settings table
+//                                status poll running once a second
+//   bench_soak readall [COUNT] [untraced] [blocks]
+//                                (default 100) read all settings COUNT times
+//                                in the window, with the settings table;
+//                                "untraced" pauses the traffic record, whose
+//                                ring of the last 100,000 exchanges otherwise
+//                                grows by one event per request until full;
+//                                "blocks" reads by blocks
 #include "app/messagebox.h"
 #include "tests/windowsupport.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -85,8 +91,16 @@ int idle(int seconds)
         std::fprintf(stderr, "bench_soak: the identification did not fail as expected\n");
         return 1;
     }
-    // One tick a second, as the polling would; it finds nothing connected.
-    w.status_timer->start(1000);
+    // One poll a second for the whole run. The status timer stops itself when
+    // its poll finds nothing connected, so a timer of the bench drives its slot.
+    int polls = 0;
+    const quint64 sentBefore = w.traffic_recorder.sinceClear().requests;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &w, [&w, &polls] {
+        ++polls;
+        w.VTAN_Read_Status();
+    });
+    poll.start(1000);
     runFor(2000);
     report("after the failed connection");
     const int step = qMax(1, seconds / 6);
@@ -94,11 +108,26 @@ int idle(int seconds)
         runFor(qint64(qMin(step, seconds - done)) * 1000);
         report(qPrintable(QStringLiteral("after %1 s of noise").arg(qMin(done + step, seconds))));
     }
+    std::printf("polls: %d, requests sent meanwhile: %llu\n", polls,
+                static_cast<unsigned long long>(w.traffic_recorder.sinceClear().requests - sentBefore));
     Msg::setHandler(nullptr);
     return 0;
 }
 
-int readAll(int count)
+// Bytes the traffic ring holds: its slots in use and their register values
+// (a QVector's block: header plus values, as malloc rounds it).
+qint64 ringBytes(const TrafficRecorder &r)
+{
+    const QContiguousCache<TrafficEvent> &ring = r.events();
+    qint64 bytes = qint64(ring.count()) * qint64(sizeof(TrafficEvent));
+    for (int i = ring.firstIndex(); i <= ring.lastIndex(); ++i) {
+        const qint64 block = 24 + 2 * qint64(ring.at(i).values.capacity());
+        bytes += qMax<qint64>(32, (block + 8 + 15) / 16 * 16);
+    }
+    return bytes;
+}
+
+int readAll(int count, bool untraced, bool blocks)
 {
     SimHarness sim;
     if (!sim.isReady()) {
@@ -116,6 +145,8 @@ int readAll(int count)
     }
     w.settings_table_created = true;
     w.Create_Settings_Table();
+    w.traffic_recorder.setPaused(untraced);
+    w.engine.setBlockReading(blocks);
     auto once = [&w] {
         w.ui->read_all_settings->trigger();
         return waitIdle(w, 120000) && w.settings_status_label->text() == LinkText::settingsRead();
@@ -136,6 +167,9 @@ int readAll(int count)
     }
     if (count > 1)
         std::printf("growth per read all: %.1f KiB\n", double(statusKb("VmRSS") - before) / (count - 1));
+    std::printf("traffic ring: %d events kept (%llu requests), about %.0f KiB\n", w.traffic_recorder.events().count(),
+                static_cast<unsigned long long>(w.traffic_recorder.sinceClear().requests),
+                double(ringBytes(w.traffic_recorder)) / 1024);
     Msg::setHandler(nullptr);
     return 0;
 }
@@ -150,8 +184,11 @@ int main(int argc, char **argv)
     const int n = argc > 2 ? qMax(1, atoi(argv[2])) : 0;
     if (mode == QLatin1String("idle"))
         return idle(n > 0 ? n : 3600);
+    QByteArrayList words;
+    for (int i = 3; i < argc; ++i)
+        words << QByteArray(argv[i]);
     if (mode == QLatin1String("readall"))
-        return readAll(n > 0 ? n : 100);
-    std::fprintf(stderr, "usage: bench_soak idle [SECONDS] | readall [COUNT]\n");
+        return readAll(n > 0 ? n : 100, words.contains("untraced"), words.contains("blocks"));
+    std::fprintf(stderr, "usage: bench_soak idle [SECONDS] | readall [COUNT [untraced] [blocks]]\n");
     return 2;
 }
