@@ -5,6 +5,7 @@
 #include "messagebox.h"
 #include "editors/core/pagebindings.h"
 #include "link/core/pagewrites.h"
+#include "model/modelsupport.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -85,16 +86,16 @@ void MainWindow::Page_Choice_Edited(int binding, int index)
     case AnalogKind:
         Update_Ain_Page(b.position);
         // A stored contact function takes part again: it must not clash with another input.
-        if (item->value == kAnalogContactKind)
+        if (item->value == AssignChecks::kAinContactKind)
             Verify_Bin_Inputs(AssignChecks::kBinInputCount + b.position,
-                              settings.itemByAddress(AssignChecks::kInputFunctionAddresses[AssignChecks::kBinInputCount + b.position]));
+                              settings.itemByAddress(AssignChecks::inputFunctionAddresses()[AssignChecks::kBinInputCount + b.position]));
         break;
     case WorkModeSwitch:
         Update_Presence_Breaker();
         break;
     case EngineFeedback:
         if (mpuRefused(item->value, controller_connected, controller_data.modelName())) {
-            item->value = kFrequencyCode;
+            item->value = ModelSupport::kFrequencyInput;
             if (combo)
                 combo->setCurrentIndex(0);
             Msg::critical(this, QStringLiteral("Ошибка"), mpuRefusedText());
@@ -125,14 +126,14 @@ void MainWindow::Page_Button_Clicked(const QString &button)
 
 void MainWindow::Update_Presence_Breaker()
 {
-    const GlobalVar::s_parametr_item *mode = settings.itemByAddress(kWorkModeAddress);
+    const GlobalVar::s_parametr_item *mode = settings.itemByAddress(workModeAddress());
     if (auto *box = form_index.find<QWidget *>(QLatin1String(kPresenceBreakerBox)))
         box->setEnabled(mode && mode->value == kStandAloneMode);
 }
 
 void MainWindow::Update_Ain_Page(int input)
 {
-    const GlobalVar::s_parametr_item *kind = settings.itemByAddress(AssignChecks::kAinKindAddresses[input]);
+    const GlobalVar::s_parametr_item *kind = settings.itemByAddress(AssignChecks::ainKindAddresses()[input]);
     const AnalogEnabling e = analogEnabling(kind ? kind->value : 0);
     const auto &t = bindings();
     for (int i = 0; i < t.size(); ++i) {

@@ -150,11 +150,8 @@ void MainWindow::Setup_Parametr_Dispatcher(GlobalVar::s_param_info param_info)
     num_param_info.unit = param_info.unit;
     num_param_info.number = param_info.number;
     num_param_info.address = param_info.address;
-    switch (param_info.type) {
-    case Catalogue::Tenths: num_param_info.step = 0.1; num_param_info.decimals = 1; break;
-    case Catalogue::Hundredths: num_param_info.step = 0.01; num_param_info.decimals = 2; break;
-    default: num_param_info.step = 1.0; num_param_info.decimals = 0; break;
-    }
+    num_param_info.step = ValueFormat::stepOfKind(param_info.type);
+    num_param_info.decimals = ValueFormat::decimalsOfKind(param_info.type);
     emit send_num_param(num_param_info);
     num_param_dialog->setModal(true);
     num_param_dialog->show();

@@ -89,15 +89,15 @@ QString key(const char *section, const char *group = nullptr, const char *subgro
 QWidget *valueWidget(const Binding &b, QWidget *parent)
 {
     QWidget *w = nullptr;
-    switch (b.storage) {
-    case Whole: {
+    switch (b.kind) {
+    case Catalogue::Integer: {
         auto *spin = new QSpinBox(parent);
         spin->setRange(int(b.min), int(b.max));
         w = spin;
         break;
     }
-    case Tenths:
-    case Hundredths: {
+    case Catalogue::Tenths:
+    case Catalogue::Hundredths: {
         auto *spin = new QDoubleSpinBox(parent);
         spin->setDecimals(decimals(b));
         spin->setSingleStep(step(b));
@@ -105,7 +105,7 @@ QWidget *valueWidget(const Binding &b, QWidget *parent)
         w = spin;
         break;
     }
-    case Choice: {
+    case Catalogue::Choice: {
         auto *combo = new QComboBox(parent);
         for (const QString &item : choiceList(b.list).items)
             combo->addItem(tr(item.toUtf8().constData()));

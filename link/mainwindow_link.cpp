@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include "link/core/modbusrtuclient.h"
+#include "model/modelsupport.h"
 #include <QPointer>
 #include <QStatusBar>
 
@@ -20,8 +21,8 @@ struct CorrectedCombo {
     const char *combo;
 };
 const CorrectedCombo kCorrectedCombos[] = {
-    {166, "Engine_FB_Type"},   // 2592
-    {590, "s_8001"},           // 8001
+    {ModelSupport::kMpuSlot, "Engine_FB_Type"},
+    {ModelSupport::kPmSlot, "s_8001"},
 };
 
 class WindowLinkHost : public ExchangeHost

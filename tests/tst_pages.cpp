@@ -65,7 +65,7 @@ void unlock(MainWindow &w)
 // No relay carries an engine function (the built-in settings give five relays one).
 void freeRelays(MainWindow &w)
 {
-    for (int address : AssignChecks::kRelayFunctionAddresses)
+    for (int address : AssignChecks::relayFunctionAddresses())
         w.settings.itemByAddress(address)->value = AssignChecks::kNoRelayFunction;
 }
 
@@ -92,7 +92,6 @@ private slots:
 
     void bindingsAgainstCatalogue()
     {
-        const int kindOf[] = {Catalogue::Integer, Catalogue::Tenths, Catalogue::Hundredths, Catalogue::Choice};
         QSet<QString> names;
         QSet<int> addresses;
         for (const Binding &b : bindings()) {
@@ -103,11 +102,9 @@ private slots:
             addresses.insert(b.address);
             const int slot = Catalogue::slotOfAddress(b.address);
             QVERIFY2(slot >= 0, qPrintable(w));
-            const int row = Catalogue::rowOfSlot(slot);
-            QVERIFY2(b.pageOnly == (row < 0), qPrintable(w));
-            if (row >= 0)
-                QVERIFY2(Catalogue::rowTable()[row].type == kindOf[b.storage], qPrintable(w));
-            if (b.storage == Choice) {
+            // A choice setting has a list, a number has none.
+            QVERIFY2((b.kind == Catalogue::Choice) == (b.list != NoList), qPrintable(w));
+            if (b.kind == Catalogue::Choice) {
                 // The list covers exactly the setting's codes.
                 const Catalogue::Slot &s = Catalogue::slotTable()[slot];
                 const ChoiceList &l = choiceList(b.list);
@@ -137,21 +134,21 @@ private slots:
         int relays = 0, inputs = 0, devices = 0;
         for (const Binding &b : bindings()) {
             if (b.behaviour == RelayEngineFunction) {
-                QCOMPARE(b.address, AssignChecks::kRelayFunctionAddresses[b.position]);
+                QCOMPARE(b.address, AssignChecks::relayFunctionAddresses()[b.position]);
                 ++relays;
             } else if (b.behaviour == BinInputFunction) {
-                QCOMPARE(b.address, AssignChecks::kInputFunctionAddresses[b.position]);
+                QCOMPARE(b.address, AssignChecks::inputFunctionAddresses()[b.position]);
                 ++inputs;
             } else if (b.behaviour == AnalogContactFunction) {
-                QCOMPARE(b.address, AssignChecks::kInputFunctionAddresses[AssignChecks::kBinInputCount + b.position]);
+                QCOMPARE(b.address, AssignChecks::inputFunctionAddresses()[AssignChecks::kBinInputCount + b.position]);
                 ++inputs;
             } else if (b.behaviour == RelayDevice) {
-                const auto *end = std::end(AssignChecks::kRelayDriverAddresses);
-                QVERIFY2(std::find(std::begin(AssignChecks::kRelayDriverAddresses), end, b.address) != end, b.widget);
+                const auto end = std::end(AssignChecks::relayDriverAddresses());
+                QVERIFY2(std::find(std::begin(AssignChecks::relayDriverAddresses()), end, b.address) != end, b.widget);
                 ++devices;
             } else if (b.behaviour == RelayProtection) {
-                const auto *end = std::end(AssignChecks::kRelayAlarmAddresses);
-                QVERIFY2(std::find(std::begin(AssignChecks::kRelayAlarmAddresses), end, b.address) != end, b.widget);
+                const auto end = std::end(AssignChecks::relayAlarmAddresses());
+                QVERIFY2(std::find(std::begin(AssignChecks::relayAlarmAddresses()), end, b.address) != end, b.widget);
             }
         }
         QCOMPARE(relays, 8);
@@ -223,25 +220,25 @@ private slots:
             auto *box = child<QGroupBox>(w, groupBoxName(b));
             QVERIFY2(box, qPrintable(name));
             QCOMPARE(box->title(), QString::fromUtf8(b.title));
-            switch (b.storage) {
-            case Whole: {
+            switch (b.kind) {
+            case Catalogue::Integer: {
                 auto *s = child<QSpinBox>(w, name);
                 QVERIFY2(s && s->parent() == box, qPrintable(name));
                 QCOMPARE(s->minimum(), int(b.min));
                 QCOMPARE(s->maximum(), int(b.max));
                 break;
             }
-            case Tenths:
-            case Hundredths: {
+            case Catalogue::Tenths:
+            case Catalogue::Hundredths: {
                 auto *s = child<QDoubleSpinBox>(w, name);
                 QVERIFY2(s && s->parent() == box, qPrintable(name));
-                QCOMPARE(s->decimals(), b.storage == Tenths ? 1 : 2);
+                QCOMPARE(s->decimals(), b.kind == Catalogue::Tenths ? 1 : 2);
                 QCOMPARE(s->singleStep(), 0.1);
                 QCOMPARE(s->minimum(), b.min);
                 QCOMPARE(s->maximum(), b.max);
                 break;
             }
-            case Choice: {
+            case Catalogue::Choice: {
                 auto *c = child<QComboBox>(w, name);
                 QVERIFY2(c && c->parent() == box, qPrintable(name));
                 QStringList items;
@@ -372,16 +369,16 @@ private slots:
         MainWindow w;
         w.Window_Data_Init();
         for (const Binding &b : bindings()) {
-            if (b.storage == Choice)
+            if (b.kind == Catalogue::Choice)
                 continue;
-            w.settings.itemByAddress(b.address)->value = qint16(b.storage == Whole ? b.max : b.max * (b.storage == Tenths ? 10 : 100));
+            w.settings.itemByAddress(b.address)->value = qint16(b.kind == Catalogue::Integer ? b.max : b.max * (b.kind == Catalogue::Tenths ? 10 : 100));
         }
         w.Window_Data_Init();
         for (const Binding &b : bindings()) {
-            if (b.storage == Choice)
+            if (b.kind == Catalogue::Choice)
                 continue;
             auto *s = child<QAbstractSpinBox>(w, b.widget);
-            const double v = b.storage == Whole ? qobject_cast<QSpinBox *>(s)->value()
+            const double v = b.kind == Catalogue::Integer ? qobject_cast<QSpinBox *>(s)->value()
                                                 : qobject_cast<QDoubleSpinBox *>(s)->value();
             QVERIFY2(qFuzzyCompare(v, b.max), b.widget);
         }
@@ -776,7 +773,7 @@ private slots:
         MainWindow w;
         unlock(w);
         for (int k = 0; k < AssignChecks::kAinCount; ++k)
-            w.settings.itemByAddress(AssignChecks::kAinKindAddresses[k])->value = 55;   // RMI
+            w.settings.itemByAddress(AssignChecks::ainKindAddresses()[k])->value = 55;   // RMI
         w.Window_Data_Init();
         for (const DialogButton &d : dialogButtons()) {
             auto *button = child<QPushButton>(w, d.button);
