@@ -128,6 +128,29 @@ private slots:
             QVERIFY2(PageWrites::indexOf(QString::fromLatin1(wb.button)) >= 0, wb.button);
     }
 
+    void everyPageSettingIsWrittenByItsPage()
+    {
+        // A widget added to a page without its register in the page's write
+        // would be shown and edited but never reach the controller.
+        QHash<QString, QString> pageOf;
+        for (const Section &sec : sections())
+            pageOf.insert(QString::fromLatin1(sec.objectName), QString::fromLatin1(sec.page));
+        for (const Binding &b : bindings()) {
+            const QString section = QString::fromLatin1(b.section);
+            const WriteButton *button = nullptr;
+            for (const WriteButton &wb : writeButtons())
+                if (pageOf.value(section) == QLatin1String(wb.page)
+                    && (!wb.section || section == QLatin1String(wb.section)))
+                    button = &wb;
+            QVERIFY2(button, b.widget);
+            const PageWrite &write = PageWrites::table().at(PageWrites::indexOf(QString::fromLatin1(button->button)));
+            const bool written = write.form == PageWrite::Block
+                                     ? b.address >= write.start() && b.address < write.start() + write.size
+                                     : write.registers.contains(b.address);
+            QVERIFY2(written, b.widget);
+        }
+    }
+
     void bindingsOfTheRelayAndInputChecks()
     {
         // The boxes that run a check edit the settings the check tables hold.
