@@ -1,6 +1,8 @@
 #pragma once
 // The controller's built-in parameter catalogue: image slots, all-settings rows
-// and choice texts. Static data; built once on first use.
+// and choice texts. The one description of every parameter; the register map,
+// the page bindings and the assignment checks take their facts from here.
+// Static data; built once on first use.
 #include <QString>
 #include <QStringList>
 #include <QVector>

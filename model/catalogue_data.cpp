@@ -1,5 +1,7 @@
-// The controller's parameter catalogue as constant tables. Values, limits are
-// raw: tenths x10, hundredths x100, choices are indexes into kChoices.
+// The controller's parameter catalogue as constant tables: each parameter is
+// described once, with its slot, holding address, kind, unit, default, limits,
+// number, name and check. Values, limits are raw: tenths x10, hundredths x100,
+// choices are indexes into kChoices.
 // Families that repeat (protection groups, analog inputs 6..10, discrete
 // inputs, relays, priorities, load thresholds, PID coefficients) are held once
 // and expanded by their rules in build().

@@ -1,5 +1,6 @@
 #include "editors/core/assignchecks.h"
 
+#include "editors/core/protectinfo.h"
 #include "model/catalogue.h"
 #include "model/settingsmodel.h"
 
@@ -65,7 +66,7 @@ const std::array<int, kAinCount> &ainKindAddresses()
     static const auto t = [] {
         QVector<int> a;
         for (int k = 0; k < kAinCount; ++k)
-            a << Catalogue::addressOfNumber(QString::number(4001 + 200 * k));
+            a << ProtectInfo::ainKindAddress(ProtectInfo::kFirstAin + k);
         return toTable<kAinCount>(a, "analog input kinds");
     }();
     return t;

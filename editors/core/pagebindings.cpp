@@ -698,7 +698,7 @@ bool pageOnly(const Binding &b)
 
 int decimals(const Binding &b)
 {
-    return b.kind == Catalogue::Choice ? 0 : ValueFormat::decimalsOfKind(b.kind);
+    return ValueFormat::decimalsOfKind(b.kind);
 }
 
 double step(const Binding &b)
