@@ -488,4 +488,8 @@ private:
     void Save_Settings_File(const QString &file_name);
 
     void makeDisplayFieldsReadOnly();
+
+    // ---- all-settings table ----
+    // Column widths its line heights were last measured at in full.
+    QVector<int> settings_table_widths;
 };

@@ -64,6 +64,17 @@ void MainWindow::Update_Settings_Table()
     table->blockSignals(true);
     const auto &rows = settings.rows();
     const int n = qMin(rows.size(), table->rowCount());
+    // What columns 3 to 5 showed: only a line whose cells changed can need
+    // another height, and measuring every wrapped line is most of a refresh.
+    struct Shown {
+        QString text;
+        QFont font;
+    };
+    QVector<Shown> before(3 * n);
+    for (int i = 0; i < n; ++i)
+        for (int c = 0; c < 3; ++c)
+            if (const QTableWidgetItem *cell = table->item(i, 3 + c))
+                before[3 * i + c] = {cell->text(), cell->font()};
     for (int i = 0; i < n; ++i) {
         auto *value = new QTableWidgetItem;
         auto *min = new QTableWidgetItem;
@@ -93,7 +104,27 @@ void MainWindow::Update_Settings_Table()
         }
     }
     table->blockSignals(false);
-    table->resizeRowsToContents();
+    QVector<int> changed;
+    for (int i = 0; i < n; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            const QTableWidgetItem *cell = table->item(i, 3 + c);
+            const Shown &was = before.at(3 * i + c);
+            if (was.text.isNull() || !cell || cell->text() != was.text || cell->font() != was.font) {
+                changed << i;
+                break;
+            }
+        }
+    }
+    QVector<int> widths;
+    for (int c = 0; c < table->columnCount(); ++c)
+        widths << table->columnWidth(c);
+    if (changed.size() == n || widths != settings_table_widths) {
+        table->resizeRowsToContents();
+        settings_table_widths = widths;
+    }
+    else
+        for (int i : changed)
+            table->resizeRowToContents(i);
 }
 
 void MainWindow::Set_Parametr_Dispatcher(QTableWidgetItem *p_item_value, QTableWidgetItem *p_item_min,

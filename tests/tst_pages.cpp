@@ -304,6 +304,37 @@ private slots:
         QCOMPARE(child<QComboBox>(w, "Relay45")->count(), 12);
     }
 
+    // A page's sections get their places in its columns when the page is
+    // first shown: on every page, opened for the first time, they lie side by
+    // side or one below the other, none over another.
+    void sectionsPlacedWhenShown()
+    {
+        MainWindow w;
+        unlock(w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (const Page &p : pages()) {
+            auto *tabs = child<QTabWidget>(w, p.tabs);
+            QWidget *page = child<QWidget>(w, p.objectName);
+            QVERIFY2(tabs && page, p.objectName);
+            if (tabs->indexOf(page) < 0)
+                continue;   // a reserved page, taken out of its tabs
+            w.ui->tabWidget->setCurrentWidget(tabs == w.ui->tabWidget_2 ? w.ui->settings_tab : w.ui->pm_tab);
+            tabs->setCurrentWidget(page);
+            QList<QGroupBox *> shown;
+            for (const Section &sec : sections())
+                if (!std::strcmp(sec.page, p.objectName))
+                    if (auto *box = child<QGroupBox>(w, sec.objectName); box && !box->isHidden())
+                        shown << box;
+            for (int i = 0; i < shown.size(); ++i) {
+                QVERIFY2(!shown[i]->geometry().isEmpty(), shown[i]->objectName().toLatin1().constData());
+                for (int j = i + 1; j < shown.size(); ++j)
+                    QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()),
+                             qPrintable(shown[i]->objectName() + QStringLiteral(" over ") + shown[j]->objectName()));
+            }
+        }
+    }
+
     void reservedBoxesHidden()
     {
         MainWindow w;
