@@ -36,6 +36,11 @@ class CompareDialog;
 namespace SettingsFile { struct Result; }
 class SettingsCheckDialog;
 class TrafficMonitor;
+class ProtectionUi;
+class UpdateUi;
+class CountersUi;
+class MeasurementsUi;
+class LogsUi;
 
 class MainWindow : public QMainWindow
 {
@@ -130,55 +135,20 @@ public:
     // The all-settings table on the row of an image slot.
     void Show_Parametr(int slot);
 
-    // ---- counters ----
-    // Engine states 12 and 13: the counter read.
-    CounterExchange counter_exchange{engine};
-    void Counters_Init();          // the read's signals to the page, once at construction
-    void Counters_Data_Init();     // page refresh: fields to 0, offset boxes from the settings
-    void Show_Counter(const Counters::Field &field);
-    void Export_Counters();        // the shown counters as CSV
-    void Store_Counter_Offset(const char *spinBox, int value);
-
-    // ---- measurements ----
-    void Measurements_Init();      // the status poll shows the values while the view is on
-    void Msr_Data_Init();          // page refresh: fields to 0
-    // Every poll of the measurement block adds a sample; another controller clears it.
-    TrendRecorder trend_recorder;
-    TrendView *trend_view = nullptr;   // the "График" page of the measurements tab
-
-    // ---- logs ----
-    // Engine states 14 and 15: the event and alarm log reads.
-    LogReader log_reader{engine, controller_data};
-    void Logs_Init();   // a finished read rebuilds its table, once at construction
-    void Create_Log_Table(LogBook::Log log);
-    void Export_Log_Table(LogBook::Log log);   // the shown table as CSV
+    // ---- counters, measurements, logs ----
+    CountersUi &counters() { return *counters_ui; }
+    MeasurementsUi &measurements() { return *measurements_ui; }
+    LogsUi &logs() { return *logs_ui; }
 
     // ---- protection ----
     // The protection dialog and the analog input dialog, created once and
-    // reused. The settings pages' buttons open them through these calls.
+    // reused. The settings pages' buttons open them through protections().
     ProtectSetup *protect_setup_dialog = nullptr;
     AinSetupRMI *ain_setup_dialog = nullptr;
-    GlobalVar::s_protect_info_item protect_info_item;   // filled before the protection dialog opens
-    AinSetupRMI::s_AIN_settings ain_rmi_settings;       // filled before the analog input dialog opens
-    GlobalVar::s_parametr_item prot_spare_item;         // absent fields of a protection; in no block
-    // Opens the protection dialog (non-blocking, modal) for the protection
-    // group whose first parameter number is firstNumber: a button named
-    // s_NNNN_... opens the group starting at NNNN + 1 ("1001" for
-    // s_1000_lv1_pushButton, "2041" for s_2040_pushButton, "3061" for
-    // s_3060_pushButton). The button's object name itself is taken too.
-    // Returns false, opening nothing, for anything else.
-    bool Open_Protection(const QString &firstNumber);
-    // The record Open_Protection sends for that group; false when unknown.
-    bool Protect_Info_Of(const QString &firstNumber, GlobalVar::s_protect_info_item &info);
-    // Opens the analog input dialog (non-blocking, modal) for input 6..10, the
-    // "Настройка" button of that input; false, opening nothing, outside 6..10.
-    bool Open_Ain_Setup(int input);
-    // The record Open_Ain_Setup sends for that input; false outside 6..10.
-    bool Ain_Info_Of(int input, AinSetupRMI::s_AIN_settings &info);
     // Stores the record, sends it to the dialog and shows the dialog.
     void Prepare_Protect_Info(const GlobalVar::s_protect_info_item &info);
     void Prepare_AIN_Info(const AinSetupRMI::s_AIN_settings &info);
-    void Protect_Init();   // the dialogs' signals, once at construction
+    ProtectionUi &protections() { return *protection_ui; }
 
     // ---- pages ----
     // The themed settings pages (PageBindings): the page widgets by binding
@@ -216,9 +186,7 @@ public:
     bool Write_Settings_Report(const QString &path);
 
     // ---- update ----
-    // The update utility's command line, built when a firmware file is chosen.
-    QStringList update_arguments;
-    bool update_retry_pending = false;   // one retry while the engine is busy, however many clicks
+    UpdateUi &updater() { return *update_ui; }
 
 signals:
     void send_num_param(GlobalVar::s_num_param_info num_param);
@@ -266,6 +234,8 @@ public slots:
     void Update_Bin_Inputs();
 
     // ---- link ----
+    void on_connect_triggered();
+    void on_disconnect_triggered();
     void MB_Mas_Init();
     void VTAN_Read_Status();
     void VTAN_Error_Handler();
@@ -300,7 +270,6 @@ private slots:
     void on_version_triggered();
 
     // ---- link ----
-    void on_connect_triggered();
     void on_read_all_settings_triggered();
     void on_write_all_settings_triggered();
     void on_check_settings_triggered();
@@ -322,7 +291,6 @@ private slots:
     void on_save_as_triggered();
 
     // ---- connection ----
-    void on_disconnect_triggered();
     void on_settings_triggered();
     void on_set_clock_triggered();
     void on_traffic_monitor_triggered();
@@ -488,4 +456,11 @@ private:
     void Save_Settings_File(const QString &file_name);
 
     void makeDisplayFieldsReadOnly();
+
+    // Each subsystem's window side, with the state it owns.
+    std::unique_ptr<ProtectionUi> protection_ui;
+    std::unique_ptr<UpdateUi> update_ui;
+    std::unique_ptr<CountersUi> counters_ui;
+    std::unique_ptr<MeasurementsUi> measurements_ui;
+    std::unique_ptr<LogsUi> logs_ui;
 };

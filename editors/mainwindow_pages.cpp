@@ -2,6 +2,9 @@
 // image, storing every edit at once, their write buttons and the buttons that
 // open the protection and analog input dialogs. All driven by PageBindings.
 #include "mainwindow.h"
+#include "editors/mainwindow_protect.h"
+#include "logs/mainwindow_counters.h"
+#include "logs/mainwindow_measurements.h"
 #include "messagebox.h"
 #include "editors/core/pagebindings.h"
 #include "link/core/pagewrites.h"
@@ -116,9 +119,9 @@ void MainWindow::Page_Button_Clicked(const QString &button)
         if (button != QLatin1String(d.button))
             continue;
         if (d.target == DialogButton::AnalogInput)
-            Open_Ain_Setup(6 + d.input);
+            protections().Open_Ain_Setup(6 + d.input);
         else
-            Open_Protection(protectionFirstNumber(button));
+            protections().Open_Protection(protectionFirstNumber(button));
         return;
     }
 }
@@ -188,8 +191,8 @@ void MainWindow::Window_Data_Init()
     Update_Presence_Breaker();
     for (int k = 0; k < AssignChecks::kAinCount; ++k)
         Update_Ain_Page(k);
-    Counters_Data_Init();
-    Msr_Data_Init();
+    counters().Counters_Data_Init();
+    measurements().Msr_Data_Init();
 }
 
 // ---- slots named after their widgets ----

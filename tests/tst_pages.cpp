@@ -3,6 +3,7 @@
 // the reserved boxes, the special widgets, the write buttons and the dialog
 // buttons; one page write against vtan-sim.
 #include "mainwindow.h"
+#include "editors/mainwindow_protect.h"
 #include "mainwindow_form.h"
 #include "editors/ainsetuprmi.h"
 #include "editors/core/pagebindings.h"
@@ -766,8 +767,8 @@ private slots:
         unlock(w);
         child<QPushButton>(w, button)->click();
         QVERIFY(w.protect_setup_dialog->isVisible());
-        QCOMPARE(w.protect_info_item.mb_start_address_prot, block);
-        QCOMPARE(w.protect_info_item.mb_size_prot, size);
+        QCOMPARE(w.protections().protectInfo().mb_start_address_prot, block);
+        QCOMPARE(w.protections().protectInfo().mb_size_prot, size);
         w.protect_setup_dialog->hide();
     }
 
@@ -786,7 +787,7 @@ private slots:
                                                                    : static_cast<QDialog *>(w.ain_setup_dialog);
             QVERIFY2(dialog->isVisible(), d.button);
             if (d.target == DialogButton::AnalogInput)
-                QCOMPARE(w.ain_rmi_settings.mb_start_address_config_rmi, 1261 + 38 * d.input);
+                QCOMPARE(w.protections().ainInfo().mb_start_address_config_rmi, 1261 + 38 * d.input);
             dialog->hide();
         }
     }

@@ -7,6 +7,7 @@
 #include "link/core/controllerlink.h"
 #include "linksupport.h"
 #include "mainwindow.h"
+#include "update/mainwindow_update.h"
 #include "mainwindow_form.h"
 #include "simharness.h"
 #include "testsupport.h"
@@ -361,7 +362,7 @@ private slots:
         trigger();
         QCOMPARE(files.requests.size(), 2);
         QCOMPARE(files.requests[1].dir, QStringLiteral("/tmp/fw dir/a.bin"));
-        QCOMPARE(w->update_arguments, (QStringList{"mbrtu", "--mb-port=ttyNOPE0"} + fixedTail("/tmp/fw dir/a.bin")));
+        QCOMPARE(w->updater().arguments(), (QStringList{"mbrtu", "--mb-port=ttyNOPE0"} + fixedTail("/tmp/fw dir/a.bin")));
     }
 
     // Against vtan-sim: command 26 goes out, the port is free while the utility
