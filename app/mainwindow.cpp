@@ -9,6 +9,9 @@
 #include "logs/mainwindow_counters.h"
 #include "logs/mainwindow_logs.h"
 #include "logs/mainwindow_measurements.h"
+#include "files/mainwindow_files.h"
+#include "editors/mainwindow_pages.h"
+#include "link/mainwindow_link.h"
 #include "link/password.h"
 #include "link/settingsdialog.h"
 #include "i18n/qttranslationswitch.h"
@@ -57,11 +60,14 @@ MainWindow::MainWindow(QWidget *parent)
     , counters_ui(std::make_unique<CountersUi>(*this))
     , measurements_ui(std::make_unique<MeasurementsUi>(*this))
     , logs_ui(std::make_unique<LogsUi>(*this))
+    , files_ui(std::make_unique<FilesUi>(*this))
+    , pages_ui(std::make_unique<PagesUi>(*this))
+    , link_ui(std::make_unique<LinkUi>(*this))
 {
     initResources();
     Relay_Tables_Init();
     ui->setupUi(this);
-    Create_MB_Master();
+    link_ui->Create_MB_Master();
 
     // Only texts made after this follow the language: the form above is Russian.
     QtTranslationSwitch::instance();
@@ -109,12 +115,12 @@ MainWindow::MainWindow(QWidget *parent)
     connect(this, SIGNAL(send_case_param(GlobalVar::s_num_param_info)), case_param_dialog, SLOT(recieve_case_param(GlobalVar::s_num_param_info)));
     connect(status_timer, SIGNAL(timeout()), this, SLOT(VTAN_Read_Status()));
     connect(error_timer, SIGNAL(timeout()), this, SLOT(VTAN_Error_Handler()));
-    Connection_Init();
+    link_ui->Connection_Init();
     logs_ui->Logs_Init();
     counters_ui->Counters_Init();
     measurements_ui->Measurements_Init();
-    Pages_Init();
-    Review_Init();
+    pages_ui->Pages_Init();
+    files_ui->Review_Init();
     Settings_Check_Init();
 
     mb_server_address = 0;

@@ -41,6 +41,9 @@ class UpdateUi;
 class CountersUi;
 class MeasurementsUi;
 class LogsUi;
+class FilesUi;
+class PagesUi;
+class LinkUi;
 
 class MainWindow : public QMainWindow
 {
@@ -70,7 +73,6 @@ public:
     int &mb_sts = engine.mb_sts;
     int &reg_list_pos = engine.reg_list_pos;
     ModbusRtuClient *mb_master = nullptr;
-    std::unique_ptr<ExchangeHost> link_host;   // the engine's window side
     // Access gate of every operation that needs the controller: connected
     // ("Контроллер не подключен"), then password accepted ("Отказано в доступе.
     // Введите пароль" and the password dialog). Shows the refusal, returns false.
@@ -92,13 +94,9 @@ public:
     SettingsDialog *settings_dialog = nullptr;
     Password *password_dialog = nullptr;
     void MB_Port_Connect();
-    void Connection_Init();   // the link's signals to the window, once at construction
 
-    // ---- traffic monitor ----
-    // Every request and its outcome since start-up (ring of the last 100,000)
-    // and the link statistics; the "Монитор обмена" window shows them.
-    TrafficRecorder traffic_recorder;
-    TrafficMonitor *traffic_monitor_window = nullptr;   // made when first opened
+    // The window's side of the link, with the traffic record.
+    LinkUi &link() { return *link_ui; }
 
     // ---- frame ----
     Ui::MainWindow *ui = nullptr;
@@ -151,39 +149,12 @@ public:
     ProtectionUi &protections() { return *protection_ui; }
 
     // ---- pages ----
-    // The themed settings pages (PageBindings): the page widgets by binding
-    // index; every edit is stored at once, the write buttons send a page.
-    QVector<QWidget *> page_widgets;
-    void Pages_Init();   // the widgets without a slot of their own get one generic connection
-    GlobalVar::s_parametr_item *Page_Item(int binding);
-    void Page_Value_Edited(int binding, double value);
-    void Page_Choice_Edited(int binding, int index);
-    void Page_Button_Clicked(const QString &button);
-    void Fill_Page_Widget(int binding);
-    void Update_Presence_Breaker();
-    void Update_Ain_Page(int input);   // 0..4: enabling and contact function box
+    // The themed settings pages: every edit is stored at once, the write
+    // buttons send a page.
+    PagesUi &pages() { return *pages_ui; }
 
-    // ---- review ----
-    // Search and filter above the all-settings table, the compare window and
-    // the settings report ("Сравнить настройки..." and "Отчет о настройках..."
-    // under "Файл").
-    SettingsFilterBar *settings_filter = nullptr;
-    CompareDialog *compare_dialog = nullptr;       // made on first use, then reused
-    QAction *compare_settings = nullptr;
-    QAction *settings_report = nullptr;
-    QString review_file;                           // last settings file opened or saved
-    void Review_Init();
-    // Marks values that differ from the factory defaults and hides the rows
-    // the search and filter leave out; the end of every table refresh.
-    void Review_Table_Refresh();
-    // Reads a settings file with the checks and refusal messages of "Открыть";
-    // false when refused. Nothing of the settings changes.
-    bool Read_Settings_File(const QString &file_name, SettingsFile::Result &result, bool remember = false);
-    // Takes these rows' values from a file's values into the settings, as
-    // loading the file would; refused like loading without access.
-    bool Take_Settings_Values(const QVector<int> &rows, const QVector<qint16> &fileValues);
-    QString Report_Source() const;
-    bool Write_Settings_Report(const QString &path);
+    // ---- files and review ----
+    FilesUi &files() { return *files_ui; }
 
     // ---- update ----
     UpdateUi &updater() { return *update_ui; }
@@ -236,6 +207,8 @@ public slots:
     // ---- link ----
     void on_connect_triggered();
     void on_disconnect_triggered();
+    void on_enter_password_triggered();   // password dialog; grants access on a match
+    void Set_Time_Command();
     void MB_Mas_Init();
     void VTAN_Read_Status();
     void VTAN_Error_Handler();
@@ -274,16 +247,10 @@ private slots:
     void on_write_all_settings_triggered();
     void on_check_settings_triggered();
     void on_block_reading_toggled(bool on);   // "Быстрое чтение блоками", remembered
-    void on_enter_password_triggered();   // password dialog; grants access on a match
 
     // ---- all-settings table ----
     void on_settingstableWidget_cellDoubleClicked(int row, int column);
     void on_tabWidget_2_tabBarClicked(int index);
-
-    // ---- review ----
-    void Open_Compare_Window();
-    void Make_Settings_Report();
-    void Compare_File_Wanted();
 
     // ---- files ----
     void on_open_triggered();
@@ -295,7 +262,6 @@ private slots:
     void on_set_clock_triggered();
     void on_traffic_monitor_triggered();
     void on_return_to_default_settings_triggered();
-    void Set_Time_Command();
 
     // ---- control tab ----
     void on_Genset_Start_Button_clicked();
@@ -339,7 +305,7 @@ private slots:
     void on_read_alarm_log_triggered();
 
     // ---- pages ----
-    // Each stores its setting, then runs its check (editors/mainwindow_pages.cpp).
+    // Each stores its setting, then runs its check (PagesUi).
     void on_Engine_FB_Type_currentIndexChanged(int index);
     void on_s_6021_work_mode_activated(int index);
     void on_Bin_in12_activated(int index);
@@ -444,16 +410,9 @@ private slots:
     void Write_Firware();
 
 private:
-    // ---- link ----
-    void Create_MB_Master();   // the Modbus client, right after the form
-
     // ---- checks ----
     void Relay_Tables_Init();
     void Verify_Input_Position(int num_input);
-
-    // ---- files ----
-    bool Files_Access_Gate();
-    void Save_Settings_File(const QString &file_name);
 
     void makeDisplayFieldsReadOnly();
 
@@ -463,4 +422,7 @@ private:
     std::unique_ptr<CountersUi> counters_ui;
     std::unique_ptr<MeasurementsUi> measurements_ui;
     std::unique_ptr<LogsUi> logs_ui;
+    std::unique_ptr<FilesUi> files_ui;
+    std::unique_ptr<PagesUi> pages_ui;
+    std::unique_ptr<LinkUi> link_ui;
 };

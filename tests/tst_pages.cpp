@@ -4,6 +4,7 @@
 // buttons; one page write against vtan-sim.
 #include "mainwindow.h"
 #include "editors/mainwindow_protect.h"
+#include "editors/mainwindow_pages.h"
 #include "mainwindow_form.h"
 #include "editors/ainsetuprmi.h"
 #include "editors/core/pagebindings.h"
@@ -503,7 +504,7 @@ private slots:
         QFETCH(double, value);
         QFETCH(int, raw);
         MainWindow w;
-        w.Page_Value_Edited(indexOf(widget), value);
+        w.pages().Page_Value_Edited(indexOf(widget), value);
         QCOMPARE(int(itemOf(w, widget)->value), raw);
     }
 
