@@ -111,7 +111,6 @@ public:
     // ---- parameter dialogs ----
     SetNumParam *num_param_dialog = nullptr;
     SetCaseParam *case_param_dialog = nullptr;
-    GlobalVar::s_num_param_info num_param_info;   // filled before each dialog opens
 
     // ---- checks ----
     GlobalVar::s_parametr_item *check_item = nullptr;
@@ -126,12 +125,8 @@ public:
     static bool isRelayCheck(CheckOperation op);
     // The whole settings set: assignments, and the model checks while connected.
     SettingsCheckDialog *settings_check_dialog = nullptr;
-    void Settings_Check_Init();
-    QVector<SettingsCheck::Conflict> Check_Settings();
     // Before "Записать": true when the set has no conflict or the user writes anyway.
     bool Confirm_Write_All();
-    // The all-settings table on the row of an image slot.
-    void Show_Parametr(int slot);
 
     // ---- counters, measurements, logs ----
     CountersUi &counters() { return *counters_ui; }
@@ -410,7 +405,14 @@ private slots:
     void Write_Firware();
 
 private:
+    // ---- parameter dialogs ----
+    GlobalVar::s_num_param_info num_param_info;   // filled before each dialog opens
+
     // ---- checks ----
+    void Settings_Check_Init();
+    QVector<SettingsCheck::Conflict> Check_Settings();
+    // The all-settings table on the row of an image slot.
+    void Show_Parametr(int slot);
     void Relay_Tables_Init();
     void Verify_Input_Position(int num_input);
 

@@ -47,6 +47,18 @@ void PagesUi::Pages_Init()
                     [this, i](double value) { Page_Value_Edited(i, value); });
         }
     }
+    // Buttons without a slot named after them (the slots keep the window's own
+    // names) reach the same handler through the tables.
+    QStringList buttons;
+    for (const DialogButton &d : dialogButtons())
+        buttons << QString::fromLatin1(d.button);
+    for (const PageWrite &p : PageWrites::table())
+        buttons << QString::fromLatin1(p.button);
+    for (const QString &name : buttons) {
+        auto *button = w.form_index.find<QPushButton *>(name);
+        if (button && !hasSlot(&w, QStringLiteral("on_%1_clicked()").arg(name)))
+            connect(button, &QPushButton::clicked, this, [this, name] { Page_Button_Clicked(name); });
+    }
 }
 
 GlobalVar::s_parametr_item *PagesUi::Page_Item(int binding)
