@@ -1,19 +1,17 @@
 #pragma once
 // The application's one window. It owns the settings model, the controller link,
-// every dialog, both timers and the status-bar labels. Subsystem slots live in
-// mainwindow_*.cpp files beside the subsystem they belong to.
+// every dialog, both timers and the status-bar labels, and keeps the names the
+// rest of the system uses. Each subsystem's window side is a small class of its
+// own (LinkUi, PagesUi, ProtectionUi, FilesUi, LogsUi, CountersUi,
+// MeasurementsUi, UpdateUi) in the mainwindow_*.h/.cpp files beside the
+// subsystem; the window's slots forward to them.
 #include "editors/ainsetuprmi.h"
 #include "editors/core/assignchecks.h"
 #include "editors/core/settingscheck.h"
 #include "link/core/controllerlink.h"
 #include "formconnect.h"
 #include "link/core/exchangeengine.h"
-#include "link/core/trafficrecorder.h"
 #include "link/core/modbusrtuclient.h"
-#include "logs/core/logreader.h"
-#include "logs/core/counters.h"
-#include "logs/core/measurements.h"
-#include "logs/core/trendrecorder.h"
 #include "model/globalvar.h"
 #include "model/settingsmodel.h"
 
@@ -30,12 +28,7 @@ class ProtectSetup;
 class SetNumParam;
 class SettingsDialog;
 class SetCaseParam;
-class TrendView;
-class SettingsFilterBar;
-class CompareDialog;
-namespace SettingsFile { struct Result; }
 class SettingsCheckDialog;
-class TrafficMonitor;
 class ProtectionUi;
 class UpdateUi;
 class CountersUi;

@@ -1,6 +1,7 @@
 // Measurements slots of the main window: switching the measurements view on
 // and off and showing the values each status poll brings.
 #include "logs/mainwindow_measurements.h"
+#include "logs/core/measurements.h"
 #include "mainwindow.h"
 #include "mainwindow_form.h"
 

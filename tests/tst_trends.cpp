@@ -4,6 +4,7 @@
 // page, and vtan-cli monitor with its rows and its end on a lost link.
 #include "mainwindow.h"
 #include "logs/mainwindow_measurements.h"
+#include "logs/core/measurements.h"
 #include "mainwindow_form.h"
 #include "clisupport.h"
 #include "csvsupport.h"
