@@ -9,7 +9,7 @@
 #include "editors/core/assignchecks.h"
 #include "editors/core/settingscheck.h"
 #include "link/core/controllerlink.h"
-#include "formconnect.h"
+#include "app/formconnect.h"
 #include "link/core/exchangeengine.h"
 #include "link/core/modbusrtuclient.h"
 #include "model/globalvar.h"

@@ -2,11 +2,11 @@
 // image, storing every edit at once, their write buttons and the buttons that
 // open the protection and analog input dialogs. All driven by PageBindings.
 #include "editors/mainwindow_pages.h"
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 #include "editors/mainwindow_protect.h"
 #include "logs/mainwindow_counters.h"
 #include "logs/mainwindow_measurements.h"
-#include "messagebox.h"
+#include "app/messagebox.h"
 #include "editors/core/pagebindings.h"
 #include "link/core/pagewrites.h"
 

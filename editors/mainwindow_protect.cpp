@@ -1,7 +1,7 @@
 // The protection dialog and the analog input dialog, window side: the records
 // they are opened with and the connections made at construction.
 #include "editors/mainwindow_protect.h"
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 
 #include "editors/core/protectinfo.h"
 #include "editors/protectsetup.h"

@@ -1,7 +1,7 @@
 // All-settings table: one read-only line per catalogue row.
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 #include "files/mainwindow_files.h"
-#include "mainwindow_form.h"
+#include "app/mainwindow_form.h"
 #include "editors/setcaseparam.h"
 #include "editors/setnumparam.h"
 

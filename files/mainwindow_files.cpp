@@ -1,8 +1,8 @@
 // Settings files: open, save and save as from the "Файл" menu.
 #include "files/mainwindow_files.h"
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "messagebox.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
+#include "app/messagebox.h"
 
 #include "files/core/settingsfile.h"
 #include "files/filedialog.h"

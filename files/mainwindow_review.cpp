@@ -1,9 +1,9 @@
 // Reviewing settings: search and filter in the all-settings table, the compare
 // window and the settings report.
 #include "files/mainwindow_files.h"
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "messagebox.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
+#include "app/messagebox.h"
 
 #include "files/comparedialog.h"
 #include "files/core/settingsfile.h"

@@ -2,9 +2,9 @@
 // disconnecting, identification and polling, the password dialog, the clock
 // and the return to factory settings. The sequence itself runs in ControllerLink.
 #include "link/mainwindow_link.h"
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "messagebox.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
+#include "app/messagebox.h"
 #include "link/password.h"
 #include "link/settingsdialog.h"
 

@@ -2,9 +2,9 @@
 // engine (status bar, boxes, progress dialog, settings table) and the slots
 // under the system's names, each a call into the engine.
 #include "link/mainwindow_link.h"
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "messagebox.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
+#include "app/messagebox.h"
 #include "link/core/portconfig.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // "Монитор обмена" (Сервис menu): the traffic monitor window.
 #include "link/mainwindow_link.h"
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 #include "link/trafficmonitor.h"
 
 void LinkUi::Show_Traffic_Monitor()

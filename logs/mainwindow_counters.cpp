@@ -1,9 +1,9 @@
 // Counters slots of the main window: reading the counters, the offset
 // settings and their write, and erasing the counters in the controller.
 #include "logs/mainwindow_counters.h"
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "messagebox.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
+#include "app/messagebox.h"
 #include "files/core/csvwriter.h"
 #include "files/exportdialog.h"
 

@@ -1,8 +1,8 @@
 // Event and alarm logs on the "Журналы" page: the two read actions, the table
 // rebuild after a whole log has arrived, and the time and date digits.
 #include "logs/mainwindow_logs.h"
-#include "mainwindow.h"
-#include "mainwindow_form.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
 #include "logs/logspage.h"
 #include "files/core/csvwriter.h"
 #include "files/exportdialog.h"

@@ -2,8 +2,8 @@
 // and off and showing the values each status poll brings.
 #include "logs/mainwindow_measurements.h"
 #include "logs/core/measurements.h"
-#include "mainwindow.h"
-#include "mainwindow_form.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
 
 #include "logs/trendview.h"
 

@@ -3,9 +3,9 @@
 // input's three protections.
 #include "editors/ainsetuprmi.h"
 #include "editors/protectsetup.h"
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 #include "editors/mainwindow_protect.h"
-#include "testsupport.h"
+#include "tests/testsupport.h"
 
 #include <QApplication>
 #include <QComboBox>

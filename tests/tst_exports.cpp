@@ -1,15 +1,15 @@
 // CSV exports of the logs and the counters as the pages show them, the CSV
 // writer's quoting, the export folder kept in the configuration file, and a
 // failed write that says so and leaves nothing behind.
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 #include "logs/mainwindow_logs.h"
 #include "logs/mainwindow_counters.h"
-#include "mainwindow_form.h"
-#include "csvsupport.h"
-#include "linksupport.h"
-#include "simharness.h"
-#include "testsupport.h"
-#include "windowsupport.h"
+#include "app/mainwindow_form.h"
+#include "tests/csvsupport.h"
+#include "tests/linksupport.h"
+#include "tests/simharness.h"
+#include "tests/testsupport.h"
+#include "tests/windowsupport.h"
 #include "files/core/csvwriter.h"
 #include "files/core/exportfile.h"
 #include "logs/logspage.h"

@@ -1,7 +1,7 @@
 // Main window frame: actions, menus, tool bar, tabs, status bar, start-up state.
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "testsupport.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
+#include "tests/testsupport.h"
 #include "link/core/pagewrites.h"
 
 #include <QMetaMethod>

@@ -2,18 +2,18 @@
 // filling from the settings image, edits stored into the records, choice codes,
 // the reserved boxes, the special widgets, the write buttons and the dialog
 // buttons; one page write against vtan-sim.
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 #include "editors/mainwindow_protect.h"
 #include "editors/mainwindow_pages.h"
-#include "mainwindow_form.h"
+#include "app/mainwindow_form.h"
 #include "editors/ainsetuprmi.h"
 #include "editors/core/pagebindings.h"
 #include "editors/protectsetup.h"
 #include "link/core/pagewrites.h"
 #include "model/catalogue.h"
-#include "linksupport.h"
-#include "testsupport.h"
-#include "windowsupport.h"
+#include "tests/linksupport.h"
+#include "tests/testsupport.h"
+#include "tests/windowsupport.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

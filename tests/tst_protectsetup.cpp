@@ -3,12 +3,12 @@
 // vtan-sim, the block write that "Записать" starts.
 #include "editors/core/protectinfo.h"
 #include "editors/protectsetup.h"
-#include "linksupport.h"
-#include "mainwindow.h"
+#include "tests/linksupport.h"
+#include "app/mainwindow.h"
 #include "editors/mainwindow_protect.h"
-#include "simharness.h"
-#include "testsupport.h"
-#include "windowsupport.h"
+#include "tests/simharness.h"
+#include "tests/testsupport.h"
+#include "tests/windowsupport.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -6,14 +6,14 @@
 #include "files/core/settingsfile.h"
 #include "files/filedialog.h"
 #include "files/settingsfilterbar.h"
-#include "filesupport.h"
-#include "linksupport.h"
-#include "mainwindow.h"
+#include "tests/filesupport.h"
+#include "tests/linksupport.h"
+#include "app/mainwindow.h"
 #include "files/mainwindow_files.h"
-#include "mainwindow_form.h"
-#include "settingsfixture.h"
-#include "testsupport.h"
-#include "windowsupport.h"
+#include "app/mainwindow_form.h"
+#include "tests/settingsfixture.h"
+#include "tests/testsupport.h"
+#include "tests/windowsupport.h"
 
 #include <QComboBox>
 #include <QLabel>

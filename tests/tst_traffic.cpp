@@ -2,16 +2,16 @@
 // vtan-sim and its faults: what is recorded, in which order, with which
 // outcome, the statistics, the ring's bound, the masked password, the
 // window's list, filter and files.
-#include "clisupport.h"
-#include "enginerig.h"
+#include "tests/clisupport.h"
+#include "tests/enginerig.h"
 #include "link/core/trafficrecorder.h"
 #include "link/trafficmonitor.h"
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 #include "link/mainwindow_link.h"
-#include "mainwindow_form.h"
+#include "app/mainwindow_form.h"
 #include "files/filedialog.h"
-#include "testsupport.h"
-#include "windowsupport.h"
+#include "tests/testsupport.h"
+#include "tests/windowsupport.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -2,16 +2,16 @@
 // (fields, units, window, pause, clearing), against vtan-sim one sample per
 // poll without a request of its own, the CSV and PNG exports matching the
 // page, and vtan-cli monitor with its rows and its end on a lost link.
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 #include "logs/mainwindow_measurements.h"
 #include "logs/core/measurements.h"
-#include "mainwindow_form.h"
-#include "clisupport.h"
-#include "csvsupport.h"
-#include "linksupport.h"
-#include "simharness.h"
-#include "testsupport.h"
-#include "windowsupport.h"
+#include "app/mainwindow_form.h"
+#include "tests/clisupport.h"
+#include "tests/csvsupport.h"
+#include "tests/linksupport.h"
+#include "tests/simharness.h"
+#include "tests/testsupport.h"
+#include "tests/windowsupport.h"
 #include "logs/core/trendrecorder.h"
 #include "logs/trendview.h"
 

@@ -5,15 +5,15 @@
 // vtan-sim with a scripted stand-in for the utility.
 #include "files/filedialog.h"
 #include "link/core/controllerlink.h"
-#include "linksupport.h"
-#include "mainwindow.h"
+#include "tests/linksupport.h"
+#include "app/mainwindow.h"
 #include "update/mainwindow_update.h"
-#include "mainwindow_form.h"
-#include "simharness.h"
-#include "testsupport.h"
+#include "app/mainwindow_form.h"
+#include "tests/simharness.h"
+#include "tests/testsupport.h"
 #include "update/core/updatelaunch.h"
 #include "update/updexdialog.h"
-#include "updexfake.h"
+#include "tests/updexfake.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,8 +1,8 @@
 // Firmware update launch: the window's side of it. The utility runs in
 // UpdexDialog; the command line and the remembered file come from the core.
 #include "update/mainwindow_update.h"
-#include "mainwindow.h"
-#include "messagebox.h"
+#include "app/mainwindow.h"
+#include "app/messagebox.h"
 #include "files/filedialog.h"
 #include "update/core/updatelaunch.h"
 #include "update/updexdialog.h"
