@@ -1,7 +1,7 @@
 // Relay and input assignment checks of the main window: thin wrappers that run
 // the shared checks, show their message and refresh the page boxes.
-#include "mainwindow.h"
-#include "messagebox.h"
+#include "app/mainwindow.h"
+#include "app/messagebox.h"
 
 #include <QComboBox>
 

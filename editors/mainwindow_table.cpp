@@ -1,6 +1,7 @@
 // All-settings table: one read-only line per catalogue row.
-#include "mainwindow.h"
-#include "mainwindow_form.h"
+#include "app/mainwindow.h"
+#include "files/mainwindow_files.h"
+#include "app/mainwindow_form.h"
 #include "editors/setcaseparam.h"
 #include "editors/setnumparam.h"
 
@@ -84,7 +85,7 @@ void MainWindow::Update_Settings_Table()
         table->setItem(i, 4, min);
         table->setItem(i, 5, max);
     }
-    Review_Table_Refresh();
+    files_ui->Review_Table_Refresh();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->blockSignals(false);
     QVector<qint16> shown(n);

@@ -2,16 +2,18 @@
 // filling from the settings image, edits stored into the records, choice codes,
 // the reserved boxes, the special widgets, the write buttons and the dialog
 // buttons; one page write against vtan-sim.
-#include "mainwindow.h"
-#include "mainwindow_form.h"
+#include "app/mainwindow.h"
+#include "editors/mainwindow_protect.h"
+#include "editors/mainwindow_pages.h"
+#include "app/mainwindow_form.h"
 #include "editors/ainsetuprmi.h"
 #include "editors/core/pagebindings.h"
 #include "editors/protectsetup.h"
 #include "link/core/pagewrites.h"
 #include "model/catalogue.h"
-#include "linksupport.h"
-#include "testsupport.h"
-#include "windowsupport.h"
+#include "tests/linksupport.h"
+#include "tests/testsupport.h"
+#include "tests/windowsupport.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -553,7 +555,7 @@ private slots:
         QFETCH(double, value);
         QFETCH(int, raw);
         MainWindow w;
-        w.Page_Value_Edited(indexOf(widget), value);
+        w.pages().Page_Value_Edited(indexOf(widget), value);
         QCOMPARE(int(itemOf(w, widget)->value), raw);
     }
 
@@ -817,8 +819,8 @@ private slots:
         unlock(w);
         child<QPushButton>(w, button)->click();
         QVERIFY(w.protect_setup_dialog->isVisible());
-        QCOMPARE(w.protect_info_item.mb_start_address_prot, block);
-        QCOMPARE(w.protect_info_item.mb_size_prot, size);
+        QCOMPARE(w.protections().protectInfo().mb_start_address_prot, block);
+        QCOMPARE(w.protections().protectInfo().mb_size_prot, size);
         w.protect_setup_dialog->hide();
     }
 
@@ -837,7 +839,7 @@ private slots:
                                                                    : static_cast<QDialog *>(w.ain_setup_dialog);
             QVERIFY2(dialog->isVisible(), d.button);
             if (d.target == DialogButton::AnalogInput)
-                QCOMPARE(w.ain_rmi_settings.mb_start_address_config_rmi, 1261 + 38 * d.input);
+                QCOMPARE(w.protections().ainInfo().mb_start_address_config_rmi, 1261 + 38 * d.input);
             dialog->hide();
         }
     }

@@ -4,10 +4,10 @@
 #include "editors/core/assignchecks.h"
 #include "editors/core/settingscheck.h"
 #include "editors/settingscheckdialog.h"
-#include "linksupport.h"
+#include "tests/linksupport.h"
 #include "model/settingsmodel.h"
-#include "testsupport.h"
-#include "windowsupport.h"
+#include "tests/testsupport.h"
+#include "tests/windowsupport.h"
 
 #include <QTreeWidget>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // All-settings table: static columns, formatted values, refresh rules.
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "testsupport.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
+#include "tests/testsupport.h"
 
 #include <QtTest>
 #include <cstring>
