@@ -1,4 +1,4 @@
-#include "formconnect.h"
+#include "app/formconnect.h"
 
 #include <QMetaMethod>
 #include <QVector>

@@ -1,9 +1,17 @@
-#include "mainwindow.h"
-#include "messagebox.h"
-#include "mainwindow_form.h"
+#include "app/mainwindow.h"
+#include "app/messagebox.h"
+#include "app/mainwindow_form.h"
 #include "editors/setcaseparam.h"
 #include "editors/setnumparam.h"
 #include "editors/protectsetup.h"
+#include "editors/mainwindow_protect.h"
+#include "update/mainwindow_update.h"
+#include "logs/mainwindow_counters.h"
+#include "logs/mainwindow_logs.h"
+#include "logs/mainwindow_measurements.h"
+#include "files/mainwindow_files.h"
+#include "editors/mainwindow_pages.h"
+#include "link/mainwindow_link.h"
 #include "link/password.h"
 #include "link/settingsdialog.h"
 #include "i18n/qttranslationswitch.h"
@@ -47,11 +55,19 @@ QString MainWindow::versionText() { return QStringLiteral("3.005"); }
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , ui(new Ui::MainWindow)
+    , protection_ui(std::make_unique<ProtectionUi>(*this))
+    , update_ui(std::make_unique<UpdateUi>(*this))
+    , counters_ui(std::make_unique<CountersUi>(*this))
+    , measurements_ui(std::make_unique<MeasurementsUi>(*this))
+    , logs_ui(std::make_unique<LogsUi>(*this))
+    , files_ui(std::make_unique<FilesUi>(*this))
+    , pages_ui(std::make_unique<PagesUi>(*this))
+    , link_ui(std::make_unique<LinkUi>(*this))
 {
     initResources();
     Relay_Tables_Init();
     ui->setupUi(this);
-    Create_MB_Master();
+    link_ui->Create_MB_Master();
 
     // Only texts made after this follow the language: the form above is Russian.
     QtTranslationSwitch::instance();
@@ -92,19 +108,19 @@ MainWindow::MainWindow(QWidget *parent)
     ui->statusBar->addPermanentWidget(spacer2, 0);
     ui->statusBar->addPermanentWidget(controller_status_label, 0);
 
-    Protect_Init();
+    protection_ui->Protect_Init();
     connect(num_param_dialog, SIGNAL(send_mb_write_num_param(int,int)), this, SLOT(recieve_mb_write_num_param(int,int)));
     connect(case_param_dialog, SIGNAL(send_mb_write_case_param(int,int)), this, SLOT(recieve_mb_write_case_param(int,int)));
     connect(this, SIGNAL(send_num_param(GlobalVar::s_num_param_info)), num_param_dialog, SLOT(recieve_num_param(GlobalVar::s_num_param_info)));
     connect(this, SIGNAL(send_case_param(GlobalVar::s_num_param_info)), case_param_dialog, SLOT(recieve_case_param(GlobalVar::s_num_param_info)));
     connect(status_timer, SIGNAL(timeout()), this, SLOT(VTAN_Read_Status()));
     connect(error_timer, SIGNAL(timeout()), this, SLOT(VTAN_Error_Handler()));
-    Connection_Init();
-    Logs_Init();
-    Counters_Init();
-    Measurements_Init();
-    Pages_Init();
-    Review_Init();
+    link_ui->Connection_Init();
+    logs_ui->Logs_Init();
+    counters_ui->Counters_Init();
+    measurements_ui->Measurements_Init();
+    pages_ui->Pages_Init();
+    files_ui->Review_Init();
     Settings_Check_Init();
 
     mb_server_address = 0;

@@ -1,19 +1,17 @@
 #pragma once
 // The application's one window. It owns the settings model, the controller link,
-// every dialog, both timers and the status-bar labels. Subsystem slots live in
-// mainwindow_*.cpp files beside the subsystem they belong to.
+// every dialog, both timers and the status-bar labels, and keeps the names the
+// rest of the system uses. Each subsystem's window side is a small class of its
+// own (LinkUi, PagesUi, ProtectionUi, FilesUi, LogsUi, CountersUi,
+// MeasurementsUi, UpdateUi) in the mainwindow_*.h/.cpp files beside the
+// subsystem; the window's slots forward to them.
 #include "editors/ainsetuprmi.h"
 #include "editors/core/assignchecks.h"
 #include "editors/core/settingscheck.h"
 #include "link/core/controllerlink.h"
-#include "formconnect.h"
+#include "app/formconnect.h"
 #include "link/core/exchangeengine.h"
-#include "link/core/trafficrecorder.h"
 #include "link/core/modbusrtuclient.h"
-#include "logs/core/logreader.h"
-#include "logs/core/counters.h"
-#include "logs/core/measurements.h"
-#include "logs/core/trendrecorder.h"
 #include "model/globalvar.h"
 #include "model/settingsmodel.h"
 
@@ -30,12 +28,15 @@ class ProtectSetup;
 class SetNumParam;
 class SettingsDialog;
 class SetCaseParam;
-class TrendView;
-class SettingsFilterBar;
-class CompareDialog;
-namespace SettingsFile { struct Result; }
 class SettingsCheckDialog;
-class TrafficMonitor;
+class ProtectionUi;
+class UpdateUi;
+class CountersUi;
+class MeasurementsUi;
+class LogsUi;
+class FilesUi;
+class PagesUi;
+class LinkUi;
 
 class MainWindow : public QMainWindow
 {
@@ -65,7 +66,6 @@ public:
     int &mb_sts = engine.mb_sts;
     int &reg_list_pos = engine.reg_list_pos;
     ModbusRtuClient *mb_master = nullptr;
-    std::unique_ptr<ExchangeHost> link_host;   // the engine's window side
     // Access gate of every operation that needs the controller: connected
     // ("Контроллер не подключен"), then password accepted ("Отказано в доступе.
     // Введите пароль" and the password dialog). Shows the refusal, returns false.
@@ -87,13 +87,9 @@ public:
     SettingsDialog *settings_dialog = nullptr;
     Password *password_dialog = nullptr;
     void MB_Port_Connect();
-    void Connection_Init();   // the link's signals to the window, once at construction
 
-    // ---- traffic monitor ----
-    // Every request and its outcome since start-up (ring of the last 100,000)
-    // and the link statistics; the "Монитор обмена" window shows them.
-    TrafficRecorder traffic_recorder;
-    TrafficMonitor *traffic_monitor_window = nullptr;   // made when first opened
+    // The window's side of the link, with the traffic record.
+    LinkUi &link() { return *link_ui; }
 
     // ---- frame ----
     Ui::MainWindow *ui = nullptr;
@@ -108,7 +104,6 @@ public:
     // ---- parameter dialogs ----
     SetNumParam *num_param_dialog = nullptr;
     SetCaseParam *case_param_dialog = nullptr;
-    GlobalVar::s_num_param_info num_param_info;   // filled before each dialog opens
 
     // ---- checks ----
     GlobalVar::s_parametr_item *check_item = nullptr;
@@ -123,102 +118,34 @@ public:
     static bool isRelayCheck(CheckOperation op);
     // The whole settings set: assignments, and the model checks while connected.
     SettingsCheckDialog *settings_check_dialog = nullptr;
-    void Settings_Check_Init();
-    QVector<SettingsCheck::Conflict> Check_Settings();
     // Before "Записать": true when the set has no conflict or the user writes anyway.
     bool Confirm_Write_All();
-    // The all-settings table on the row of an image slot.
-    void Show_Parametr(int slot);
 
-    // ---- counters ----
-    // Engine states 12 and 13: the counter read.
-    CounterExchange counter_exchange{engine};
-    void Counters_Init();          // the read's signals to the page, once at construction
-    void Counters_Data_Init();     // page refresh: fields to 0, offset boxes from the settings
-    void Show_Counter(const Counters::Field &field);
-    void Export_Counters();        // the shown counters as CSV
-    void Store_Counter_Offset(const char *spinBox, int value);
-
-    // ---- measurements ----
-    void Measurements_Init();      // the status poll shows the values while the view is on
-    void Msr_Data_Init();          // page refresh: fields to 0
-    // Every poll of the measurement block adds a sample; another controller clears it.
-    TrendRecorder trend_recorder;
-    TrendView *trend_view = nullptr;   // the "График" page of the measurements tab
-
-    // ---- logs ----
-    // Engine states 14 and 15: the event and alarm log reads.
-    LogReader log_reader{engine, controller_data};
-    void Logs_Init();   // a finished read rebuilds its table, once at construction
-    void Create_Log_Table(LogBook::Log log);
-    void Export_Log_Table(LogBook::Log log);   // the shown table as CSV
+    // ---- counters, measurements, logs ----
+    CountersUi &counters() { return *counters_ui; }
+    MeasurementsUi &measurements() { return *measurements_ui; }
+    LogsUi &logs() { return *logs_ui; }
 
     // ---- protection ----
     // The protection dialog and the analog input dialog, created once and
-    // reused. The settings pages' buttons open them through these calls.
+    // reused. The settings pages' buttons open them through protections().
     ProtectSetup *protect_setup_dialog = nullptr;
     AinSetupRMI *ain_setup_dialog = nullptr;
-    GlobalVar::s_protect_info_item protect_info_item;   // filled before the protection dialog opens
-    AinSetupRMI::s_AIN_settings ain_rmi_settings;       // filled before the analog input dialog opens
-    GlobalVar::s_parametr_item prot_spare_item;         // absent fields of a protection; in no block
-    // Opens the protection dialog (non-blocking, modal) for the protection
-    // group whose first parameter number is firstNumber: a button named
-    // s_NNNN_... opens the group starting at NNNN + 1 ("1001" for
-    // s_1000_lv1_pushButton, "2041" for s_2040_pushButton, "3061" for
-    // s_3060_pushButton). The button's object name itself is taken too.
-    // Returns false, opening nothing, for anything else.
-    bool Open_Protection(const QString &firstNumber);
-    // The record Open_Protection sends for that group; false when unknown.
-    bool Protect_Info_Of(const QString &firstNumber, GlobalVar::s_protect_info_item &info);
-    // Opens the analog input dialog (non-blocking, modal) for input 6..10, the
-    // "Настройка" button of that input; false, opening nothing, outside 6..10.
-    bool Open_Ain_Setup(int input);
-    // The record Open_Ain_Setup sends for that input; false outside 6..10.
-    bool Ain_Info_Of(int input, AinSetupRMI::s_AIN_settings &info);
     // Stores the record, sends it to the dialog and shows the dialog.
     void Prepare_Protect_Info(const GlobalVar::s_protect_info_item &info);
     void Prepare_AIN_Info(const AinSetupRMI::s_AIN_settings &info);
-    void Protect_Init();   // the dialogs' signals, once at construction
+    ProtectionUi &protections() { return *protection_ui; }
 
     // ---- pages ----
-    // The themed settings pages (PageBindings): the page widgets by binding
-    // index; every edit is stored at once, the write buttons send a page.
-    QVector<QWidget *> page_widgets;
-    void Pages_Init();   // the widgets without a slot of their own get one generic connection
-    GlobalVar::s_parametr_item *Page_Item(int binding);
-    void Page_Value_Edited(int binding, double value);
-    void Page_Choice_Edited(int binding, int index);
-    void Page_Button_Clicked(const QString &button);
-    void Fill_Page_Widget(int binding);
-    void Update_Presence_Breaker();
-    void Update_Ain_Page(int input);   // 0..4: enabling and contact function box
+    // The themed settings pages: every edit is stored at once, the write
+    // buttons send a page.
+    PagesUi &pages() { return *pages_ui; }
 
-    // ---- review ----
-    // Search and filter above the all-settings table, the compare window and
-    // the settings report ("Сравнить настройки..." and "Отчет о настройках..."
-    // under "Файл").
-    SettingsFilterBar *settings_filter = nullptr;
-    CompareDialog *compare_dialog = nullptr;       // made on first use, then reused
-    QAction *compare_settings = nullptr;
-    QAction *settings_report = nullptr;
-    QString review_file;                           // last settings file opened or saved
-    void Review_Init();
-    // Marks values that differ from the factory defaults and hides the rows
-    // the search and filter leave out; the end of every table refresh.
-    void Review_Table_Refresh();
-    // Reads a settings file with the checks and refusal messages of "Открыть";
-    // false when refused. Nothing of the settings changes.
-    bool Read_Settings_File(const QString &file_name, SettingsFile::Result &result, bool remember = false);
-    // Takes these rows' values from a file's values into the settings, as
-    // loading the file would; refused like loading without access.
-    bool Take_Settings_Values(const QVector<int> &rows, const QVector<qint16> &fileValues);
-    QString Report_Source() const;
-    bool Write_Settings_Report(const QString &path);
+    // ---- files and review ----
+    FilesUi &files() { return *files_ui; }
 
     // ---- update ----
-    // The update utility's command line, built when a firmware file is chosen.
-    QStringList update_arguments;
-    bool update_retry_pending = false;   // one retry while the engine is busy, however many clicks
+    UpdateUi &updater() { return *update_ui; }
 
 signals:
     void send_num_param(GlobalVar::s_num_param_info num_param);
@@ -266,6 +193,10 @@ public slots:
     void Update_Bin_Inputs();
 
     // ---- link ----
+    void on_connect_triggered();
+    void on_disconnect_triggered();
+    void on_enter_password_triggered();   // password dialog; grants access on a match
+    void Set_Time_Command();
     void MB_Mas_Init();
     void VTAN_Read_Status();
     void VTAN_Error_Handler();
@@ -300,21 +231,14 @@ private slots:
     void on_version_triggered();
 
     // ---- link ----
-    void on_connect_triggered();
     void on_read_all_settings_triggered();
     void on_write_all_settings_triggered();
     void on_check_settings_triggered();
     void on_block_reading_toggled(bool on);   // "Быстрое чтение блоками", remembered
-    void on_enter_password_triggered();   // password dialog; grants access on a match
 
     // ---- all-settings table ----
     void on_settingstableWidget_cellDoubleClicked(int row, int column);
     void on_tabWidget_2_tabBarClicked(int index);
-
-    // ---- review ----
-    void Open_Compare_Window();
-    void Make_Settings_Report();
-    void Compare_File_Wanted();
 
     // ---- files ----
     void on_open_triggered();
@@ -322,12 +246,10 @@ private slots:
     void on_save_as_triggered();
 
     // ---- connection ----
-    void on_disconnect_triggered();
     void on_settings_triggered();
     void on_set_clock_triggered();
     void on_traffic_monitor_triggered();
     void on_return_to_default_settings_triggered();
-    void Set_Time_Command();
 
     // ---- control tab ----
     void on_Genset_Start_Button_clicked();
@@ -371,7 +293,7 @@ private slots:
     void on_read_alarm_log_triggered();
 
     // ---- pages ----
-    // Each stores its setting, then runs its check (editors/mainwindow_pages.cpp).
+    // Each stores its setting, then runs its check (PagesUi).
     void on_Engine_FB_Type_currentIndexChanged(int index);
     void on_s_6021_work_mode_activated(int index);
     void on_Bin_in12_activated(int index);
@@ -476,16 +398,30 @@ private slots:
     void Write_Firware();
 
 private:
-    // ---- link ----
-    void Create_MB_Master();   // the Modbus client, right after the form
+    // ---- parameter dialogs ----
+    GlobalVar::s_num_param_info num_param_info;   // filled before each dialog opens
 
     // ---- checks ----
+    void Settings_Check_Init();
+    QVector<SettingsCheck::Conflict> Check_Settings();
+    // The all-settings table on the row of an image slot.
+    void Show_Parametr(int slot);
     void Relay_Tables_Init();
     void Verify_Input_Position(int num_input);
 
-    // ---- files ----
-    bool Files_Access_Gate();
-    void Save_Settings_File(const QString &file_name);
-
     void makeDisplayFieldsReadOnly();
+
+    // ---- all-settings table ----
+    // Column widths its line heights were last measured at in full.
+    QVector<int> settings_table_widths;
+
+    // Each subsystem's window side, with the state it owns.
+    std::unique_ptr<ProtectionUi> protection_ui;
+    std::unique_ptr<UpdateUi> update_ui;
+    std::unique_ptr<CountersUi> counters_ui;
+    std::unique_ptr<MeasurementsUi> measurements_ui;
+    std::unique_ptr<LogsUi> logs_ui;
+    std::unique_ptr<FilesUi> files_ui;
+    std::unique_ptr<PagesUi> pages_ui;
+    std::unique_ptr<LinkUi> link_ui;
 };

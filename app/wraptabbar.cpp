@@ -1,4 +1,4 @@
-#include "wraptabbar.h"
+#include "app/wraptabbar.h"
 
 #include <QStyleOptionTab>
 #include <QStylePainter>

@@ -4,7 +4,7 @@
 // time of each and the engine's ratios to the bare loop (median of rounds).
 //
 //   bench_engine [ROUNDS]      (default 3)
-#include "benchsupport.h"
+#include "bench/benchsupport.h"
 #include "tests/enginerig.h"
 
 #include <QCoreApplication>

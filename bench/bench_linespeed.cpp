@@ -11,7 +11,7 @@
 // The second model takes the client library's own pause before each request
 // (at least 3.5 characters; Qt waits whole milliseconds) for the silence after
 // a reply.
-#include "benchsupport.h"
+#include "bench/benchsupport.h"
 #include "sim/linespeed.h"
 #include "tests/enginerig.h"
 

@@ -1,7 +1,7 @@
 // Settings file decoding: a normal file, a short file claiming 2^62 values and
 // a large file with many values. Run on demand:
 //   build/bench/bench_settingsfile [rounds]
-#include "benchsupport.h"
+#include "bench/benchsupport.h"
 #include "files/core/settingsfile.h"
 
 #include <QCoreApplication>

@@ -6,9 +6,9 @@
 // window down afterwards is not part of it. Peak memory is the resident set
 // high-water mark of a fresh process that builds and shows one window (this
 // program started again with --peak window|bare).
-#include "benchsupport.h"
-#include "mainwindow.h"
-#include "mainwindow_form.h"
+#include "bench/benchsupport.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 // rounds, the variants taking turns within a round) and the ratios.
 //
 //   bench_traffic [ROUNDS]      (default 3; runs on the offscreen platform)
-#include "benchsupport.h"
+#include "bench/benchsupport.h"
 #include "link/trafficmonitor.h"
 #include "tests/enginerig.h"
 

@@ -4,7 +4,7 @@
 // memory when full and the CSV export of all of it. Offscreen is fine:
 //
 //   QT_QPA_PLATFORM=offscreen bench_trend [ROUNDS]      (default 50)
-#include "benchsupport.h"
+#include "bench/benchsupport.h"
 #include "logs/core/trendrecorder.h"
 #include "logs/trendview.h"
 #include "tests/linksupport.h"

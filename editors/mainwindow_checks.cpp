@@ -1,7 +1,7 @@
 // Relay and input assignment checks of the main window: thin wrappers that run
 // the shared checks, show their message and refresh the page boxes.
-#include "mainwindow.h"
-#include "messagebox.h"
+#include "app/mainwindow.h"
+#include "app/messagebox.h"
 
 #include <QComboBox>
 
@@ -122,7 +122,7 @@ void MainWindow::Verify_Bin_Inputs(int num_input, GlobalVar::s_parametr_item *bi
 
 void MainWindow::Verify_Input_Position(int num_input)
 {
-    Verify_Bin_Inputs(num_input, settings.itemByAddress(kInputFunctionAddresses[num_input]));
+    Verify_Bin_Inputs(num_input, settings.itemByAddress(inputFunctionAddresses()[num_input]));
 }
 
 void MainWindow::Verify_Bin_Input_1() { Verify_Input_Position(0); }
@@ -143,13 +143,13 @@ void MainWindow::Update_Bin_Inputs()
 {
     for (int i = 0; i < kBinInputCount; ++i) {
         auto *box = form_index.find<QComboBox *>(QLatin1String(kBinInputBoxes[i]));
-        const auto *item = settings.itemByAddress(kInputFunctionAddresses[i]);
+        const auto *item = settings.itemByAddress(inputFunctionAddresses()[i]);
         if (box && item)
             box->setCurrentIndex(item->value - kNoInputFunction);
     }
     for (int k = 0; k < kAinCount; ++k) {
         auto *box = form_index.find<QComboBox *>(QLatin1String(kAinContactBoxes[k]));
-        const auto *item = settings.itemByAddress(kInputFunctionAddresses[kBinInputCount + k]);
+        const auto *item = settings.itemByAddress(inputFunctionAddresses()[kBinInputCount + k]);
         if (box && item)
             box->setCurrentIndex(ainIsContact(settings, k) ? item->value - kNoInputFunction : 0);
     }

@@ -1,10 +1,15 @@
 // The themed settings pages, window side: filling them from the settings
 // image, storing every edit at once, their write buttons and the buttons that
 // open the protection and analog input dialogs. All driven by PageBindings.
-#include "mainwindow.h"
-#include "messagebox.h"
+#include "editors/mainwindow_pages.h"
+#include "app/mainwindow.h"
+#include "editors/mainwindow_protect.h"
+#include "logs/mainwindow_counters.h"
+#include "logs/mainwindow_measurements.h"
+#include "app/messagebox.h"
 #include "editors/core/pagebindings.h"
 #include "link/core/pagewrites.h"
+#include "model/modelsupport.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -21,43 +26,55 @@ bool hasSlot(const QObject *o, const QString &signature)
 }
 } // namespace
 
-void MainWindow::Pages_Init()
+void PagesUi::Pages_Init()
 {
     const auto &t = bindings();
     page_widgets.fill(nullptr, t.size());
     for (int i = 0; i < t.size(); ++i) {
         const QString name = QString::fromLatin1(t[i].widget);
-        QWidget *w = form_index.find<QWidget *>(name);
-        page_widgets[i] = w;
+        QWidget *widget = w.form_index.find<QWidget *>(name);
+        page_widgets[i] = widget;
         // Widgets with a slot of their own reach it by name.
-        if (auto *combo = qobject_cast<QComboBox *>(w)) {
-            if (!hasSlot(this, QStringLiteral("on_%1_activated(int)").arg(name))
-                && !hasSlot(this, QStringLiteral("on_%1_currentIndexChanged(int)").arg(name)))
+        if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+            if (!hasSlot(&w, QStringLiteral("on_%1_activated(int)").arg(name))
+                && !hasSlot(&w, QStringLiteral("on_%1_currentIndexChanged(int)").arg(name)))
                 connect(combo, QOverload<int>::of(&QComboBox::activated), this,
                         [this, i](int index) { Page_Choice_Edited(i, index); });
-        } else if (auto *spin = qobject_cast<QSpinBox *>(w)) {
+        } else if (auto *spin = qobject_cast<QSpinBox *>(widget)) {
             connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this,
                     [this, i](int value) { Page_Value_Edited(i, value); });
-        } else if (auto *dspin = qobject_cast<QDoubleSpinBox *>(w)) {
+        } else if (auto *dspin = qobject_cast<QDoubleSpinBox *>(widget)) {
             connect(dspin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
                     [this, i](double value) { Page_Value_Edited(i, value); });
         }
     }
+    // Buttons without a slot named after them (the slots keep the window's own
+    // names) reach the same handler through the tables.
+    QStringList buttons;
+    for (const DialogButton &d : dialogButtons())
+        buttons << QString::fromLatin1(d.button);
+    for (const PageWrite &p : PageWrites::table())
+        buttons << QString::fromLatin1(p.button);
+    for (const QString &name : buttons) {
+        auto *button = w.form_index.find<QPushButton *>(name);
+        if (button && !hasSlot(&w, QStringLiteral("on_%1_clicked()").arg(name)))
+            connect(button, &QPushButton::clicked, this, [this, name] { Page_Button_Clicked(name); });
+    }
 }
 
-GlobalVar::s_parametr_item *MainWindow::Page_Item(int binding)
+GlobalVar::s_parametr_item *PagesUi::Page_Item(int binding)
 {
     const auto &t = bindings();
-    return (binding >= 0 && binding < t.size()) ? settings.itemByAddress(t[binding].address) : nullptr;
+    return (binding >= 0 && binding < t.size()) ? w.settings.itemByAddress(t[binding].address) : nullptr;
 }
 
-void MainWindow::Page_Value_Edited(int binding, double value)
+void PagesUi::Page_Value_Edited(int binding, double value)
 {
     if (GlobalVar::s_parametr_item *item = Page_Item(binding))
         item->value = toRaw(bindings()[binding], value);
 }
 
-void MainWindow::Page_Choice_Edited(int binding, int index)
+void PagesUi::Page_Choice_Edited(int binding, int index)
 {
     GlobalVar::s_parametr_item *item = Page_Item(binding);
     if (!item || index < 0)
@@ -68,36 +85,36 @@ void MainWindow::Page_Choice_Edited(int binding, int index)
     switch (b.behaviour) {
     case RelayDevice:
     case RelayProtection:
-        Verify_Relay(&item->value, b.behaviour == RelayDevice ? AssignChecks::ExecutiveDevice
+        w.Verify_Relay(&item->value, b.behaviour == RelayDevice ? AssignChecks::ExecutiveDevice
                                                               : AssignChecks::ProtectionOutput);
         if (combo)
             combo->setCurrentIndex(comboIndex(b, item->value));
         break;
     case RelayEngineFunction:
-        Verify_Relay(&item->value, AssignChecks::EngineFunction);
+        w.Verify_Relay(&item->value, AssignChecks::EngineFunction);
         break;
     case BinInputFunction:
-        Verify_Bin_Inputs(b.position, item);
+        w.Verify_Bin_Inputs(b.position, item);
         break;
     case AnalogContactFunction:
-        Verify_Bin_Inputs(AssignChecks::kBinInputCount + b.position, item);
+        w.Verify_Bin_Inputs(AssignChecks::kBinInputCount + b.position, item);
         break;
     case AnalogKind:
         Update_Ain_Page(b.position);
         // A stored contact function takes part again: it must not clash with another input.
-        if (item->value == kAnalogContactKind)
-            Verify_Bin_Inputs(AssignChecks::kBinInputCount + b.position,
-                              settings.itemByAddress(AssignChecks::kInputFunctionAddresses[AssignChecks::kBinInputCount + b.position]));
+        if (item->value == AssignChecks::kAinContactKind)
+            w.Verify_Bin_Inputs(AssignChecks::kBinInputCount + b.position,
+                                w.settings.itemByAddress(AssignChecks::inputFunctionAddresses()[AssignChecks::kBinInputCount + b.position]));
         break;
     case WorkModeSwitch:
         Update_Presence_Breaker();
         break;
     case EngineFeedback:
-        if (mpuRefused(item->value, controller_connected, controller_data.modelName())) {
-            item->value = kFrequencyCode;
+        if (mpuRefused(item->value, w.controller_connected, w.controller_data.modelName())) {
+            item->value = ModelSupport::kFrequencyInput;
             if (combo)
                 combo->setCurrentIndex(0);
-            Msg::critical(this, QStringLiteral("Ошибка"), mpuRefusedText());
+            Msg::critical(&w, QStringLiteral("Ошибка"), mpuRefusedText());
         }
         break;
     case Plain:
@@ -106,33 +123,38 @@ void MainWindow::Page_Choice_Edited(int binding, int index)
     }
 }
 
-void MainWindow::Page_Button_Clicked(const QString &button)
+void PagesUi::Page_Choice_Edited(const char *widget, int index)
+{
+    Page_Choice_Edited(indexOf(QLatin1String(widget)), index);
+}
+
+void PagesUi::Page_Button_Clicked(const QString &button)
 {
     if (PageWrites::indexOf(button) >= 0) {
-        Page_Write(button);
+        w.Page_Write(button);
         return;
     }
     for (const DialogButton &d : dialogButtons()) {
         if (button != QLatin1String(d.button))
             continue;
         if (d.target == DialogButton::AnalogInput)
-            Open_Ain_Setup(6 + d.input);
+            w.protections().Open_Ain_Setup(6 + d.input);
         else
-            Open_Protection(protectionFirstNumber(button));
+            w.protections().Open_Protection(protectionFirstNumber(button));
         return;
     }
 }
 
-void MainWindow::Update_Presence_Breaker()
+void PagesUi::Update_Presence_Breaker()
 {
-    const GlobalVar::s_parametr_item *mode = settings.itemByAddress(kWorkModeAddress);
-    if (auto *box = form_index.find<QWidget *>(QLatin1String(kPresenceBreakerBox)))
+    const GlobalVar::s_parametr_item *mode = w.settings.itemByAddress(workModeAddress());
+    if (auto *box = w.form_index.find<QWidget *>(QLatin1String(kPresenceBreakerBox)))
         box->setEnabled(mode && mode->value == kStandAloneMode);
 }
 
-void MainWindow::Update_Ain_Page(int input)
+void PagesUi::Update_Ain_Page(int input)
 {
-    const GlobalVar::s_parametr_item *kind = settings.itemByAddress(AssignChecks::kAinKindAddresses[input]);
+    const GlobalVar::s_parametr_item *kind = w.settings.itemByAddress(AssignChecks::ainKindAddresses()[input]);
     const AnalogEnabling e = analogEnabling(kind ? kind->value : 0);
     const auto &t = bindings();
     for (int i = 0; i < t.size(); ++i) {
@@ -142,36 +164,36 @@ void MainWindow::Update_Ain_Page(int input)
             page_widgets[i]->setEnabled(e.contact);
             auto *combo = qobject_cast<QComboBox *>(page_widgets[i]);
             const QSignalBlocker block(combo);
-            combo->setCurrentIndex(analogContactIndex(settings, input));
+            combo->setCurrentIndex(analogContactIndex(w.settings, input));
         } else if (t[i].behaviour == AnalogContactType) {
             page_widgets[i]->setEnabled(e.contact);
         }
     }
     for (const DialogButton &d : dialogButtons())
         if (d.target == DialogButton::AnalogInput && d.input == input)
-            if (auto *button = form_index.find<QPushButton *>(QLatin1String(d.button)))
+            if (auto *button = w.form_index.find<QPushButton *>(QLatin1String(d.button)))
                 button->setEnabled(e.setup);
 }
 
-void MainWindow::Fill_Page_Widget(int binding)
+void PagesUi::Fill_Page_Widget(int binding)
 {
-    QWidget *w = page_widgets.value(binding);
+    QWidget *widget = page_widgets.value(binding);
     GlobalVar::s_parametr_item *item = Page_Item(binding);
-    if (!w || !item)
+    if (!widget || !item)
         return;
     const Binding &b = bindings()[binding];
     // Filling stores nothing through the widgets' slots; a value the spin box
     // had to clamp is stored back below, whether or not the box changed.
-    const QSignalBlocker block(w);
-    if (auto *combo = qobject_cast<QComboBox *>(w)) {
-        const int index = b.behaviour == AnalogContactFunction ? analogContactIndex(settings, b.position)
+    const QSignalBlocker block(widget);
+    if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        const int index = b.behaviour == AnalogContactFunction ? analogContactIndex(w.settings, b.position)
                                                                : comboIndex(b, item->value);
         combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
-    } else if (auto *spin = qobject_cast<QSpinBox *>(w)) {
+    } else if (auto *spin = qobject_cast<QSpinBox *>(widget)) {
         spin->setValue(item->value);
         if (spin->value() != item->value)
             item->value = qint16(spin->value());
-    } else if (auto *dspin = qobject_cast<QDoubleSpinBox *>(w)) {
+    } else if (auto *dspin = qobject_cast<QDoubleSpinBox *>(widget)) {
         dspin->setValue(shown(b, item->value));
         const qint16 back = toRaw(b, dspin->value());
         if (back != item->value)
@@ -179,124 +201,122 @@ void MainWindow::Fill_Page_Widget(int binding)
     }
 }
 
-void MainWindow::Window_Data_Init()
+void PagesUi::Fill_Pages()
 {
-    Verify_MPU();
-    Verify_PM();
     for (int i = 0; i < page_widgets.size(); ++i)
         Fill_Page_Widget(i);
     Update_Presence_Breaker();
     for (int k = 0; k < AssignChecks::kAinCount; ++k)
         Update_Ain_Page(k);
-    Counters_Data_Init();
-    Msr_Data_Init();
 }
 
-// ---- slots named after their widgets ----
+// ---- the window's names ----
 
-#define PAGE_CHOICE_SLOT(name) \
-    void MainWindow::on_##name##_activated(int index) { Page_Choice_Edited(indexOf(QStringLiteral(#name)), index); }
-#define PAGE_BUTTON_SLOT(name) \
-    void MainWindow::on_##name##_clicked() { Page_Button_Clicked(QStringLiteral(#name)); }
-
-void MainWindow::on_Engine_FB_Type_currentIndexChanged(int index)
+void MainWindow::Window_Data_Init()
 {
-    Page_Choice_Edited(indexOf(QStringLiteral("Engine_FB_Type")), index);
+    Verify_MPU();
+    Verify_PM();
+    pages_ui->Fill_Pages();
+    counters().Counters_Data_Init();
+    measurements().Msr_Data_Init();
 }
 
-PAGE_CHOICE_SLOT(s_6021_work_mode)
-PAGE_CHOICE_SLOT(Bin_in12)
-PAGE_CHOICE_SLOT(Bin_in13)
-PAGE_CHOICE_SLOT(Bin_in14)
-PAGE_CHOICE_SLOT(Bin_in15)
-PAGE_CHOICE_SLOT(Bin_in16)
-PAGE_CHOICE_SLOT(Bin_in17)
-PAGE_CHOICE_SLOT(Bin_in18)
-PAGE_CHOICE_SLOT(Bin_in19)
-PAGE_CHOICE_SLOT(Relay3)
-PAGE_CHOICE_SLOT(Relay24)
-PAGE_CHOICE_SLOT(Relay25)
-PAGE_CHOICE_SLOT(Relay26)
-PAGE_CHOICE_SLOT(Relay27)
-PAGE_CHOICE_SLOT(Relay29)
-PAGE_CHOICE_SLOT(Relay43)
-PAGE_CHOICE_SLOT(Relay45)
-PAGE_CHOICE_SLOT(ain6_type_4001)
-PAGE_CHOICE_SLOT(ain7_type_4201)
-PAGE_CHOICE_SLOT(ain8_type_4401)
-PAGE_CHOICE_SLOT(ain9_type_4601)
-PAGE_CHOICE_SLOT(ain10_type_4801)
-PAGE_CHOICE_SLOT(ain6_bin_func_4002)
-PAGE_CHOICE_SLOT(ain7_bin_func_4202)
-PAGE_CHOICE_SLOT(ain8_bin_func_4402)
-PAGE_CHOICE_SLOT(ain9_bin_func_4602)
-PAGE_CHOICE_SLOT(ain10_bin_func_4802)
-PAGE_CHOICE_SLOT(ain6_bin_type_4003)
-PAGE_CHOICE_SLOT(ain7_bin_type_4203)
-PAGE_CHOICE_SLOT(ain8_bin_type_4403)
-PAGE_CHOICE_SLOT(ain9_bin_type_4603)
-PAGE_CHOICE_SLOT(ain10_bin_type_4803)
+// Slots named after their widgets, reached by name when the form is set up.
 
-PAGE_BUTTON_SLOT(s_6000_writeButton)
-PAGE_BUTTON_SLOT(s_2500_writeButton)
-PAGE_BUTTON_SLOT(s_2500_add_writeButton)
-PAGE_BUTTON_SLOT(s_AIN_writeButton)
-PAGE_BUTTON_SLOT(s_BIN_writeButton)
-PAGE_BUTTON_SLOT(s_RL_writeButton)
-PAGE_BUTTON_SLOT(s_2000_writeButton)
-PAGE_BUTTON_SLOT(s_2000_add_writeButton)
-PAGE_BUTTON_SLOT(s_3500_writeButton)
-PAGE_BUTTON_SLOT(s_7000_writeButton)
-PAGE_BUTTON_SLOT(s_8000_writeButton)
-PAGE_BUTTON_SLOT(s_8000_add_writeButton)
-PAGE_BUTTON_SLOT(s_8000_2_writeButton)
-PAGE_BUTTON_SLOT(s_9000_writeButton)
-PAGE_BUTTON_SLOT(s_9000_2_writeButton)
-PAGE_BUTTON_SLOT(s_9000_3_writeButton)
+void MainWindow::on_Engine_FB_Type_currentIndexChanged(int index) { pages_ui->Page_Choice_Edited("Engine_FB_Type", index); }
+void MainWindow::on_s_6021_work_mode_activated(int index) { pages_ui->Page_Choice_Edited("s_6021_work_mode", index); }
+void MainWindow::on_Bin_in12_activated(int index) { pages_ui->Page_Choice_Edited("Bin_in12", index); }
+void MainWindow::on_Bin_in13_activated(int index) { pages_ui->Page_Choice_Edited("Bin_in13", index); }
+void MainWindow::on_Bin_in14_activated(int index) { pages_ui->Page_Choice_Edited("Bin_in14", index); }
+void MainWindow::on_Bin_in15_activated(int index) { pages_ui->Page_Choice_Edited("Bin_in15", index); }
+void MainWindow::on_Bin_in16_activated(int index) { pages_ui->Page_Choice_Edited("Bin_in16", index); }
+void MainWindow::on_Bin_in17_activated(int index) { pages_ui->Page_Choice_Edited("Bin_in17", index); }
+void MainWindow::on_Bin_in18_activated(int index) { pages_ui->Page_Choice_Edited("Bin_in18", index); }
+void MainWindow::on_Bin_in19_activated(int index) { pages_ui->Page_Choice_Edited("Bin_in19", index); }
+void MainWindow::on_Relay3_activated(int index) { pages_ui->Page_Choice_Edited("Relay3", index); }
+void MainWindow::on_Relay24_activated(int index) { pages_ui->Page_Choice_Edited("Relay24", index); }
+void MainWindow::on_Relay25_activated(int index) { pages_ui->Page_Choice_Edited("Relay25", index); }
+void MainWindow::on_Relay26_activated(int index) { pages_ui->Page_Choice_Edited("Relay26", index); }
+void MainWindow::on_Relay27_activated(int index) { pages_ui->Page_Choice_Edited("Relay27", index); }
+void MainWindow::on_Relay29_activated(int index) { pages_ui->Page_Choice_Edited("Relay29", index); }
+void MainWindow::on_Relay43_activated(int index) { pages_ui->Page_Choice_Edited("Relay43", index); }
+void MainWindow::on_Relay45_activated(int index) { pages_ui->Page_Choice_Edited("Relay45", index); }
+void MainWindow::on_ain6_type_4001_activated(int index) { pages_ui->Page_Choice_Edited("ain6_type_4001", index); }
+void MainWindow::on_ain7_type_4201_activated(int index) { pages_ui->Page_Choice_Edited("ain7_type_4201", index); }
+void MainWindow::on_ain8_type_4401_activated(int index) { pages_ui->Page_Choice_Edited("ain8_type_4401", index); }
+void MainWindow::on_ain9_type_4601_activated(int index) { pages_ui->Page_Choice_Edited("ain9_type_4601", index); }
+void MainWindow::on_ain10_type_4801_activated(int index) { pages_ui->Page_Choice_Edited("ain10_type_4801", index); }
+void MainWindow::on_ain6_bin_func_4002_activated(int index) { pages_ui->Page_Choice_Edited("ain6_bin_func_4002", index); }
+void MainWindow::on_ain7_bin_func_4202_activated(int index) { pages_ui->Page_Choice_Edited("ain7_bin_func_4202", index); }
+void MainWindow::on_ain8_bin_func_4402_activated(int index) { pages_ui->Page_Choice_Edited("ain8_bin_func_4402", index); }
+void MainWindow::on_ain9_bin_func_4602_activated(int index) { pages_ui->Page_Choice_Edited("ain9_bin_func_4602", index); }
+void MainWindow::on_ain10_bin_func_4802_activated(int index) { pages_ui->Page_Choice_Edited("ain10_bin_func_4802", index); }
+void MainWindow::on_ain6_bin_type_4003_activated(int index) { pages_ui->Page_Choice_Edited("ain6_bin_type_4003", index); }
+void MainWindow::on_ain7_bin_type_4203_activated(int index) { pages_ui->Page_Choice_Edited("ain7_bin_type_4203", index); }
+void MainWindow::on_ain8_bin_type_4403_activated(int index) { pages_ui->Page_Choice_Edited("ain8_bin_type_4403", index); }
+void MainWindow::on_ain9_bin_type_4603_activated(int index) { pages_ui->Page_Choice_Edited("ain9_bin_type_4603", index); }
+void MainWindow::on_ain10_bin_type_4803_activated(int index) { pages_ui->Page_Choice_Edited("ain10_bin_type_4803", index); }
 
-PAGE_BUTTON_SLOT(ain6_SetButton)
-PAGE_BUTTON_SLOT(ain7_SetButton)
-PAGE_BUTTON_SLOT(ain8_SetButton)
-PAGE_BUTTON_SLOT(ain9_SetButton)
-PAGE_BUTTON_SLOT(ain10_SetButton)
+void MainWindow::on_s_6000_writeButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_6000_writeButton")); }
+void MainWindow::on_s_2500_writeButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_2500_writeButton")); }
+void MainWindow::on_s_2500_add_writeButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_2500_add_writeButton")); }
+void MainWindow::on_s_AIN_writeButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_AIN_writeButton")); }
+void MainWindow::on_s_BIN_writeButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_BIN_writeButton")); }
+void MainWindow::on_s_RL_writeButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_RL_writeButton")); }
+void MainWindow::on_s_2000_writeButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_2000_writeButton")); }
+void MainWindow::on_s_2000_add_writeButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_2000_add_writeButton")); }
+void MainWindow::on_s_3500_writeButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_3500_writeButton")); }
+void MainWindow::on_s_7000_writeButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_7000_writeButton")); }
+void MainWindow::on_s_8000_writeButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_8000_writeButton")); }
+void MainWindow::on_s_8000_add_writeButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_8000_add_writeButton")); }
+void MainWindow::on_s_8000_2_writeButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_8000_2_writeButton")); }
+void MainWindow::on_s_9000_writeButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_9000_writeButton")); }
+void MainWindow::on_s_9000_2_writeButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_9000_2_writeButton")); }
+void MainWindow::on_s_9000_3_writeButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_9000_3_writeButton")); }
 
-PAGE_BUTTON_SLOT(s_1000_lv1_pushButton)
-PAGE_BUTTON_SLOT(s_1010_lv2_pushButton)
-PAGE_BUTTON_SLOT(s_1050_lv1_pushButton)
-PAGE_BUTTON_SLOT(s_1060_lv2_pushButton)
-PAGE_BUTTON_SLOT(s_1100_lv1_pushButton)
-PAGE_BUTTON_SLOT(s_1110_lv2_pushButton)
-PAGE_BUTTON_SLOT(s_1150_lv1_pushButton)
-PAGE_BUTTON_SLOT(s_1160_lv2_pushButton)
-PAGE_BUTTON_SLOT(s_1200_lv1_pushButton)
-PAGE_BUTTON_SLOT(s_1210_lv2_pushButton)
-PAGE_BUTTON_SLOT(s_1250_lv1_pushButton)
-PAGE_BUTTON_SLOT(s_1260_lv2_pushButton)
-PAGE_BUTTON_SLOT(s_1300_lv1_pushButton)
-PAGE_BUTTON_SLOT(s_1310_lv2_pushButton)
-PAGE_BUTTON_SLOT(s_1350_lv1_pushButton)
-PAGE_BUTTON_SLOT(s_1360_lv2_pushButton)
-PAGE_BUTTON_SLOT(s_2040_pushButton)
-PAGE_BUTTON_SLOT(s_2050_pushButton)
-PAGE_BUTTON_SLOT(s_2060_pushButton)
-PAGE_BUTTON_SLOT(s_2080_pushButton)
-PAGE_BUTTON_SLOT(s_2090_pushButton)
-PAGE_BUTTON_SLOT(s_2100_pushButton)
-PAGE_BUTTON_SLOT(s_3000_lv1_pushButton)
-PAGE_BUTTON_SLOT(s_3010_lv2_pushButton)
-PAGE_BUTTON_SLOT(s_3020_pushButton)
-PAGE_BUTTON_SLOT(s_3030_pushButton)
-PAGE_BUTTON_SLOT(s_3040_pushButton)
-PAGE_BUTTON_SLOT(s_3050_pushButton)
-PAGE_BUTTON_SLOT(s_3060_pushButton)
-PAGE_BUTTON_SLOT(s_3070_pushButton)
-PAGE_BUTTON_SLOT(s_3080_pushButton)
-PAGE_BUTTON_SLOT(s_3090_lv1_pushButton)
-PAGE_BUTTON_SLOT(s_3100_lv2_pushButton)
-PAGE_BUTTON_SLOT(s_6100_pushButton)
-PAGE_BUTTON_SLOT(s_6110_pushButton)
-PAGE_BUTTON_SLOT(s_6250_pushButton)
-PAGE_BUTTON_SLOT(s_9120_pushButton)
-PAGE_BUTTON_SLOT(s_9130_pushButton)
-PAGE_BUTTON_SLOT(s_9140_pushButton)
-PAGE_BUTTON_SLOT(s_9170_pushButton)
+void MainWindow::on_ain6_SetButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("ain6_SetButton")); }
+void MainWindow::on_ain7_SetButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("ain7_SetButton")); }
+void MainWindow::on_ain8_SetButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("ain8_SetButton")); }
+void MainWindow::on_ain9_SetButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("ain9_SetButton")); }
+void MainWindow::on_ain10_SetButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("ain10_SetButton")); }
+
+void MainWindow::on_s_1000_lv1_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_1000_lv1_pushButton")); }
+void MainWindow::on_s_1010_lv2_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_1010_lv2_pushButton")); }
+void MainWindow::on_s_1050_lv1_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_1050_lv1_pushButton")); }
+void MainWindow::on_s_1060_lv2_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_1060_lv2_pushButton")); }
+void MainWindow::on_s_1100_lv1_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_1100_lv1_pushButton")); }
+void MainWindow::on_s_1110_lv2_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_1110_lv2_pushButton")); }
+void MainWindow::on_s_1150_lv1_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_1150_lv1_pushButton")); }
+void MainWindow::on_s_1160_lv2_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_1160_lv2_pushButton")); }
+void MainWindow::on_s_1200_lv1_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_1200_lv1_pushButton")); }
+void MainWindow::on_s_1210_lv2_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_1210_lv2_pushButton")); }
+void MainWindow::on_s_1250_lv1_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_1250_lv1_pushButton")); }
+void MainWindow::on_s_1260_lv2_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_1260_lv2_pushButton")); }
+void MainWindow::on_s_1300_lv1_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_1300_lv1_pushButton")); }
+void MainWindow::on_s_1310_lv2_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_1310_lv2_pushButton")); }
+void MainWindow::on_s_1350_lv1_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_1350_lv1_pushButton")); }
+void MainWindow::on_s_1360_lv2_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_1360_lv2_pushButton")); }
+void MainWindow::on_s_2040_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_2040_pushButton")); }
+void MainWindow::on_s_2050_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_2050_pushButton")); }
+void MainWindow::on_s_2060_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_2060_pushButton")); }
+void MainWindow::on_s_2080_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_2080_pushButton")); }
+void MainWindow::on_s_2090_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_2090_pushButton")); }
+void MainWindow::on_s_2100_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_2100_pushButton")); }
+void MainWindow::on_s_3000_lv1_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_3000_lv1_pushButton")); }
+void MainWindow::on_s_3010_lv2_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_3010_lv2_pushButton")); }
+void MainWindow::on_s_3020_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_3020_pushButton")); }
+void MainWindow::on_s_3030_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_3030_pushButton")); }
+void MainWindow::on_s_3040_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_3040_pushButton")); }
+void MainWindow::on_s_3050_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_3050_pushButton")); }
+void MainWindow::on_s_3060_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_3060_pushButton")); }
+void MainWindow::on_s_3070_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_3070_pushButton")); }
+void MainWindow::on_s_3080_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_3080_pushButton")); }
+void MainWindow::on_s_3090_lv1_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_3090_lv1_pushButton")); }
+void MainWindow::on_s_3100_lv2_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_3100_lv2_pushButton")); }
+void MainWindow::on_s_6100_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_6100_pushButton")); }
+void MainWindow::on_s_6110_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_6110_pushButton")); }
+void MainWindow::on_s_6250_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_6250_pushButton")); }
+void MainWindow::on_s_9120_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_9120_pushButton")); }
+void MainWindow::on_s_9130_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_9130_pushButton")); }
+void MainWindow::on_s_9140_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_9140_pushButton")); }
+void MainWindow::on_s_9170_pushButton_clicked() { pages_ui->Page_Button_Clicked(QStringLiteral("s_9170_pushButton")); }

@@ -1,21 +1,27 @@
 // The protection dialog and the analog input dialog, window side: the records
 // they are opened with and the connections made at construction.
-#include "mainwindow.h"
+#include "editors/mainwindow_protect.h"
+#include "app/mainwindow.h"
 
 #include "editors/core/protectinfo.h"
 #include "editors/protectsetup.h"
 
-void MainWindow::Protect_Init()
+ProtectionUi::ProtectionUi(MainWindow &window) : w(window) {}
+
+void ProtectionUi::Protect_Init()
 {
-    connect(this, SIGNAL(send_settings_ain_rmi(AinSetupRMI::s_AIN_settings)), ain_setup_dialog,
+    MainWindow *const window = &w;
+    QObject *const ain_setup_dialog = w.ain_setup_dialog;
+    QObject *const protect_setup_dialog = w.protect_setup_dialog;
+    connect(window, SIGNAL(send_settings_ain_rmi(AinSetupRMI::s_AIN_settings)), ain_setup_dialog,
             SLOT(recieve_settings_ain_rmi(AinSetupRMI::s_AIN_settings)));
-    connect(this, SIGNAL(send_protect_parameters(GlobalVar::s_protect_info_item)), protect_setup_dialog,
+    connect(window, SIGNAL(send_protect_parameters(GlobalVar::s_protect_info_item)), protect_setup_dialog,
             SLOT(recieve_protect_parameters(GlobalVar::s_protect_info_item)));
-    connect(protect_setup_dialog, SIGNAL(send_mb_write_protect(int,int)), this,
+    connect(protect_setup_dialog, SIGNAL(send_mb_write_protect(int,int)), window,
             SLOT(recieve_mb_write_protect(int,int)));
-    connect(ain_setup_dialog, SIGNAL(send_mb_write_ain_info(int,int)), this,
+    connect(ain_setup_dialog, SIGNAL(send_mb_write_ain_info(int,int)), window,
             SLOT(recieve_mb_write_ain_info(int,int)));
-    connect(ain_setup_dialog, SIGNAL(ain_send_mb_write_protect(int,int)), this,
+    connect(ain_setup_dialog, SIGNAL(ain_send_mb_write_protect(int,int)), window,
             SLOT(ain_recieve_mb_write_ain_info(int,int)));
 }
 
@@ -30,21 +36,21 @@ void setRelayTables(GlobalVar::s_protect_info_item &info, const GlobalVar::s_rel
 }
 } // namespace
 
-bool MainWindow::Protect_Info_Of(const QString &firstNumber, GlobalVar::s_protect_info_item &info)
+bool ProtectionUi::Protect_Info_Of(const QString &firstNumber, GlobalVar::s_protect_info_item &info)
 {
     bool isNumber = false;
     int number = firstNumber.toInt(&isNumber);
     if (!isNumber)
         number = ProtectInfo::firstNumberOfButton(firstNumber);
     GlobalVar::s_protect_info_item built;
-    if (!ProtectInfo::protectionOf(settings, number, &prot_spare_item, built))
+    if (!ProtectInfo::protectionOf(w.settings, number, &prot_spare_item, built))
         return false;
-    setRelayTables(built, relay_outs_info, p_Relay_outs_info, p_Relay_Driver_Info, p_Relay_Alarm_Info);
+    setRelayTables(built, w.relay_outs_info, w.p_Relay_outs_info, w.p_Relay_Driver_Info, w.p_Relay_Alarm_Info);
     info = built;
     return true;
 }
 
-bool MainWindow::Open_Protection(const QString &firstNumber)
+bool ProtectionUi::Open_Protection(const QString &firstNumber)
 {
     GlobalVar::s_protect_info_item info;
     if (!Protect_Info_Of(firstNumber, info))
@@ -53,34 +59,34 @@ bool MainWindow::Open_Protection(const QString &firstNumber)
     return true;
 }
 
-void MainWindow::Prepare_Protect_Info(const GlobalVar::s_protect_info_item &info)
+void ProtectionUi::Prepare_Protect_Info(const GlobalVar::s_protect_info_item &info)
 {
     protect_info_item = info;
-    emit send_protect_parameters(protect_info_item);
-    protect_setup_dialog->setModal(true);
-    protect_setup_dialog->show();
+    emit w.send_protect_parameters(protect_info_item);
+    w.protect_setup_dialog->setModal(true);
+    w.protect_setup_dialog->show();
 }
 
-bool MainWindow::Ain_Info_Of(int input, AinSetupRMI::s_AIN_settings &info)
+bool ProtectionUi::Ain_Info_Of(int input, AinSetupRMI::s_AIN_settings &info)
 {
     using namespace ProtectInfo;
     if (!isAin(input))
         return false;
     GlobalVar::s_parametr_item *block[kAinBlockSize];
     for (int i = 0; i < kAinBlockSize; ++i)
-        if (!(block[i] = settings.itemByAddress(ainBlockAddress(input, i))))
+        if (!(block[i] = w.settings.itemByAddress(ainBlockAddress(input, i))))
             return false;
-    const GlobalVar::s_parametr_item *kind = settings.itemByAddress(ainKindAddress(input));
+    const GlobalVar::s_parametr_item *kind = w.settings.itemByAddress(ainKindAddress(input));
     if (!kind)
         return false;
 
     AinSetupRMI::s_AIN_settings built;
     GlobalVar::s_protect_info_item *levels[] = {&built.prot_lv1, &built.prot_lv2, &built.prot_lv3};
     for (int which = AinLevel1; which <= AinConnection; ++which) {
-        if (!ainProtectionOf(settings, input, which, &prot_spare_item, *levels[which]))
+        if (!ainProtectionOf(w.settings, input, which, &prot_spare_item, *levels[which]))
             return false;
-        setRelayTables(*levels[which], relay_outs_info, p_Relay_outs_info, p_Relay_Driver_Info,
-                       p_Relay_Alarm_Info);
+        setRelayTables(*levels[which], w.relay_outs_info, w.p_Relay_outs_info, w.p_Relay_Driver_Info,
+                       w.p_Relay_Alarm_Info);
     }
     built.type_of_ain = *kind;
     built.type_of_sensor = block[0];
@@ -100,7 +106,7 @@ bool MainWindow::Ain_Info_Of(int input, AinSetupRMI::s_AIN_settings &info)
     return true;
 }
 
-bool MainWindow::Open_Ain_Setup(int input)
+bool ProtectionUi::Open_Ain_Setup(int input)
 {
     AinSetupRMI::s_AIN_settings info;
     if (!Ain_Info_Of(input, info))
@@ -109,10 +115,22 @@ bool MainWindow::Open_Ain_Setup(int input)
     return true;
 }
 
-void MainWindow::Prepare_AIN_Info(const AinSetupRMI::s_AIN_settings &info)
+void ProtectionUi::Prepare_AIN_Info(const AinSetupRMI::s_AIN_settings &info)
 {
     ain_rmi_settings = info;
-    emit send_settings_ain_rmi(ain_rmi_settings);
-    ain_setup_dialog->setModal(true);
-    ain_setup_dialog->show();
+    emit w.send_settings_ain_rmi(ain_rmi_settings);
+    w.ain_setup_dialog->setModal(true);
+    w.ain_setup_dialog->show();
+}
+
+// ---- the window's names ----
+
+void MainWindow::Prepare_Protect_Info(const GlobalVar::s_protect_info_item &info)
+{
+    protection_ui->Prepare_Protect_Info(info);
+}
+
+void MainWindow::Prepare_AIN_Info(const AinSetupRMI::s_AIN_settings &info)
+{
+    protection_ui->Prepare_AIN_Info(info);
 }

@@ -1,8 +1,8 @@
 // "Проверить настройки" and the warning before "Записать": the whole settings
 // set through the assignment and model checks.
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "messagebox.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
+#include "app/messagebox.h"
 
 #include "editors/settingscheckdialog.h"
 

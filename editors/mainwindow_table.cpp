@@ -1,6 +1,7 @@
 // All-settings table: one read-only line per catalogue row.
-#include "mainwindow.h"
-#include "mainwindow_form.h"
+#include "app/mainwindow.h"
+#include "files/mainwindow_files.h"
+#include "app/mainwindow_form.h"
 #include "editors/setcaseparam.h"
 #include "editors/setnumparam.h"
 
@@ -64,6 +65,17 @@ void MainWindow::Update_Settings_Table()
     table->blockSignals(true);
     const auto &rows = settings.rows();
     const int n = qMin(rows.size(), table->rowCount());
+    // What columns 3 to 5 showed: only a line whose cells changed can need
+    // another height, and measuring every wrapped line is most of a refresh.
+    struct Shown {
+        QString text;
+        QFont font;
+    };
+    QVector<Shown> before(3 * n);
+    for (int i = 0; i < n; ++i)
+        for (int c = 0; c < 3; ++c)
+            if (const QTableWidgetItem *cell = table->item(i, 3 + c))
+                before[3 * i + c] = {cell->text(), cell->font()};
     for (int i = 0; i < n; ++i) {
         auto *value = new QTableWidgetItem;
         auto *min = new QTableWidgetItem;
@@ -73,7 +85,7 @@ void MainWindow::Update_Settings_Table()
         table->setItem(i, 4, min);
         table->setItem(i, 5, max);
     }
-    Review_Table_Refresh();
+    files_ui->Review_Table_Refresh();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->blockSignals(false);
     QVector<qint16> shown(n);
@@ -93,7 +105,27 @@ void MainWindow::Update_Settings_Table()
         }
     }
     table->blockSignals(false);
-    table->resizeRowsToContents();
+    QVector<int> changed;
+    for (int i = 0; i < n; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            const QTableWidgetItem *cell = table->item(i, 3 + c);
+            const Shown &was = before.at(3 * i + c);
+            if (was.text.isNull() || !cell || cell->text() != was.text || cell->font() != was.font) {
+                changed << i;
+                break;
+            }
+        }
+    }
+    QVector<int> widths;
+    for (int c = 0; c < table->columnCount(); ++c)
+        widths << table->columnWidth(c);
+    if (changed.size() == n || widths != settings_table_widths) {
+        table->resizeRowsToContents();
+        settings_table_widths = widths;
+    }
+    else
+        for (int i : changed)
+            table->resizeRowToContents(i);
 }
 
 void MainWindow::Set_Parametr_Dispatcher(QTableWidgetItem *p_item_value, QTableWidgetItem *p_item_min,
@@ -150,11 +182,8 @@ void MainWindow::Setup_Parametr_Dispatcher(GlobalVar::s_param_info param_info)
     num_param_info.unit = param_info.unit;
     num_param_info.number = param_info.number;
     num_param_info.address = param_info.address;
-    switch (param_info.type) {
-    case Catalogue::Tenths: num_param_info.step = 0.1; num_param_info.decimals = 1; break;
-    case Catalogue::Hundredths: num_param_info.step = 0.01; num_param_info.decimals = 2; break;
-    default: num_param_info.step = 1.0; num_param_info.decimals = 0; break;
-    }
+    num_param_info.step = ValueFormat::stepOfKind(param_info.type);
+    num_param_info.decimals = ValueFormat::decimalsOfKind(param_info.type);
     emit send_num_param(num_param_info);
     num_param_dialog->setModal(true);
     num_param_dialog->show();

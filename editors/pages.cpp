@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -86,18 +87,18 @@ QString key(const char *section, const char *group = nullptr, const char *subgro
     return k;
 }
 
-QWidget *valueWidget(const Binding &b, QWidget *parent)
+QWidget *valueWidget(const Binding &b, QWidget *parent, QHash<int, int> *widths)
 {
     QWidget *w = nullptr;
-    switch (b.storage) {
-    case Whole: {
+    switch (b.kind) {
+    case Catalogue::Integer: {
         auto *spin = new QSpinBox(parent);
         spin->setRange(int(b.min), int(b.max));
         w = spin;
         break;
     }
-    case Tenths:
-    case Hundredths: {
+    case Catalogue::Tenths:
+    case Catalogue::Hundredths: {
         auto *spin = new QDoubleSpinBox(parent);
         spin->setDecimals(decimals(b));
         spin->setSingleStep(step(b));
@@ -105,21 +106,26 @@ QWidget *valueWidget(const Binding &b, QWidget *parent)
         w = spin;
         break;
     }
-    case Choice: {
+    case Catalogue::Choice: {
         auto *combo = new QComboBox(parent);
         for (const QString &item : choiceList(b.list).items)
             combo->addItem(tr(item.toUtf8().constData()));
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        // The lists never change, so the default policy sizes each box to its
+        // texts when first shown and spares it its popup until it is opened.
         // Never narrower than its longest choice: a cut "Нормально разомкнутый"
-        // or "ОТКЛЮЧЕНИЕ ВГ/ВС" reads like another choice.
-        int widest = 0;
-        for (int i = 0; i < combo->count(); ++i)
-            widest = qMax(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
-        QStyleOptionComboBox opt;
-        opt.initFrom(combo);
-        combo->setMinimumWidth(
-            combo->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(widest, combo->fontMetrics().height()), combo)
-                .width());
+        // or "ОТКЛЮЧЕНИЕ ВГ/ВС" reads like another choice. Boxes of one list
+        // share the width, measured once.
+        auto known = widths->constFind(b.list);
+        if (known == widths->constEnd()) {
+            int widest = 0;
+            for (int i = 0; i < combo->count(); ++i)
+                widest = qMax(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+            QStyleOptionComboBox opt;
+            opt.initFrom(combo);
+            const QSize text(widest, combo->fontMetrics().height());
+            known = widths->insert(b.list, combo->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, combo).width());
+        }
+        combo->setMinimumWidth(*known);
         w = combo;
         break;
     }
@@ -128,6 +134,90 @@ QWidget *valueWidget(const Binding &b, QWidget *parent)
     w->setMinimumWidth(qMax(kFieldMinWidth, w->minimumWidth()));
     return w;
 }
+
+// A page's scroll area. Its size hint is the largest any scroll area gives,
+// which the pages' contents reach anyway, so asking the pages that are not
+// shown for their size (as their tab widget does) measures none of their widgets.
+class PageScrollArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        const int h = fontMetrics().height();
+        const int f = 2 * frameWidth();
+        return QSize(36 * h + f, 24 * h + f);
+    }
+};
+
+// Puts a page's sections into its columns the first time the page is shown:
+// choosing the columns measures every section, which a page nobody opens
+// need not pay for at start-up. Sections go down the page's columns, each
+// column stacked on its own: short sections fill the room beside tall ones
+// instead of opening a row of their own below the page's edge.
+class SectionPlacer : public QObject
+{
+public:
+    SectionPlacer(QWidget *page, QScrollArea *scroll, QGridLayout *grid, int columns, const QList<QGroupBox *> &sections)
+        : QObject(page), scroll(scroll), grid(grid), columnCount(qMax(1, columns)), sections(sections)
+    {
+        page->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && grid) {
+            watched->removeEventFilter(this);
+            place();
+            grid = nullptr;
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QScrollArea *scroll;
+    QGridLayout *grid;
+    int columnCount;
+    QList<QGroupBox *> sections;
+
+    void place()
+    {
+        const int n = columnCount;
+        QVector<QVBoxLayout *> columns(n);
+        for (int c = 0; c < n; ++c) {
+            columns[c] = new QVBoxLayout();
+            columns[c]->setSpacing(grid->verticalSpacing());
+            grid->addLayout(columns[c], 0, c);
+        }
+        // In turn (section i in column i mod n), unless filling the column
+        // that ends highest makes the page less tall.
+        auto place = [&](bool shortest, QVector<int> *to) {
+            QVector<int> heights(n, 0);
+            for (int i = 0; i < sections.size(); ++i) {
+                const int c = shortest ? int(std::min_element(heights.cbegin(), heights.cend()) - heights.cbegin())
+                                       : i % n;
+                (*to)[i] = c;
+                heights[c] += sections[i]->sizeHint().height() + grid->verticalSpacing();
+            }
+            return *std::max_element(heights.cbegin(), heights.cend());
+        };
+        QVector<int> inTurn(sections.size()), shortest(sections.size());
+        const bool fill = place(true, &shortest) < place(false, &inTurn);
+        for (int i = 0; i < sections.size(); ++i)
+            columns[fill ? shortest[i] : inTurn[i]]->addWidget(sections[i]);
+        for (QVBoxLayout *column : columns)
+            column->addStretch(1);
+        // The page is being shown: lay it out now rather than after a first paint.
+        grid->activate();
+        if (QWidget *content = scroll->widget()) {
+            if (content->layout())
+                content->layout()->activate();
+        }
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(scroll, &request);
+    }
+};
 
 class Builder
 {
@@ -163,11 +253,14 @@ public:
 private:
     QHash<QString, QTabWidget *> tabs;
     QHash<QString, Box> pageGrids;        // by page object name
+    QHash<QString, QWidget *> pageWidgets;
+    QHash<QString, QScrollArea *> pageScrolls;
     QHash<QString, QVBoxLayout *> pageBottoms;
     QHash<QString, QList<QGroupBox *>> pageSections;   // by page, in table order
     QHash<QString, Box> boxes;            // by key()
     QHash<QString, int> itemCounts;       // children per inner group, for its columns
     QHash<QString, int> innerColumns;     // by section
+    QHash<int, int> choiceWidths;         // smallest box width by choice list
 
     void countItems()
     {
@@ -195,7 +288,7 @@ private:
 
         auto *pageLayout = new QVBoxLayout(page);
         pageLayout->setContentsMargins(0, 0, 0, 0);
-        auto *scroll = new QScrollArea(page);
+        auto *scroll = new PageScrollArea(page);
         scroll->setObjectName(QString::fromLatin1(p.objectName) + QStringLiteral("_scrollArea"));
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
@@ -223,6 +316,8 @@ private:
         pageLayout->addLayout(bottom);
 
         pageGrids.insert(QString::fromLatin1(p.objectName), grid);
+        pageWidgets.insert(QString::fromLatin1(p.objectName), page);
+        pageScrolls.insert(QString::fromLatin1(p.objectName), scroll);
         pageBottoms.insert(QString::fromLatin1(p.objectName), bottom);
     }
 
@@ -239,39 +334,12 @@ private:
         boxes.insert(key(s.objectName), box);
     }
 
-    // Sections go down the page's columns, each column stacked on its own:
-    // short sections fill the room beside tall ones instead of opening a row
-    // of their own below the page's edge.
+    // Sections go into their page's columns when the page is first shown.
     void placeSections()
     {
         for (auto it = pageSections.cbegin(); it != pageSections.cend(); ++it) {
-            Box &page = pageGrids[it.key()];
-            const int n = qMax(1, page.columns);
-            QVector<QVBoxLayout *> columns(n);
-            for (int c = 0; c < n; ++c) {
-                columns[c] = new QVBoxLayout();
-                columns[c]->setSpacing(page.grid->verticalSpacing());
-                page.grid->addLayout(columns[c], 0, c);
-            }
-            // In turn (section i in column i mod n), unless filling the column
-            // that ends highest makes the page less tall.
-            const QList<QGroupBox *> &sections = it.value();
-            auto place = [&](bool shortest, QVector<int> *to) {
-                QVector<int> heights(n, 0);
-                for (int i = 0; i < sections.size(); ++i) {
-                    const int c = shortest ? int(std::min_element(heights.cbegin(), heights.cend()) - heights.cbegin())
-                                           : i % n;
-                    (*to)[i] = c;
-                    heights[c] += sections[i]->sizeHint().height() + page.grid->verticalSpacing();
-                }
-                return *std::max_element(heights.cbegin(), heights.cend());
-            };
-            QVector<int> inTurn(sections.size()), shortest(sections.size());
-            const bool fill = place(true, &shortest) < place(false, &inTurn);
-            for (int i = 0; i < sections.size(); ++i)
-                columns[fill ? shortest[i] : inTurn[i]]->addWidget(sections[i]);
-            for (QVBoxLayout *column : columns)
-                column->addStretch(1);
+            const Box &page = pageGrids[it.key()];
+            new SectionPlacer(pageWidgets.value(it.key()), pageScrolls.value(it.key()), page.grid, page.columns, it.value());
         }
     }
 
@@ -306,7 +374,7 @@ private:
         box->setObjectName(groupBoxName(b));
         auto *row = new QHBoxLayout(box);
         row->setContentsMargins(2, 2, 2, 2);
-        row->addWidget(valueWidget(b, box), 1);
+        row->addWidget(valueWidget(b, box, &choiceWidths), 1);
         parent.add(box);
     }
 

@@ -1,6 +1,6 @@
 #include "files/comparedialog.h"
 #include "files/filedialog.h"
-#include "messagebox.h"
+#include "app/messagebox.h"
 #include "files/core/settingsfile.h"
 #include "model/settingsmodel.h"
 

@@ -2,7 +2,7 @@
 #include "files/core/exportfile.h"
 #include "files/filedialog.h"
 #include "link/core/exchangehost.h"
-#include "messagebox.h"
+#include "app/messagebox.h"
 
 #include <QDir>
 #include <QFileInfo>

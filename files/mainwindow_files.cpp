@@ -1,7 +1,8 @@
 // Settings files: open, save and save as from the "Файл" menu.
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "messagebox.h"
+#include "files/mainwindow_files.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
+#include "app/messagebox.h"
 
 #include "files/core/settingsfile.h"
 #include "files/filedialog.h"
@@ -18,22 +19,22 @@ QString errorTitle() { return QStringLiteral("Ошибка"); }
 QString warningTitle() { return QStringLiteral("Предупреждение"); }
 } // namespace
 
-bool MainWindow::Files_Access_Gate()
+bool FilesUi::Files_Access_Gate()
 {
-    if (access_granted)
+    if (w.access_granted)
         return true;
-    ui->statusBar->showMessage(QStringLiteral("Отказано в доступе. Введите правильный пароль"), kStatusTimeout);
-    Msg::information(this, QStringLiteral("Справка"), QStringLiteral("Отказано в доступе. Введите пароль"));
-    on_enter_password_triggered();
+    w.ui->statusBar->showMessage(QStringLiteral("Отказано в доступе. Введите правильный пароль"), kStatusTimeout);
+    Msg::information(&w, QStringLiteral("Справка"), QStringLiteral("Отказано в доступе. Введите пароль"));
+    w.on_enter_password_triggered();
     return false;
 }
 
-void MainWindow::on_open_triggered()
+void FilesUi::Open_File()
 {
     if (!Files_Access_Gate())
         return;
     const QString remembered = SettingsFile::rememberedPath();
-    const QString file_name = FileDialog::getOpenFileName(this, QStringLiteral("Открыть файл настроек"),
+    const QString file_name = FileDialog::getOpenFileName(&w, QStringLiteral("Открыть файл настроек"),
                                                           remembered.isEmpty() ? FileDialog::defaultDir() : remembered,
                                                           filter());
     if (file_name.isEmpty())
@@ -42,31 +43,31 @@ void MainWindow::on_open_triggered()
     SettingsFile::Result result;
     if (!Read_Settings_File(file_name, result, true))
         return;
-    SettingsFile::apply(result, settings);
+    SettingsFile::apply(result, w.settings);
 
     const QString version_warning = result.warningText();
     if (!version_warning.isEmpty())
-        Msg::warning(this, warningTitle(), version_warning);
+        Msg::warning(&w, warningTitle(), version_warning);
 
-    ui->statusBar->showMessage(QStringLiteral("Настройки загружены"), kStatusTimeout);
-    Update_Settings_Table();
-    file_status_label->setText(QStringLiteral("Открыт файл: ") + file_name);
-    settings_status_label->setText(QStringLiteral("Настройки загружены из файла"));
+    w.ui->statusBar->showMessage(QStringLiteral("Настройки загружены"), kStatusTimeout);
+    w.Update_Settings_Table();
+    w.file_status_label->setText(QStringLiteral("Открыт файл: ") + file_name);
+    w.settings_status_label->setText(QStringLiteral("Настройки загружены из файла"));
     review_file = file_name;
 }
 
-bool MainWindow::Read_Settings_File(const QString &file_name, SettingsFile::Result &result, bool remember)
+bool FilesUi::Read_Settings_File(const QString &file_name, SettingsFile::Result &result, bool remember)
 {
     // A FIFO or device would block the window on open.
     const QString irregular = SettingsFile::notRegularFile(file_name);
     if (!irregular.isEmpty()) {
-        Msg::warning(this, errorTitle(), SettingsFile::cannotOpenText(QDir::toNativeSeparators(file_name), irregular));
+        Msg::warning(&w, errorTitle(), SettingsFile::cannotOpenText(QDir::toNativeSeparators(file_name), irregular));
         return false;
     }
     {
         QFile file(file_name);
         if (!file.open(QIODevice::ReadOnly)) {
-            Msg::warning(this, errorTitle(),
+            Msg::warning(&w, errorTitle(),
                          SettingsFile::cannotOpenText(QDir::toNativeSeparators(file_name), file.errorString()));
             return false;
         }
@@ -80,28 +81,28 @@ bool MainWindow::Read_Settings_File(const QString &file_name, SettingsFile::Resu
         return true;
     case SettingsFile::Status::WrongFile:
     case SettingsFile::Status::Damaged:
-        ui->statusBar->showMessage(result.message, kStatusTimeout);
-        Msg::critical(this, errorTitle(), result.message);
+        w.ui->statusBar->showMessage(result.message, kStatusTimeout);
+        Msg::critical(&w, errorTitle(), result.message);
         return false;
     default:
-        Msg::warning(this, errorTitle(), result.message);
+        Msg::warning(&w, errorTitle(), result.message);
         return false;
     }
 }
 
-void MainWindow::on_save_triggered()
+void FilesUi::Save_File()
 {
     if (!Files_Access_Gate())
         return;
     QString file_name = SettingsFile::rememberedPath();
     if (!file_name.isEmpty()) {
-        const int answer = Msg::ask(this, Msg::Kind::Warning, warningTitle(),
+        const int answer = Msg::ask(&w, Msg::Kind::Warning, warningTitle(),
                                     QStringLiteral("ВНИМАНИЕ! Настройки будут перезаписаны. Продолжить?"),
                                     {QStringLiteral("Да"), QStringLiteral("Нет")});
         if (answer != 0)
             return;
     } else {
-        file_name = FileDialog::getSaveFileName(this, saveTitle(), FileDialog::defaultDir(), filter());
+        file_name = FileDialog::getSaveFileName(&w, saveTitle(), FileDialog::defaultDir(), filter());
         // Stored even when cancelled: the next Save asks for a name again.
         SettingsFile::setRememberedPath(file_name);
     }
@@ -110,12 +111,12 @@ void MainWindow::on_save_triggered()
     Save_Settings_File(file_name);
 }
 
-void MainWindow::on_save_as_triggered()
+void FilesUi::Save_File_As()
 {
     if (!Files_Access_Gate())
         return;
     const QString remembered = SettingsFile::rememberedPath();
-    const QString file_name = FileDialog::getSaveFileName(this, saveTitle(),
+    const QString file_name = FileDialog::getSaveFileName(&w, saveTitle(),
                                                           remembered.isEmpty() ? FileDialog::defaultDir() : remembered,
                                                           filter());
     if (file_name.isEmpty())
@@ -124,15 +125,21 @@ void MainWindow::on_save_as_triggered()
     Save_Settings_File(file_name);
 }
 
-void MainWindow::Save_Settings_File(const QString &file_name)
+void FilesUi::Save_Settings_File(const QString &file_name)
 {
-    const SettingsFile::Result result = SettingsFile::save(file_name, settings);
+    const SettingsFile::Result result = SettingsFile::save(file_name, w.settings);
     if (!result.ok()) {
-        Msg::warning(this, errorTitle(), result.message);
+        Msg::warning(&w, errorTitle(), result.message);
         return;
     }
-    ui->statusBar->showMessage(QStringLiteral("Настройки сохранены"), kStatusTimeout);
-    file_status_label->setText(QStringLiteral("Открыт файл: ") + file_name);
-    settings_status_label->setText(QStringLiteral("Настройки были сохранены в файл"));
+    w.ui->statusBar->showMessage(QStringLiteral("Настройки сохранены"), kStatusTimeout);
+    w.file_status_label->setText(QStringLiteral("Открыт файл: ") + file_name);
+    w.settings_status_label->setText(QStringLiteral("Настройки были сохранены в файл"));
     review_file = file_name;
 }
+
+// ---- the window's names ----
+
+void MainWindow::on_open_triggered() { files_ui->Open_File(); }
+void MainWindow::on_save_triggered() { files_ui->Save_File(); }
+void MainWindow::on_save_as_triggered() { files_ui->Save_File_As(); }

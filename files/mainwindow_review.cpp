@@ -1,8 +1,9 @@
 // Reviewing settings: search and filter in the all-settings table, the compare
 // window and the settings report.
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "messagebox.h"
+#include "files/mainwindow_files.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
+#include "app/messagebox.h"
 
 #include "files/comparedialog.h"
 #include "files/core/settingsfile.h"
@@ -24,31 +25,31 @@ namespace {
 const int kStatusTimeout = 5000;
 }
 
-void MainWindow::Review_Init()
+void FilesUi::Review_Init()
 {
-    settings_filter = new SettingsFilterBar(ui->all_settings_tab);
-    if (auto *layout = qobject_cast<QVBoxLayout *>(ui->all_settings_tab->layout()))
+    settings_filter = new SettingsFilterBar(w.ui->all_settings_tab);
+    if (auto *layout = qobject_cast<QVBoxLayout *>(w.ui->all_settings_tab->layout()))
         layout->insertWidget(0, settings_filter);
-    connect(settings_filter, &SettingsFilterBar::changed, this, &MainWindow::Review_Table_Refresh);
-    connect(settings_filter, &SettingsFilterBar::comparisonFileWanted, this, &MainWindow::Compare_File_Wanted);
+    connect(settings_filter, &SettingsFilterBar::changed, this, [this] { Review_Table_Refresh(); });
+    connect(settings_filter, &SettingsFilterBar::comparisonFileWanted, this, [this] { Compare_File_Wanted(); });
 
-    compare_settings = new QAction(QStringLiteral("Сравнить настройки..."), this);
+    compare_settings = new QAction(QStringLiteral("Сравнить настройки..."), &w);
     compare_settings->setObjectName(QStringLiteral("compare_settings"));
-    settings_report = new QAction(QStringLiteral("Отчет о настройках..."), this);
+    settings_report = new QAction(QStringLiteral("Отчет о настройках..."), &w);
     settings_report->setObjectName(QStringLiteral("settings_report"));
-    const QList<QAction *> actions = ui->file_menu->actions();
-    const int after = actions.indexOf(ui->save_as);
+    const QList<QAction *> actions = w.ui->file_menu->actions();
+    const int after = actions.indexOf(w.ui->save_as);
     QAction *before = (after >= 0 && after + 1 < actions.size()) ? actions.at(after + 1) : nullptr;
-    ui->file_menu->insertAction(before, compare_settings);
-    ui->file_menu->insertAction(before, settings_report);
-    ui->file_menu->insertSeparator(compare_settings);
-    connect(compare_settings, &QAction::triggered, this, &MainWindow::Open_Compare_Window);
-    connect(settings_report, &QAction::triggered, this, &MainWindow::Make_Settings_Report);
+    w.ui->file_menu->insertAction(before, compare_settings);
+    w.ui->file_menu->insertAction(before, settings_report);
+    w.ui->file_menu->insertSeparator(compare_settings);
+    connect(compare_settings, &QAction::triggered, this, [this] { Open_Compare_Window(); });
+    connect(settings_report, &QAction::triggered, this, [this] { Make_Settings_Report(); });
 }
 
-void MainWindow::Review_Table_Refresh()
+void FilesUi::Review_Table_Refresh()
 {
-    QTableWidget *table = ui->settingstableWidget;
+    QTableWidget *table = w.ui->settingstableWidget;
     const auto &rows = Catalogue::rowTable();
     const int n = qMin(rows.size(), table->rowCount());
     int shown = 0;
@@ -56,15 +57,15 @@ void MainWindow::Review_Table_Refresh()
     for (int i = 0; i < n; ++i) {
         const int slot = rows.at(i).slot;
         if (QTableWidgetItem *value = table->item(i, 3)) {
-            const bool changed = settings.differsFromDefault(slot);
+            const bool changed = w.settings.differsFromDefault(slot);
             QFont f = value->font();
             f.setBold(changed);
             value->setFont(f);
             value->setToolTip(changed ? QStringLiteral("%1\nЗаводское значение: %2")
-                                            .arg(value->text(), ValueFormat::formatRaw(settings.defaults[slot], rows.at(i).type))
+                                            .arg(value->text(), ValueFormat::formatRaw(w.settings.defaults[slot], rows.at(i).type))
                                       : value->text());
         }
-        const bool show = SettingsReview::isReviewRow(i) && settings_filter->shows(i, settings);
+        const bool show = SettingsReview::isReviewRow(i) && settings_filter->shows(i, w.settings);
         table->setRowHidden(i, !show);
         shown += show ? 1 : 0;
     }
@@ -72,11 +73,11 @@ void MainWindow::Review_Table_Refresh()
     settings_filter->setCount(shown, n);
 }
 
-void MainWindow::Compare_File_Wanted()
+void FilesUi::Compare_File_Wanted()
 {
     const QString start = settings_filter->comparisonPath().isEmpty() ? SettingsFile::rememberedPath()
                                                                       : settings_filter->comparisonPath();
-    const QString file_name = FileDialog::getOpenFileName(this, QStringLiteral("Файл для сравнения"),
+    const QString file_name = FileDialog::getOpenFileName(&w, QStringLiteral("Файл для сравнения"),
                                                           start.isEmpty() ? FileDialog::defaultDir() : start,
                                                           QStringLiteral("*.vdat"));
     SettingsFile::Result result;
@@ -87,11 +88,11 @@ void MainWindow::Compare_File_Wanted()
     settings_filter->setComparison(file_name, result.values);
 }
 
-void MainWindow::Open_Compare_Window()
+void FilesUi::Open_Compare_Window()
 {
     if (!compare_dialog) {
         compare_dialog = new CompareDialog(
-            settings,
+            w.settings,
             [this](const QString &path, QVector<qint16> &values) {
                 SettingsFile::Result result;
                 if (!Read_Settings_File(path, result))
@@ -99,8 +100,9 @@ void MainWindow::Open_Compare_Window()
                 values = result.values;
                 return true;
             },
-            this);
-        connect(compare_dialog, &CompareDialog::takeValues, this, &MainWindow::Take_Settings_Values);
+            &w);
+        connect(compare_dialog, &CompareDialog::takeValues, this,
+                [this](const QVector<int> &rows, const QVector<qint16> &values) { Take_Settings_Values(rows, values); });
     }
     compare_dialog->refresh();
     compare_dialog->show();
@@ -108,7 +110,7 @@ void MainWindow::Open_Compare_Window()
     compare_dialog->activateWindow();
 }
 
-bool MainWindow::Take_Settings_Values(const QVector<int> &rows, const QVector<qint16> &fileValues)
+bool FilesUi::Take_Settings_Values(const QVector<int> &rows, const QVector<qint16> &fileValues)
 {
     if (!Files_Access_Gate())
         return false;
@@ -120,61 +122,61 @@ bool MainWindow::Take_Settings_Values(const QVector<int> &rows, const QVector<qi
         const int slot = catalogueRows.at(r).slot;
         if (slot >= fileValues.size())
             continue;
-        settings.image(slot)->value = fileValues.at(slot);
+        w.settings.image(slot)->value = fileValues.at(slot);
         ++taken;
     }
     if (taken == 0)
         return false;
     // As after loading a file: only the program's settings change; the
     // values go to the controller with the usual write commands.
-    ui->statusBar->showMessage(QStringLiteral("Настройки загружены"), kStatusTimeout);
-    Update_Settings_Table();
-    settings_status_label->setText(QStringLiteral("Настройки загружены из файла"));
+    w.ui->statusBar->showMessage(QStringLiteral("Настройки загружены"), kStatusTimeout);
+    w.Update_Settings_Table();
+    w.settings_status_label->setText(QStringLiteral("Настройки загружены из файла"));
     if (compare_dialog)
         compare_dialog->refresh();
     return true;
 }
 
-QString MainWindow::Report_Source() const
+QString FilesUi::Report_Source() const
 {
     int unwritten = 0;
     for (int r = 0; r < Catalogue::rowTable().size(); ++r)
-        if (SettingsReview::isReviewRow(r) && settings.differsFromController(Catalogue::rowTable().at(r).slot))
+        if (SettingsReview::isReviewRow(r) && w.settings.differsFromController(Catalogue::rowTable().at(r).slot))
             ++unwritten;
     const QString controller = SettingsReview::controllerSource(
-        controller_data.modelName(), ControllerLink::versionText(controller_data.firmware_version),
-        controller_data.serialNumber());
+        w.controller_data.modelName(), ControllerLink::versionText(w.controller_data.firmware_version),
+        w.controller_data.serialNumber());
     const QString notWritten = QStringLiteral("; не записаны в контроллер: %1").arg(unwritten);
-    if (controller_connected && unwritten == 0)
+    if (w.controller_connected && unwritten == 0)
         return controller;
     if (!review_file.isEmpty())
-        return SettingsReview::fileSource(review_file) + (controller_connected ? notWritten : QString());
-    if (controller_connected)
+        return SettingsReview::fileSource(review_file) + (w.controller_connected ? notWritten : QString());
+    if (w.controller_connected)
         return controller + notWritten;
     return QStringLiteral("Настройки программы");
 }
 
-bool MainWindow::Write_Settings_Report(const QString &path)
+bool FilesUi::Write_Settings_Report(const QString &path)
 {
     SettingsReview::ReportInfo info;
-    info.programVersion = versionText();
+    info.programVersion = MainWindow::versionText();
     info.when = QDateTime::currentDateTime();
     info.source = Report_Source();
     QString error;
-    if (!ReportWriter::write(path, SettingsReview::reportHtml(settings, info), &error)) {
-        Msg::warning(this, QStringLiteral("Ошибка"),
+    if (!ReportWriter::write(path, SettingsReview::reportHtml(w.settings, info), &error)) {
+        Msg::warning(&w, QStringLiteral("Ошибка"),
                      SettingsFile::writeErrorText(QDir::toNativeSeparators(path), error));
         return false;
     }
-    ui->statusBar->showMessage(QStringLiteral("Отчет сохранен: ") + QDir::toNativeSeparators(path), kStatusTimeout);
+    w.ui->statusBar->showMessage(QStringLiteral("Отчет сохранен: ") + QDir::toNativeSeparators(path), kStatusTimeout);
     return true;
 }
 
-void MainWindow::Make_Settings_Report()
+void FilesUi::Make_Settings_Report()
 {
     if (!Files_Access_Gate())
         return;
-    QString path = FileDialog::getSaveFileName(this, QStringLiteral("Отчет о настройках"), FileDialog::defaultDir(),
+    QString path = FileDialog::getSaveFileName(&w, QStringLiteral("Отчет о настройках"), FileDialog::defaultDir(),
                                                QStringLiteral("PDF (*.pdf);;HTML (*.html)"));
     if (path.isEmpty())
         return;

@@ -1,5 +1,5 @@
 #include "link/driverpage.h"
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

@@ -1,9 +1,10 @@
 // Connection slots of the main window: port settings, connecting and
 // disconnecting, identification and polling, the password dialog, the clock
 // and the return to factory settings. The sequence itself runs in ControllerLink.
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "messagebox.h"
+#include "link/mainwindow_link.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
+#include "app/messagebox.h"
 #include "link/password.h"
 #include "link/settingsdialog.h"
 
@@ -17,190 +18,188 @@ constexpr int kPasswordRetryDelay = 10;
 constexpr int kFactoryCommand = 24;
 } // namespace
 
-void MainWindow::Connection_Init()
+void LinkUi::Connection_Init()
 {
-    connect(&controller_link, &ControllerLink::identified, this, [this](const QString &label) {
-        ui->statusBar->showMessage(LinkText::connected(), kStatusTimeout);
-        controller_status_label->setText(label);
+    connect(&w.controller_link, &ControllerLink::identified, this, [this](const QString &label) {
+        w.ui->statusBar->showMessage(LinkText::connected(), kStatusTimeout);
+        w.controller_status_label->setText(label);
     });
-    connect(&controller_link, &ControllerLink::firmwareRefused, this, [this] {
-        Msg::critical(this, LinkText::titleError(), LinkText::oldFirmware());
-        QTimer::singleShot(kOldFirmwareDisconnectDelay, this, SLOT(on_disconnect_triggered()));
+    connect(&w.controller_link, &ControllerLink::firmwareRefused, this, [this] {
+        Msg::critical(&w, LinkText::titleError(), LinkText::oldFirmware());
+        QTimer::singleShot(kOldFirmwareDisconnectDelay, &w, SLOT(on_disconnect_triggered()));
     });
-    connect(&controller_link, &ControllerLink::passwordChecked, this, [this](bool matched) {
+    connect(&w.controller_link, &ControllerLink::passwordChecked, this, [this](bool matched) {
         if (!matched) {
-            QTimer::singleShot(kPasswordRetryDelay, this, SLOT(on_enter_password_triggered()));
+            QTimer::singleShot(kPasswordRetryDelay, &w, SLOT(on_enter_password_triggered()));
             return;
         }
-        if (!settings_table_created) {
-            settings_table_created = true;
-            Create_Settings_Table();
+        if (!w.settings_table_created) {
+            w.settings_table_created = true;
+            w.Create_Settings_Table();
         }
-        Update_Settings_Table();
+        w.Update_Settings_Table();
     });
-    controller_link.sendTimeCommand = [this] { Set_Time_Command(); };
+    w.controller_link.sendTimeCommand = [this] { w.Set_Time_Command(); };
 }
 
 // ---- port ----
 
-void MainWindow::MB_Port_Connect()
+void LinkUi::MB_Port_Connect()
 {
     const PortConfig::s_port_settings conf =
-        PortConfig::Read_Config(settings.image(Catalogue::kModbusAddressSlot)->value);
-    com_port_name = conf.port;
-    com_port_descriptor = conf.descriptor;
-    mb_server_address = conf.mb_address;
-    ui->statusBar->clearMessage();
+        PortConfig::Read_Config(w.settings.image(Catalogue::kModbusAddressSlot)->value);
+    w.com_port_name = conf.port;
+    w.com_port_descriptor = conf.descriptor;
+    w.mb_server_address = conf.mb_address;
+    w.ui->statusBar->clearMessage();
 
-    switch (controller_link.openPort(mb_master, conf)) {
+    switch (w.controller_link.openPort(w.mb_master, conf)) {
     case ControllerLink::OpenResult::Opened:
-        port_open = true;
+        w.port_open = true;
         break;
     case ControllerLink::OpenResult::MissingInterface:
-        ui->statusBar->showMessage(LinkText::missingInterface(), kStatusTimeout);
-        Msg::warning(this, LinkText::titleWarning(), LinkText::missingInterface());
+        w.ui->statusBar->showMessage(LinkText::missingInterface(), kStatusTimeout);
+        Msg::warning(&w, LinkText::titleWarning(), LinkText::missingInterface());
         break;
     case ControllerLink::OpenResult::OpenFailed:
-        ui->statusBar->showMessage(LinkText::openFailed(), kStatusTimeout);
-        Msg::critical(this, LinkText::titleError(),
-                      PortConfig::openFailureText(com_port_name, com_port_descriptor));
+        w.ui->statusBar->showMessage(LinkText::openFailed(), kStatusTimeout);
+        Msg::critical(&w, LinkText::titleError(),
+                      PortConfig::openFailureText(w.com_port_name, w.com_port_descriptor));
         break;
     }
 }
 
-void MainWindow::on_connect_triggered()
+void LinkUi::Connect()
 {
-    if (controller_connected) {
-        ui->statusBar->showMessage(LinkText::alreadyConnected(), kStatusTimeout);
+    if (w.controller_connected) {
+        w.ui->statusBar->showMessage(LinkText::alreadyConnected(), kStatusTimeout);
         return;
     }
     // An identification still under way (or its failure report pending) would
     // otherwise get a second request beside it.
-    if (engine.busy()) {
-        engine.showBusy();
+    if (w.engine.busy()) {
+        w.engine.showBusy();
         return;
     }
     // A port closed under the link (its device went away) is opened again
     // rather than talked to.
-    if (port_open && mb_master->state() != QModbusDevice::ConnectedState)
-        port_open = false;
-    if (!port_open) {
-        MB_Port_Connect();
-        if (!port_open)
+    if (w.port_open && w.mb_master->state() != QModbusDevice::ConnectedState)
+        w.port_open = false;
+    if (!w.port_open) {
+        w.MB_Port_Connect();
+        if (!w.port_open)
             return;
     }
     traffic_recorder.connectionStarted();
-    controller_link.startIdentification();
+    w.controller_link.startIdentification();
 }
 
-void MainWindow::on_disconnect_triggered()
+void LinkUi::Disconnect()
 {
-    status_timer->stop();
-    error_timer->stop();
-    engine.dropPending();   // it was meant for this link
-    mb_master->disconnectDevice();
+    w.status_timer->stop();
+    w.error_timer->stop();
+    w.engine.dropPending();   // it was meant for this link
+    w.mb_master->disconnectDevice();
     // A request the closing aborted is no failure of the link: the user (or the
     // error report itself) ended it, so nothing more is reported.
-    error_timer->stop();
-    controller_status_label->setText(LinkText::notConnected());
-    access_granted = false;
-    port_open = false;
-    controller_connected = false;
-    ui->statusBar->showMessage(LinkText::disconnected(), kStatusTimeout);
+    w.error_timer->stop();
+    w.controller_status_label->setText(LinkText::notConnected());
+    w.access_granted = false;
+    w.port_open = false;
+    w.controller_connected = false;
+    w.ui->statusBar->showMessage(LinkText::disconnected(), kStatusTimeout);
 }
 
-void MainWindow::on_settings_triggered()
+void LinkUi::Port_Settings()
 {
-    on_disconnect_triggered();
-    settings_dialog->setModal(true);
-    settings_dialog->show();
-    if (settings_dialog->exec() != QDialog::Accepted)
+    w.on_disconnect_triggered();
+    w.settings_dialog->setModal(true);
+    w.settings_dialog->show();
+    if (w.settings_dialog->exec() != QDialog::Accepted)
         return;
-    const PortConfig::s_port_settings s = settings_dialog->Get_Settings();
-    mb_server_address = s.mb_address;
-    com_port_name = s.port;
-    com_port_descriptor = s.descriptor;
+    const PortConfig::s_port_settings s = w.settings_dialog->Get_Settings();
+    w.mb_server_address = s.mb_address;
+    w.com_port_name = s.port;
+    w.com_port_descriptor = s.descriptor;
     PortConfig::Write_Config(s);
 }
 
-// ---- polling and failures ----
-
-void MainWindow::VTAN_Read_Status()
+void LinkUi::Link_Error()
 {
-    controller_link.startStatusPoll();
+    w.error_timer->stop();
+    if (w.controller_connected)
+        w.on_disconnect_triggered();
+    Msg::critical(&w, LinkText::titleError(), LinkText::linkError());
 }
 
-void MainWindow::VTAN_Error_Handler()
-{
-    error_timer->stop();
-    if (controller_connected)
-        on_disconnect_triggered();
-    Msg::critical(this, LinkText::titleError(), LinkText::linkError());
-}
-
-// ---- password ----
-
-void MainWindow::on_enter_password_triggered()
+void LinkUi::Enter_Password()
 {
     // Asked from several places (refused operations, the connection sequence):
     // one dialog at a time.
-    if (password_dialog->isVisible())
+    if (w.password_dialog->isVisible())
         return;
-    password_dialog->exec();
-    entered_password = password_dialog->Get_Password();
-    if (!controller_link.passwordMatches()) {
-        access_granted = false;
-        engine.dropPending();   // it was allowed under the access now lost
+    w.password_dialog->exec();
+    w.entered_password = w.password_dialog->Get_Password();
+    if (!w.controller_link.passwordMatches()) {
+        w.access_granted = false;
+        w.engine.dropPending();   // it was allowed under the access now lost
         return;
     }
-    access_granted = true;
+    w.access_granted = true;
+    Ui::MainWindow *ui = w.ui;
     for (QWidget *tab : {ui->settings_tab, ui->driver_tab, ui->counters_tab, ui->pm_tab, ui->measurements_tab})
         ui->tabWidget->setTabEnabled(ui->tabWidget->indexOf(tab), true);
-    if (!settings_table_created) {
-        settings_table_created = true;
-        Create_Settings_Table();
+    if (!w.settings_table_created) {
+        w.settings_table_created = true;
+        w.Create_Settings_Table();
     }
-    Default_Settings_Load();
-    Update_Settings_Table();
+    w.Default_Settings_Load();
+    w.Update_Settings_Table();
 }
 
-// ---- clock and factory settings ----
-
-void MainWindow::Set_Time_Command()
-{
-    MB_Send_Command(ControllerLink::kClockCommand);
-}
-
-void MainWindow::on_set_clock_triggered()
+void LinkUi::Set_Clock()
 {
     // Started during a poll, it runs when the poll's reply is in, with the time of then.
-    if (!engine.Exchange_Gate([this] { on_set_clock_triggered(); }, ExchangeEngine::Turn::Short))
+    if (!w.engine.Exchange_Gate([this] { Set_Clock(); }, ExchangeEngine::Turn::Short))
         return;
-    controller_link.writeClock();
+    w.controller_link.writeClock();
 }
 
-void MainWindow::on_return_to_default_settings_triggered()
+void LinkUi::Return_To_Defaults()
 {
-    if (!engine.Exchange_Gate([this] { on_return_to_default_settings_triggered(); }, ExchangeEngine::Turn::Short))
+    if (!w.engine.Exchange_Gate([this] { Return_To_Defaults(); }, ExchangeEngine::Turn::Short))
         return;
     // No poll may start while the questions are open: the command must find
     // the engine free, or the program would drop its settings alone.
-    status_timer->stop();
+    w.status_timer->stop();
     const QString title = LinkText::titleWarning();
-    if (Msg::ask(this, Msg::Kind::Warning, title,
-                 tr("ВНИМАНИЕ! Действие приведет к возврату к заводсим настройкам."),
-                 {tr("ОК"), tr("Отмена")}) != 0
-        || Msg::ask(this, Msg::Kind::Warning, title,
-                    tr("ВНИМАНИЕ! Вы действительно хотите вернуться к заводским настройкам?"),
-                    {tr("Да"), tr("Нет")}) != 0) {
-        if (controller_connected)
-            engine.pollRestart();
+    if (Msg::ask(&w, Msg::Kind::Warning, title,
+                 MainWindow::tr("ВНИМАНИЕ! Действие приведет к возврату к заводсим настройкам."),
+                 {MainWindow::tr("ОК"), MainWindow::tr("Отмена")}) != 0
+        || Msg::ask(&w, Msg::Kind::Warning, title,
+                    MainWindow::tr("ВНИМАНИЕ! Вы действительно хотите вернуться к заводским настройкам?"),
+                    {MainWindow::tr("Да"), MainWindow::tr("Нет")}) != 0) {
+        if (w.controller_connected)
+            w.engine.pollRestart();
         return;
     }
-    MB_Send_Command(kFactoryCommand);
-    if (mb_sts != ExchangeEngine::Command)
+    w.MB_Send_Command(kFactoryCommand);
+    if (w.mb_sts != ExchangeEngine::Command)
         return;   // refused: the program keeps its settings as the controller does
-    settings.Note_Controller_Defaults();
-    Default_Settings_Load();
-    Update_Settings_Table();
+    w.settings.Note_Controller_Defaults();
+    w.Default_Settings_Load();
+    w.Update_Settings_Table();
 }
+
+// ---- the window's names ----
+
+void MainWindow::MB_Port_Connect() { link_ui->MB_Port_Connect(); }
+void MainWindow::on_connect_triggered() { link_ui->Connect(); }
+void MainWindow::on_disconnect_triggered() { link_ui->Disconnect(); }
+void MainWindow::on_settings_triggered() { link_ui->Port_Settings(); }
+void MainWindow::VTAN_Read_Status() { controller_link.startStatusPoll(); }
+void MainWindow::VTAN_Error_Handler() { link_ui->Link_Error(); }
+void MainWindow::on_enter_password_triggered() { link_ui->Enter_Password(); }
+void MainWindow::Set_Time_Command() { MB_Send_Command(ControllerLink::kClockCommand); }
+void MainWindow::on_set_clock_triggered() { link_ui->Set_Clock(); }
+void MainWindow::on_return_to_default_settings_triggered() { link_ui->Return_To_Defaults(); }

@@ -1,14 +1,16 @@
 // Controller link slots of the main window: the window side of the exchange
 // engine (status bar, boxes, progress dialog, settings table) and the slots
 // under the system's names, each a call into the engine.
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "messagebox.h"
+#include "link/mainwindow_link.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
+#include "app/messagebox.h"
 #include "link/core/portconfig.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include "link/core/modbusrtuclient.h"
+#include "model/modelsupport.h"
 #include <QPointer>
 #include <QStatusBar>
 
@@ -20,8 +22,8 @@ struct CorrectedCombo {
     const char *combo;
 };
 const CorrectedCombo kCorrectedCombos[] = {
-    {166, "Engine_FB_Type"},   // 2592
-    {590, "s_8001"},           // 8001
+    {ModelSupport::kMpuSlot, "Engine_FB_Type"},
+    {ModelSupport::kPmSlot, "s_8001"},
 };
 
 class WindowLinkHost : public ExchangeHost
@@ -98,26 +100,36 @@ private:
 
 } // namespace
 
-void MainWindow::Create_MB_Master()
+LinkUi::LinkUi(MainWindow &window) : w(window) {}
+LinkUi::~LinkUi() = default;
+
+void LinkUi::Create_MB_Master()
 {
-    mb_master = new ModbusRtuClient(this);
+    w.mb_master = new ModbusRtuClient(&w);
     // The status bar may go before the client when the window is destroyed.
-    QPointer<QStatusBar> bar = ui->statusBar;
-    ModbusRtuClient *client = mb_master;
-    connect(mb_master, &QModbusDevice::errorOccurred, this, [bar, client](QModbusDevice::Error) {
+    QPointer<QStatusBar> bar = w.ui->statusBar;
+    ModbusRtuClient *client = w.mb_master;
+    connect(w.mb_master, &QModbusDevice::errorOccurred, &w, [bar, client](QModbusDevice::Error) {
         if (bar)
             bar->showMessage(client->errorString(), 5000);
     });
-    engine.setClient(mb_master);
-    engine.setObserver(&traffic_recorder);
+    w.engine.setClient(w.mb_master);
+    w.engine.setObserver(&traffic_recorder);
 }
+
+void LinkUi::Host_Init()
+{
+    link_host = std::make_unique<WindowLinkHost>(&w);
+    w.engine.setHost(link_host.get());
+    w.engine.setTimers(w.status_timer, w.error_timer);
+}
+
+// ---- the window's names ----
 
 void MainWindow::MB_Mas_Init()
 {
     register_map.MB_Mas_Init();
-    link_host = std::make_unique<WindowLinkHost>(this);
-    engine.setHost(link_host.get());
-    engine.setTimers(status_timer, error_timer);
+    link_ui->Host_Init();
 }
 
 bool MainWindow::Access_Gate() { return engine.Access_Gate(); }

@@ -1,8 +1,9 @@
 // Counters slots of the main window: reading the counters, the offset
 // settings and their write, and erasing the counters in the controller.
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "messagebox.h"
+#include "logs/mainwindow_counters.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
+#include "app/messagebox.h"
 #include "files/core/csvwriter.h"
 #include "files/exportdialog.h"
 
@@ -12,7 +13,13 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-void MainWindow::Counters_Init()
+CountersUi::CountersUi(MainWindow &window)
+    : w(window)
+    , counter_exchange{window.engine}
+{
+}
+
+void CountersUi::Counters_Init()
 {
     connect(&counter_exchange, &CounterExchange::countersRead, this, [this] {
         for (const Counters::Field &f : Counters::fields())
@@ -20,11 +27,11 @@ void MainWindow::Counters_Init()
     });
     connect(&counter_exchange, &CounterExchange::energyRead, this,
             [this] { Show_Counter(Counters::energyField()); });
-    if (auto *b = findChild<QPushButton *>(QStringLiteral("counters_export_pushButton")))
+    if (auto *b = w.findChild<QPushButton *>(QStringLiteral("counters_export_pushButton")))
         connect(b, &QPushButton::clicked, this, [this] { Export_Counters(); });
 }
 
-void MainWindow::Export_Counters()
+void CountersUi::Export_Counters()
 {
     // The values as the page shows them, in register order, energy last.
     CsvWriter csv;
@@ -32,57 +39,59 @@ void MainWindow::Export_Counters()
     QVector<Counters::Field> shown = Counters::fields();
     shown << Counters::energyField();
     for (const Counters::Field &f : shown) {
-        auto *edit = findChild<QLineEdit *>(QLatin1String(f.objectName));
+        auto *edit = w.findChild<QLineEdit *>(QLatin1String(f.objectName));
         csv.addRow({QCoreApplication::translate("MainWindow", f.title).trimmed(), edit ? edit->text() : QString(),
                     QCoreApplication::translate("MainWindow", f.unit)});
     }
     const QString name = QStringLiteral("counters-%1.csv")
                              .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
-    ExportDialog::saveCsv(this, QStringLiteral("Экспорт счетчиков"), name, csv.toUtf8());
+    ExportDialog::saveCsv(&w, QStringLiteral("Экспорт счетчиков"), name, csv.toUtf8());
 }
 
-void MainWindow::Show_Counter(const Counters::Field &field)
+void CountersUi::Show_Counter(const Counters::Field &field)
 {
-    if (auto *edit = form_index.find<QLineEdit *>(QLatin1String(field.objectName)))
-        edit->setText(Counters::text(field, controller_data));
+    if (auto *edit = w.form_index.find<QLineEdit *>(QLatin1String(field.objectName)))
+        edit->setText(Counters::text(field, w.controller_data));
 }
 
-void MainWindow::Counters_Data_Init()
+void CountersUi::Counters_Data_Init()
 {
     const QString zero = QStringLiteral("0");
     for (const Counters::Field &f : Counters::fields())
-        if (auto *edit = form_index.find<QLineEdit *>(QLatin1String(f.objectName)))
+        if (auto *edit = w.form_index.find<QLineEdit *>(QLatin1String(f.objectName)))
             edit->setText(zero);
     for (const char *name : {Counters::energyField().objectName, "Counter_full_hours", "Counter_min"})
-        if (auto *edit = form_index.find<QLineEdit *>(QLatin1String(name)))
+        if (auto *edit = w.form_index.find<QLineEdit *>(QLatin1String(name)))
             edit->setText(zero);
     // Signals stay live: a value outside a box's range is clamped and stored back.
     for (const Counters::Offset &o : Counters::offsets())
-        if (auto *spin = form_index.find<QSpinBox *>(QLatin1String(o.spinBox)))
-            if (auto *item = settings.itemByAddress(o.address))
+        if (auto *spin = w.form_index.find<QSpinBox *>(QLatin1String(o.spinBox)))
+            if (auto *item = w.settings.itemByAddress(o.address))
                 spin->setValue(item->value);
 }
 
-void MainWindow::Store_Counter_Offset(const char *spinBox, int value)
+void CountersUi::Store_Counter_Offset(const char *spinBox, int value)
 {
     if (const Counters::Offset *o = Counters::findOffset(QLatin1String(spinBox)))
-        if (auto *item = settings.itemByAddress(o->address))
+        if (auto *item = w.settings.itemByAddress(o->address))
             item->value = qint16(Counters::clampOffset(*o, value));
 }
 
-void MainWindow::on_s_6121_spinBox_valueChanged(int value) { Store_Counter_Offset("s_6121_spinBox", value); }
-void MainWindow::on_s_6122_spinBox_valueChanged(int value) { Store_Counter_Offset("s_6122_spinBox", value); }
-void MainWindow::on_s_6123_spinBox_valueChanged(int value) { Store_Counter_Offset("s_6123_spinBox", value); }
-void MainWindow::on_s_6124_spinBox_valueChanged(int value) { Store_Counter_Offset("s_6124_spinBox", value); }
+// ---- the window's names ----
+
+void MainWindow::on_s_6121_spinBox_valueChanged(int value) { counters_ui->Store_Counter_Offset("s_6121_spinBox", value); }
+void MainWindow::on_s_6122_spinBox_valueChanged(int value) { counters_ui->Store_Counter_Offset("s_6122_spinBox", value); }
+void MainWindow::on_s_6123_spinBox_valueChanged(int value) { counters_ui->Store_Counter_Offset("s_6123_spinBox", value); }
+void MainWindow::on_s_6124_spinBox_valueChanged(int value) { counters_ui->Store_Counter_Offset("s_6124_spinBox", value); }
 
 void MainWindow::on_CountersReadpushButton_clicked()
 {
-    counter_exchange.readCounters();
+    counters_ui->exchange().readCounters();
 }
 
 void MainWindow::on_Offset_Counters_Write_pushButton_clicked()
 {
-    counter_exchange.writeOffsets();
+    counters_ui->exchange().writeOffsets();
 }
 
 void MainWindow::on_erase_counters_triggered()

@@ -1,7 +1,8 @@
 // Event and alarm logs on the "Журналы" page: the two read actions, the table
 // rebuild after a whole log has arrived, and the time and date digits.
-#include "mainwindow.h"
-#include "mainwindow_form.h"
+#include "logs/mainwindow_logs.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
 #include "logs/logspage.h"
 #include "files/core/csvwriter.h"
 #include "files/exportdialog.h"
@@ -12,25 +13,31 @@
 #include <QTableWidget>
 #include <iterator>
 
-void MainWindow::Logs_Init()
+LogsUi::LogsUi(MainWindow &window)
+    : w(window)
+    , log_reader{window.engine, window.controller_data}
+{
+}
+
+void LogsUi::Logs_Init()
 {
     connect(&log_reader, &LogReader::logRead, this, [this](LogBook::Log log) {
         if (log == LogBook::Log::Event)
-            Create_Event_Log_Table();
+            w.Create_Event_Log_Table();
         else
-            Create_Alarm_Log_Table();
+            w.Create_Alarm_Log_Table();
         // The log just read is what the user asked to see.
-        ui->tabWidget->setCurrentWidget(ui->logs_tab);
-        LogsPage::showLog(this, log);
+        w.ui->tabWidget->setCurrentWidget(w.ui->logs_tab);
+        LogsPage::showLog(&w, log);
     });
     for (LogBook::Log log : {LogBook::Log::Event, LogBook::Log::Alarm})
-        if (QPushButton *b = LogsPage::exportButton(this, log))
+        if (QPushButton *b = LogsPage::exportButton(&w, log))
             connect(b, &QPushButton::clicked, this, [this, log] { Export_Log_Table(log); });
 }
 
-void MainWindow::Export_Log_Table(LogBook::Log log)
+void LogsUi::Export_Log_Table(LogBook::Log log)
 {
-    QTableWidget *t = LogsPage::table(this, log);
+    QTableWidget *t = LogsPage::table(&w, log);
     if (!t)
         return;
     // What the table shows: its headers and cells, blanks as empty fields.
@@ -49,21 +56,13 @@ void MainWindow::Export_Log_Table(LogBook::Log log)
     const QString name = QStringLiteral("%1-%2.csv")
                              .arg(event ? QStringLiteral("event-log") : QStringLiteral("alarm-log"),
                                   QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
-    ExportDialog::saveCsv(this, event ? QStringLiteral("Экспорт журнала событий") : QStringLiteral("Экспорт журнала аварий"),
+    ExportDialog::saveCsv(&w, event ? QStringLiteral("Экспорт журнала событий") : QStringLiteral("Экспорт журнала аварий"),
                           name, csv.toUtf8());
 }
 
-void MainWindow::on_read_event_log_triggered() { log_reader.start(LogBook::Log::Event); }
-void MainWindow::on_read_alarm_log_triggered() { log_reader.start(LogBook::Log::Alarm); }
-
-void MainWindow::Create_Event_Log_Table() { Create_Log_Table(LogBook::Log::Event); }
-void MainWindow::Create_Alarm_Log_Table() { Create_Log_Table(LogBook::Log::Alarm); }
-
-QString MainWindow::Display_Number_Special(int num) { return LogBook::Display_Number_Special(num); }
-
-void MainWindow::Create_Log_Table(LogBook::Log log)
+void LogsUi::Create_Log_Table(LogBook::Log log)
 {
-    QTableWidget *t = LogsPage::table(this, log);
+    QTableWidget *t = LogsPage::table(&w, log);
     if (!t)
         return;
     QHeaderView *header = t->horizontalHeader();
@@ -93,3 +92,13 @@ void MainWindow::Create_Log_Table(LogBook::Log log)
     t->setVerticalHeaderLabels(noLabels);
     t->blockSignals(false);
 }
+
+// ---- the window's names ----
+
+void MainWindow::on_read_event_log_triggered() { logs_ui->reader().start(LogBook::Log::Event); }
+void MainWindow::on_read_alarm_log_triggered() { logs_ui->reader().start(LogBook::Log::Alarm); }
+
+void MainWindow::Create_Event_Log_Table() { logs_ui->Create_Log_Table(LogBook::Log::Event); }
+void MainWindow::Create_Alarm_Log_Table() { logs_ui->Create_Log_Table(LogBook::Log::Alarm); }
+
+QString MainWindow::Display_Number_Special(int num) { return LogBook::Display_Number_Special(num); }

@@ -1,7 +1,9 @@
 // Measurements slots of the main window: switching the measurements view on
 // and off and showing the values each status poll brings.
-#include "mainwindow.h"
-#include "mainwindow_form.h"
+#include "logs/mainwindow_measurements.h"
+#include "logs/core/measurements.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
 
 #include "logs/trendview.h"
 
@@ -10,47 +12,52 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-void MainWindow::Measurements_Init()
+void MeasurementsUi::Measurements_Init()
 {
-    controller_link.viewMeasurements = [this] { View_Msr(); };
+    w.controller_link.viewMeasurements = [this] { w.View_Msr(); };
     // A sample from each reply that brought the block: no request of its own.
-    connect(&controller_link, &ControllerLink::measurementsPolled, this,
-            [this] { trend_recorder.add(QDateTime::currentMSecsSinceEpoch(), controller_data); });
-    connect(&controller_link, &ControllerLink::identified, this, [this] {
-        trend_recorder.setController(controller_data.modelName() + QLatin1Char('/') + controller_data.serialNumber());
+    connect(&w.controller_link, &ControllerLink::measurementsPolled, this,
+            [this] { trend_recorder.add(QDateTime::currentMSecsSinceEpoch(), w.controller_data); });
+    connect(&w.controller_link, &ControllerLink::identified, this, [this] {
+        trend_recorder.setController(w.controller_data.modelName() + QLatin1Char('/') + w.controller_data.serialNumber());
     });
-    if (auto *tab = findChild<QWidget *>(QStringLiteral("msr_trend_tab"))) {
+    if (auto *tab = w.findChild<QWidget *>(QStringLiteral("msr_trend_tab"))) {
         trend_view = new TrendView(trend_recorder, tab);
         tab->layout()->addWidget(trend_view);
     }
 }
 
-void MainWindow::View_Msr()
+void MeasurementsUi::View_Msr()
 {
     for (const Measurements::Field &f : Measurements::fields())
-        if (auto *edit = form_index.find<QLineEdit *>(QLatin1String(f.objectName)))
-            edit->setText(Measurements::text(f, controller_data));
+        if (auto *edit = w.form_index.find<QLineEdit *>(QLatin1String(f.objectName)))
+            edit->setText(Measurements::text(f, w.controller_data));
 }
 
-void MainWindow::Msr_Data_Init()
+void MeasurementsUi::Msr_Data_Init()
 {
     for (const Measurements::Field &f : Measurements::fields())
-        if (auto *edit = form_index.find<QLineEdit *>(QLatin1String(f.objectName)))
+        if (auto *edit = w.form_index.find<QLineEdit *>(QLatin1String(f.objectName)))
             edit->setText(QStringLiteral("0"));
 }
 
-void MainWindow::on_msr_start_pushButton_clicked()
+void MeasurementsUi::Switch_View()
 {
-    auto *button = form_index.find<QPushButton *>(QStringLiteral("msr_start_pushButton"));
-    if (msr_view_active) {
+    auto *button = w.form_index.find<QPushButton *>(QStringLiteral("msr_start_pushButton"));
+    if (w.msr_view_active) {
         if (button)
             button->setText(Measurements::startText());
-        msr_view_active = false;
+        w.msr_view_active = false;
         return;
     }
-    if (!Access_Gate())
+    if (!w.Access_Gate())
         return;
     if (button)
         button->setText(Measurements::stopText());
-    msr_view_active = true;
+    w.msr_view_active = true;
 }
+
+// ---- the window's names ----
+
+void MainWindow::View_Msr() { measurements_ui->View_Msr(); }
+void MainWindow::on_msr_start_pushButton_clicked() { measurements_ui->Switch_View(); }

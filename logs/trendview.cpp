@@ -2,7 +2,7 @@
 #include "files/exportdialog.h"
 #include "link/core/exchangehost.h"
 #include "logs/core/trendrecorder.h"
-#include "messagebox.h"
+#include "app/messagebox.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -67,4 +67,40 @@ int slotOfAddress(int address)
     return tables().slotOfAddress[address - kFirstAddress];
 }
 
+int rowOfAddress(int address)
+{
+    const int slot = slotOfAddress(address);
+    return slot < 0 ? -1 : rowOfSlot(slot);
+}
+
+namespace {
+template <typename Match>
+int firstAddress(Match match)
+{
+    for (const Row &r : rowTable())
+        if (match(r))
+            return slotTable().at(r.slot).address;
+    return 0;
+}
+} // namespace
+
+int addressOfNumber(const QString &number)
+{
+    return firstAddress([&number](const Row &r) { return r.number == number; });
+}
+
+int addressOfName(const QString &name)
+{
+    return firstAddress([&name](const Row &r) { return r.name == name; });
+}
+
+QVector<int> addressesChecked(const QString &verify)
+{
+    QVector<int> out;
+    for (const Row &r : rowTable())
+        if (r.verify == verify)
+            out << slotTable().at(r.slot).address;
+    return out;
+}
+
 } // namespace Catalogue

@@ -1,6 +1,8 @@
 #pragma once
 // The controller's built-in parameter catalogue: image slots, all-settings rows
-// and choice texts. Static data; built once on first use.
+// and choice texts. The one description of every parameter; the register map,
+// the page bindings and the assignment checks take their facts from here.
+// Static data; built once on first use.
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -14,7 +16,8 @@ constexpr int kReservedCount = 61;
 constexpr int kFirstAddress = 1001;     // holding addresses of the image
 constexpr int kLastAddress = 1777;
 
-// Value kinds of a row.
+// Value kinds of a setting: how its raw value is shown (ValueFormat) and
+// edited. The codes are those of s_param_info::type.
 enum Kind { Tenths = 0, Integer = 1, Choice = 2, Hundredths = 3 };
 
 struct Slot {
@@ -22,6 +25,7 @@ struct Slot {
     qint16 min;
     qint16 max;
     int address;      // holding address; 0 for a reserved slot
+    int kind;         // Kind; that of its row, Integer for a reserved slot
 };
 
 struct Row {
@@ -54,6 +58,12 @@ QString choiceText(int index);          // empty outside 0..141
 QString submenuOfRow(int row);          // empty outside 0..626
 int rowOfSlot(int slot);                // -1 when the slot has no row
 int slotOfAddress(int address);         // -1 when no slot has that address
+int rowOfAddress(int address);          // -1 when the address has no row
+// Holding address of the first row numbered so ("4001"); 0 when none is.
+int addressOfNumber(const QString &number);
+int addressOfName(const QString &name);  // the same by the row's name
+// Holding addresses of the rows naming the check operation, in row order.
+QVector<int> addressesChecked(const QString &verify);
 
 constexpr int kPasswordSlot = 552;      // parameter 6241, holding 1596
 constexpr int kModbusAddressSlot = 481; // parameter 6081, holding 1525

@@ -1,5 +1,7 @@
-// The controller's parameter catalogue as constant tables. Values, limits are
-// raw: tenths x10, hundredths x100, choices are indexes into kChoices.
+// The controller's parameter catalogue as constant tables: each parameter is
+// described once, with its slot, holding address, kind, unit, default, limits,
+// number, name and check. Values, limits are raw: tenths x10, hundredths x100,
+// choices are indexes into kChoices.
 // Families that repeat (protection groups, analog inputs 6..10, discrete
 // inputs, relays, priorities, load thresholds, PID coefficients) are held once
 // and expanded by their rules in build().
@@ -71,24 +73,14 @@ constexpr qint16 kOn = 0, kOff = 1;
 constexpr qint16 kNoRelay = 2, kLastRelay = 10;
 constexpr qint16 kBlock = 12, kWarning = 13, kGenTrip = 14, kEmergencyStop = 16, kLastClass = 18;
 
-// ---- image slots -> holding addresses --------------------------------------
+// ---- reserved slots -------------------------------------------------------------
+// Image slots the controller keeps no register for: never exchanged. Every other
+// slot carries its holding address in its description below.
 
-struct Run { short first, last; short address; };   // address 0: reserved run
-const Run kRuns[] = {
-    {0, 3, 1597},     {4, 106, 1001},   {107, 107, 1601}, {108, 146, 1104},
-    {147, 147, 0},    {148, 157, 1144}, {158, 158, 0},    {159, 171, 1155},
-    {172, 172, 0},    {173, 175, 1169}, {176, 176, 0},    {177, 186, 1173},
-    {187, 187, 0},    {188, 255, 1184}, {256, 256, 0},    {257, 454, 1253},
-    {455, 455, 1457}, {456, 456, 1464}, {457, 457, 1471}, {458, 458, 1478},
-    {459, 459, 1485}, {460, 460, 1492}, {461, 461, 1499}, {462, 470, 1506},
-    {471, 471, 0},    {472, 472, 1516}, {473, 480, 0},    {481, 481, 1525},
-    {482, 487, 0},    {488, 503, 1532}, {504, 517, 0},    {518, 518, 1562},
-    {519, 543, 0},    {544, 549, 1588}, {550, 550, 0},    {551, 552, 1595},
-    {553, 588, 1602}, {589, 589, 1645}, {590, 590, 1650}, {591, 595, 1638},
-    {596, 599, 1646}, {600, 647, 1655}, {648, 648, 1709}, {649, 660, 1711},
-    {661, 675, 1724}, {676, 676, 1710}, {677, 677, 1723}, {678, 681, 1651},
-    {682, 713, 1739}, {714, 718, 1773}, {719, 724, 1703}, {725, 726, 1643},
-    {727, 728, 1771},
+struct SlotRun { short first, last; };
+const SlotRun kReservedSlots[] = {
+    {147, 147}, {158, 158}, {172, 172}, {176, 176}, {187, 187}, {256, 256}, {471, 471},
+    {473, 480}, {482, 487}, {504, 517}, {519, 543}, {550, 550},
 };
 
 // Reserved slots keep these built-in values; every other reserved slot is 0/0/0.
@@ -101,24 +93,25 @@ const Fixed kReservedValues[] = {
 };
 
 // Exchanged slots edited only by the settings pages, the clock command or the
-// protection dialog of 9170: no all-settings row.
-const Fixed kSlotsWithoutRow[] = {
-    {500, 0, 0, 999}, {501, 0, 0, 999}, {502, 0, 0, 20000}, {503, 0, 0, 20000},
-    {544, 11, 0, 23}, {545, 11, 0, 59}, {546, 0, 0, 59},                 // hour, minute, second
-    {547, 2017, 2011, 2100}, {548, 8, 1, 12}, {549, 11, 1, 31},          // year, month, day
-    {588, 1, 1, 127},
-    {608, 1, 0, 1},
-    {622, 1, 0, 1}, {623, 80, 30, 100}, {624, 200, 10, 20000}, {625, 100, 0, 9990},
-    {626, 175, 1, 20000}, {627, 1, 0, 1},
-    {634, 20, 0, 20000},
-    {639, 1, 0, 1},
-    {652, 0, 0, 10}, {659, 10, 0, 100}, {664, 0, 0, 10}, {671, 10, 0, 100},
-    {706, 400, 0, 400}, {707, 50, 1, 9990}, {708, 2, 2, 10}, {709, 1, 0, 1},
-    {710, 137, 137, 138}, {711, 50, 0, 9990}, {712, 1450, 0, 4000}, {713, 50, 10, 200},
-    {714, 50, 0, 9990}, {715, 2, 2, 10}, {716, 2, 2, 10}, {717, 0, 0, 1}, {718, 13, 12, 18},
-    {724, 0, 0, 300},
-    {726, 13, 12, 18},
-    {727, 30, 30, 100}, {728, 139, 139, 141},
+// protection dialog of 9170: no all-settings row. Kind integer unless given.
+struct Rowless { short slot, address; qint16 value, min, max; int kind = I; };
+const Rowless kSlotsWithoutRow[] = {
+    {500, 1544, 0, 0, 999}, {501, 1545, 0, 0, 999}, {502, 1546, 0, 0, 20000}, {503, 1547, 0, 0, 20000},
+    {544, 1588, 11, 0, 23}, {545, 1589, 11, 0, 59}, {546, 1590, 0, 0, 59},                 // hour, minute, second
+    {547, 1591, 2017, 2011, 2100}, {548, 1592, 8, 1, 12}, {549, 1593, 11, 1, 31},          // year, month, day
+    {588, 1637, 1, 1, 127},
+    {608, 1663, 1, 0, 1, C},
+    {622, 1677, 1, 0, 1, C}, {623, 1678, 80, 30, 100}, {624, 1679, 200, 10, 20000}, {625, 1680, 100, 0, 9990, T},
+    {626, 1681, 175, 1, 20000}, {627, 1682, 1, 0, 1, C},
+    {634, 1689, 20, 0, 20000},
+    {639, 1694, 1, 0, 1, C},
+    {652, 1714, 0, 0, 10}, {659, 1721, 10, 0, 100}, {664, 1727, 0, 0, 10}, {671, 1734, 10, 0, 100},
+    {706, 1763, 400, 0, 400}, {707, 1764, 50, 1, 9990, T}, {708, 1765, 2, 2, 10, C}, {709, 1766, 1, 0, 1, C},
+    {710, 1767, 137, 137, 138, C}, {711, 1768, 50, 0, 9990, T}, {712, 1769, 1450, 0, 4000}, {713, 1770, 50, 10, 200, T},
+    {714, 1773, 50, 0, 9990, T}, {715, 1774, 2, 2, 10, C}, {716, 1775, 2, 2, 10, C}, {717, 1776, 0, 0, 1, C}, {718, 1777, 13, 12, 18, C},
+    {724, 1708, 0, 0, 300, T},
+    {726, 1644, 13, 12, 18, C},
+    {727, 1771, 30, 30, 100}, {728, 1772, 139, 139, 141, C},
 };
 
 // ---- submenus ----------------------------------------------------------------
@@ -154,57 +147,58 @@ struct Group {
     short firstNumber;
     const char *prefix;
     const char *items;          // V T 1 2 P C, see ProtectionGroup
-    short firstRow, firstSlot;
+    short firstRow, firstSlot, firstAddress;   // item k: firstRow + k, firstSlot + k, firstAddress + k
     int vKind; const char *vUnit; qint16 v, vMin, vMax;
     const char *tUnit; qint16 t, tMin, tMax;
     qint16 p, c;
+    short pAddress = 0;         // item P's address where it does not follow on
 };
 
 constexpr const char *kTimerUnit = "с";
 const Group kGroups[] = {
-    {1001, "- P 1", "VT12PC", 4, 4, T, "%", -30, -2000, 0, kTimerUnit, 100, 1, 1000, kOn, kGenTrip},
-    {1011, "- P 2", "VT12PC", 10, 10, T, "%", -50, -2000, 0, kTimerUnit, 50, 1, 1000, kOn, kGenTrip},
-    {1051, "I> 1", "VT12PC", 16, 16, T, "%", 1150, 500, 2000, kTimerUnit, 100, 1, 32000, kOn, kGenTrip},
-    {1061, "I> 2", "VT12PC", 22, 22, T, "%", 1200, 500, 2000, kTimerUnit, 50, 1, 32000, kOn, kGenTrip},
-    {1101, "I>> 1", "VT12PC", 28, 28, T, "%", 1500, 1500, 3500, kTimerUnit, 20, 0, 1000, kOn, kGenTrip},
-    {1111, "I>> 2", "VT12PC", 34, 34, T, "%", 2000, 1500, 3500, kTimerUnit, 20, 0, 1000, kOn, kGenTrip},
-    {1151, "U> 1", "VT12PC", 40, 40, T, "%", 1030, 1000, 1200, kTimerUnit, 100, 1, 1000, kOn, kGenTrip},
-    {1161, "U> 2", "VT12PC", 46, 46, T, "%", 1050, 1000, 1200, kTimerUnit, 50, 1, 1000, kOn, kGenTrip},
-    {1201, "U< 1", "VT12PC", 52, 52, T, "%", 970, 400, 1000, kTimerUnit, 100, 1, 1000, kOn, kGenTrip},
-    {1211, "U< 2", "VT12PC", 58, 58, T, "%", 950, 400, 1000, kTimerUnit, 50, 1, 1000, kOn, kGenTrip},
-    {1251, "f> 1", "VT12PC", 64, 64, T, "%", 1030, 1000, 1200, kTimerUnit, 100, 2, 1000, kOn, kGenTrip},
-    {1261, "f> 2", "VT12PC", 70, 70, T, "%", 1050, 1000, 1200, kTimerUnit, 50, 2, 1000, kOn, kGenTrip},
-    {1301, "f< 1", "VT12PC", 76, 76, T, "%", 970, 800, 1000, kTimerUnit, 100, 2, 1000, kOn, kGenTrip},
-    {1311, "f< 2", "VT12PC", 82, 82, T, "%", 950, 800, 1000, kTimerUnit, 50, 2, 1000, kOn, kGenTrip},
-    {1351, "P> 1", "VT12PC", 88, 88, T, "%", 1000, 1000, 1200, kTimerUnit, 100, 2, 1000, kOn, kGenTrip},
-    {1361, "P> 2", "VT12PC", 94, 94, T, "%", 1100, 1000, 1200, kTimerUnit, 50, 2, 1000, kOn, kGenTrip},
+    {1001, "- P 1", "VT12PC", 4, 4, 1001, T, "%", -30, -2000, 0, kTimerUnit, 100, 1, 1000, kOn, kGenTrip},
+    {1011, "- P 2", "VT12PC", 10, 10, 1007, T, "%", -50, -2000, 0, kTimerUnit, 50, 1, 1000, kOn, kGenTrip},
+    {1051, "I> 1", "VT12PC", 16, 16, 1013, T, "%", 1150, 500, 2000, kTimerUnit, 100, 1, 32000, kOn, kGenTrip},
+    {1061, "I> 2", "VT12PC", 22, 22, 1019, T, "%", 1200, 500, 2000, kTimerUnit, 50, 1, 32000, kOn, kGenTrip},
+    {1101, "I>> 1", "VT12PC", 28, 28, 1025, T, "%", 1500, 1500, 3500, kTimerUnit, 20, 0, 1000, kOn, kGenTrip},
+    {1111, "I>> 2", "VT12PC", 34, 34, 1031, T, "%", 2000, 1500, 3500, kTimerUnit, 20, 0, 1000, kOn, kGenTrip},
+    {1151, "U> 1", "VT12PC", 40, 40, 1037, T, "%", 1030, 1000, 1200, kTimerUnit, 100, 1, 1000, kOn, kGenTrip},
+    {1161, "U> 2", "VT12PC", 46, 46, 1043, T, "%", 1050, 1000, 1200, kTimerUnit, 50, 1, 1000, kOn, kGenTrip},
+    {1201, "U< 1", "VT12PC", 52, 52, 1049, T, "%", 970, 400, 1000, kTimerUnit, 100, 1, 1000, kOn, kGenTrip},
+    {1211, "U< 2", "VT12PC", 58, 58, 1055, T, "%", 950, 400, 1000, kTimerUnit, 50, 1, 1000, kOn, kGenTrip},
+    {1251, "f> 1", "VT12PC", 64, 64, 1061, T, "%", 1030, 1000, 1200, kTimerUnit, 100, 2, 1000, kOn, kGenTrip},
+    {1261, "f> 2", "VT12PC", 70, 70, 1067, T, "%", 1050, 1000, 1200, kTimerUnit, 50, 2, 1000, kOn, kGenTrip},
+    {1301, "f< 1", "VT12PC", 76, 76, 1073, T, "%", 970, 800, 1000, kTimerUnit, 100, 2, 1000, kOn, kGenTrip},
+    {1311, "f< 2", "VT12PC", 82, 82, 1079, T, "%", 950, 800, 1000, kTimerUnit, 50, 2, 1000, kOn, kGenTrip},
+    {1351, "P> 1", "VT12PC", 88, 88, 1085, T, "%", 1000, 1000, 1200, kTimerUnit, 100, 2, 1000, kOn, kGenTrip},
+    {1361, "P> 2", "VT12PC", 94, 94, 1091, T, "%", 1100, 1000, 1200, kTimerUnit, 50, 2, 1000, kOn, kGenTrip},
     // Item P (2025) sits at slot 107, which the controller holds at 1601.
-    {2021, "Черед. фаз", "V12CP", 103, 103, C, "", 19, 19, 20, nullptr, 0, 0, 0, kOn, kBlock},
-    {2041, "", "T12PC", 110, 110, 0, nullptr, 0, 0, 0, kTimerUnit, 20, 10, 100, kOff, kBlock},
-    {2051, "", "T12PC", 115, 115, 0, nullptr, 0, 0, 0, kTimerUnit, 20, 10, 100, kOff, kBlock},
-    {2061, "", "T12PC", 120, 120, 0, nullptr, 0, 0, 0, kTimerUnit, 20, 10, 100, kOff, kBlock},
-    {2081, "", "T12PC", 127, 127, 0, nullptr, 0, 0, 0, kTimerUnit, 20, 10, 100, kOff, kBlock},
-    {2091, "", "T12PC", 132, 132, 0, nullptr, 0, 0, 0, kTimerUnit, 20, 10, 100, kOff, kBlock},
-    {2101, "", "T12PC", 137, 137, 0, nullptr, 0, 0, 0, kTimerUnit, 20, 10, 100, kOff, kBlock},
-    {3001, "", "VT12PC", 192, 191, T, "%", 1100, 1000, 1500, kTimerUnit, 50, 0, 1000, kOff, kWarning},
-    {3011, "", "VT12PC", 198, 197, T, "%", 1200, 1000, 1500, kTimerUnit, 10, 0, 1000, kOff, kEmergencyStop},
-    {3021, "", "VT12PC", 204, 203, T, "%", 900, 500, 1000, kTimerUnit, 50, 0, 1000, kOff, kWarning},
-    {3031, "", "VT12PC", 210, 209, T, "Об/мин", 50, 1, 400, kTimerUnit, 20, 0, 200, kOff, kWarning},
-    {3041, "", "T12PC", 216, 215, 0, nullptr, 0, 0, 0, kTimerUnit, 20, 0, 200, kOff, kWarning},
-    {3051, "", "T12PC", 221, 220, 0, nullptr, 0, 0, 0, kTimerUnit, 300, 10, 990, kOn, kEmergencyStop},
-    {3061, "", "12C", 226, 225, 0, nullptr, 0, 0, 0, nullptr, 0, 0, 0, 0, kWarning},
-    {3071, "", "T12PC", 229, 228, 0, nullptr, 0, 0, 0, kTimerUnit, 300, 100, 1200, kOff, kEmergencyStop},
-    {3081, "", "VT12PC", 234, 233, I, "град", 30, 10, 250, kTimerUnit, 100, 10, 3000, kOff, kWarning},
-    {3091, "", "VT12PC", 240, 239, I, "град", 95, 20, 250, kTimerUnit, 100, 0, 600, kOff, kWarning},
-    {3101, "", "VT12PC", 246, 245, I, "град", 98, 20, 250, kTimerUnit, 50, 0, 600, kOff, kEmergencyStop},
-    {6101, "U АКБ <", "VT12PC", 496, 488, T, "В", 100, 80, 320, kTimerUnit, 600, 100, 9990, kOff, kWarning},
-    {6111, "U АКБ > 1", "VT12PC", 502, 494, T, "В", 300, 120, 360, kTimerUnit, 100, 100, 9990, kOn, kWarning},
-    {6251, "U АКБ > 2", "VT12PC", 508, 561, T, "В", 320, 120, 360, kTimerUnit, 100, 100, 9990, kOn, kEmergencyStop},
+    {2021, "Черед. фаз", "V12CP", 103, 103, 1100, C, "", 19, 19, 20, nullptr, 0, 0, 0, kOn, kBlock, 1601},
+    {2041, "", "T12PC", 110, 110, 1106, 0, nullptr, 0, 0, 0, kTimerUnit, 20, 10, 100, kOff, kBlock},
+    {2051, "", "T12PC", 115, 115, 1111, 0, nullptr, 0, 0, 0, kTimerUnit, 20, 10, 100, kOff, kBlock},
+    {2061, "", "T12PC", 120, 120, 1116, 0, nullptr, 0, 0, 0, kTimerUnit, 20, 10, 100, kOff, kBlock},
+    {2081, "", "T12PC", 127, 127, 1123, 0, nullptr, 0, 0, 0, kTimerUnit, 20, 10, 100, kOff, kBlock},
+    {2091, "", "T12PC", 132, 132, 1128, 0, nullptr, 0, 0, 0, kTimerUnit, 20, 10, 100, kOff, kBlock},
+    {2101, "", "T12PC", 137, 137, 1133, 0, nullptr, 0, 0, 0, kTimerUnit, 20, 10, 100, kOff, kBlock},
+    {3001, "", "VT12PC", 192, 191, 1187, T, "%", 1100, 1000, 1500, kTimerUnit, 50, 0, 1000, kOff, kWarning},
+    {3011, "", "VT12PC", 198, 197, 1193, T, "%", 1200, 1000, 1500, kTimerUnit, 10, 0, 1000, kOff, kEmergencyStop},
+    {3021, "", "VT12PC", 204, 203, 1199, T, "%", 900, 500, 1000, kTimerUnit, 50, 0, 1000, kOff, kWarning},
+    {3031, "", "VT12PC", 210, 209, 1205, T, "Об/мин", 50, 1, 400, kTimerUnit, 20, 0, 200, kOff, kWarning},
+    {3041, "", "T12PC", 216, 215, 1211, 0, nullptr, 0, 0, 0, kTimerUnit, 20, 0, 200, kOff, kWarning},
+    {3051, "", "T12PC", 221, 220, 1216, 0, nullptr, 0, 0, 0, kTimerUnit, 300, 10, 990, kOn, kEmergencyStop},
+    {3061, "", "12C", 226, 225, 1221, 0, nullptr, 0, 0, 0, nullptr, 0, 0, 0, 0, kWarning},
+    {3071, "", "T12PC", 229, 228, 1224, 0, nullptr, 0, 0, 0, kTimerUnit, 300, 100, 1200, kOff, kEmergencyStop},
+    {3081, "", "VT12PC", 234, 233, 1229, I, "град", 30, 10, 250, kTimerUnit, 100, 10, 3000, kOff, kWarning},
+    {3091, "", "VT12PC", 240, 239, 1235, I, "град", 95, 20, 250, kTimerUnit, 100, 0, 600, kOff, kWarning},
+    {3101, "", "VT12PC", 246, 245, 1241, I, "град", 98, 20, 250, kTimerUnit, 50, 0, 600, kOff, kEmergencyStop},
+    {6101, "U АКБ <", "VT12PC", 496, 488, 1532, T, "В", 100, 80, 320, kTimerUnit, 600, 100, 9990, kOff, kWarning},
+    {6111, "U АКБ > 1", "VT12PC", 502, 494, 1538, T, "В", 300, 120, 360, kTimerUnit, 100, 100, 9990, kOn, kWarning},
+    {6251, "U АКБ > 2", "VT12PC", 508, 561, 1610, T, "В", 320, 120, 360, kTimerUnit, 100, 100, 9990, kOn, kEmergencyStop},
     // The CAN 1 timer's unit is a Latin "c", as the controller's own texts have it.
-    {7012, "CAN 1", "T1PC", 517, 596, 0, nullptr, 0, 0, 0, "c", 20, 0, 1000, kOn, kWarning},
-    {9121, "Неиспр. РЧВ", "VT12PC", 610, 689, T, "%", 300, 10, 1000, kTimerUnit, 600, 100, 3000, kOn, kWarning},
-    {9131, "Неиспр. РН", "VT12PC", 616, 695, T, "%", 300, 10, 1000, kTimerUnit, 600, 100, 3000, kOn, kWarning},
-    {9141, "Неиспр. разгрузки", "T12PC", 622, 701, 0, nullptr, 0, 0, 0, kTimerUnit, 100, 0, 600, kOn, kWarning},
+    {7012, "CAN 1", "T1PC", 517, 596, 1646, 0, nullptr, 0, 0, 0, "c", 20, 0, 1000, kOn, kWarning},
+    {9121, "Неиспр. РЧВ", "VT12PC", 610, 689, 1746, T, "%", 300, 10, 1000, kTimerUnit, 600, 100, 3000, kOn, kWarning},
+    {9131, "Неиспр. РН", "VT12PC", 616, 695, 1752, T, "%", 300, 10, 1000, kTimerUnit, 600, 100, 3000, kOn, kWarning},
+    {9141, "Неиспр. разгрузки", "T12PC", 622, 701, 1758, 0, nullptr, 0, 0, 0, kTimerUnit, 100, 0, 600, kOn, kWarning},
 };
 
 const char *baseText(char item)
@@ -290,6 +284,17 @@ int ainSlot(int i, int p)
     }
 }
 
+int ainAddress(int i, int p)
+{
+    switch (p) {
+    case 0: case 1: return 1260 + 38 * i + p;
+    case 2: return 1616 + i;
+    case 3: return 1627 + i;
+    case 4: return 1632 + i;
+    default: return 1257 + 38 * i + p;
+    }
+}
+
 // ---- individual rows ---------------------------------------------------------------
 
 struct Single {
@@ -298,7 +303,7 @@ struct Single {
     const char *name;
     int kind; const char *unit;
     qint16 value, min, max;
-    short slot;
+    short slot, address;
     const char *verify;
 };
 
@@ -306,136 +311,137 @@ struct Single {
 // SettingsModel; 0 here is only a placeholder.
 const Single kSingles[] = {
     // Общие настройки (6000), the unnumbered rows
-    {0, "-", "Режим управления", C, "", 107, 106, 107, 2, nullptr},
-    {1, "-", "Наличие контактора ген.", C, "", 111, 111, 112, 3, nullptr},
-    {2, "-", "Тип выключателя ген.", C, "", 108, 108, 110, 0, nullptr},
-    {3, "-", "Тип выключателя сети.", C, "", 108, 108, 110, 1, nullptr},
+    {0, "-", "Режим управления", C, "", 107, 106, 107, 2, 1599, nullptr},
+    {1, "-", "Наличие контактора ген.", C, "", 111, 111, 112, 3, 1600, nullptr},
+    {2, "-", "Тип выключателя ген.", C, "", 108, 108, 110, 0, 1597, nullptr},
+    {3, "-", "Тип выключателя сети.", C, "", 108, 108, 110, 1, 1598, nullptr},
     // Выключатели (2000)
-    {100, "2001", "dfMax", T, "Гц", 30, 0, 50, 100, nullptr},
-    {101, "2002", "dUMax", I, "%", 5, 2, 10, 101, nullptr},
-    {102, "2011", "Время Гц/В норма", T, "с", 50, 10, 990, 102, nullptr},
-    {108, "2031", "ВГ Задерж. вкл.", T, "с", 20, 0, 300, 108, nullptr},
-    {109, "2032", "ВГ Вермя взвед.", T, "с", 0, 0, 300, 109, nullptr},
-    {125, "2071", "ВС Задерж. вкл.", T, "с", 5, 0, 300, 125, nullptr},
-    {126, "2072", "ВС Вермя взвед.", T, "с", 0, 0, 300, 126, nullptr},
+    {100, "2001", "dfMax", T, "Гц", 30, 0, 50, 100, 1097, nullptr},
+    {101, "2002", "dUMax", I, "%", 5, 2, 10, 101, 1098, nullptr},
+    {102, "2011", "Время Гц/В норма", T, "с", 50, 10, 990, 102, 1099, nullptr},
+    {108, "2031", "ВГ Задерж. вкл.", T, "с", 20, 0, 300, 108, 1104, nullptr},
+    {109, "2032", "ВГ Вермя взвед.", T, "с", 0, 0, 300, 109, 1105, nullptr},
+    {125, "2071", "ВС Задерж. вкл.", T, "с", 5, 0, 300, 125, 1121, nullptr},
+    {126, "2072", "ВС Вермя взвед.", T, "с", 0, 0, 300, 126, 1122, nullptr},
     // Настройки ДГУ (2500)
-    {142, "2501", "Ном. частота", T, "Гц", 500, 480, 620, 142, nullptr},
-    {143, "2502", "Ном. мощность", I, "кВт", 480, 10, 20000, 143, nullptr},
-    {144, "2503", "Ном. ток", I, "А", 867, 0, 9000, 144, nullptr},
-    {145, "2504", "Ном. напряжение", I, "В", 400, 100, 25000, 145, nullptr},
-    {146, "2505", "Ном. обороты", I, "Об/мин", 1500, 100, 4000, 146, nullptr},
-    {147, "2541", "Ген. U перв. обм.", I, "В", 400, 100, 25000, 148, nullptr},
-    {148, "2542", "Ген. U втор. обм.", I, "В", 400, 100, 480, 149, nullptr},
-    {149, "2543", "Ген. I перв. обм.", I, "А", 1000, 5, 9000, 150, nullptr},
-    {150, "2544", "Ген. I втор. обм.", C, "", 25, 25, 26, 151, nullptr},
-    {151, "2551", "ТК таймер", T, "с", 10, 0, 6000, 152, nullptr},
-    {152, "2552", "ТК режим", C, "", 44, 44, 45, 153, nullptr},
-    {153, "2561", "Осн. подг.", T, "с", 50, 0, 6000, 154, nullptr},
-    {154, "2562", "Доп. подг.", T, "с", 0, 0, 6000, 155, nullptr},
-    {155, "2563", "Раб. стартера", T, "с", 50, 10, 1000, 156, nullptr},
-    {156, "2564", "Пауза пуска", T, "с", 50, 10, 990, 157, nullptr},
-    {157, "2565", "Давление масла", T, "бар", 0, 0, 3000, 159, nullptr},
-    {158, "2571", "Попытки пуска", I, "", 3, 1, 10, 160, nullptr},
-    {159, "2581", " Таймер", T, "с", 50, 0, 3000, 161, nullptr},
-    {160, "2582", " Выход 1", C, "", 2, 2, 10, 162, kVerifyRelayDrvDev},
-    {161, "2583", " Выход 2", C, "", 2, 2, 10, 163, nullptr},
-    {162, "2584", " Функция", C, "", 1, 0, 1, 164, nullptr},
-    {163, "2591", "Зубья", I, "", 60, 0, 500, 165, nullptr},
-    {164, "2592", "Тип сигнала ОС", C, "", 46, 46, 53, 166, nullptr},
-    {165, "2593", "Обороты двиг.", I, "Об/мин", 1000, 0, 4000, 167, nullptr},
-    {166, "2594", "Обороты стартер", I, "Об/мин", 400, 1, 2000, 168, nullptr},
-    {167, "2595", "Давление масла", T, "бар", 0, 0, 1500, 169, nullptr},
-    {168, "2601", "Время охл-ия", I, "с", 240, 0, 9900, 170, nullptr},
-    {169, "2602", "Доп. время останова", T, "с", 50, 10, 990, 171, nullptr},
-    {170, "2604", "Темп. охл. жидкости", I, "град", 0, 0, 482, 173, nullptr},
-    {171, "2611", "Величина", I, "град", 40, 20, 250, 174, nullptr},
-    {172, "2612", "Реле", C, "", 2, 2, 10, 175, kVerifyRelayDrvDev},
-    {173, "2614", "Гистерезис", I, "град", 3, 1, 70, 177, nullptr},
-    {174, "2615", "Защита", C, "", 1, 0, 1, 178, nullptr},
-    {175, "2621", "Величина", I, "град", 90, 20, 250, 179, nullptr},
-    {176, "2622", "Реле", C, "", 2, 2, 10, 180, kVerifyRelayDrvDev},
-    {177, "2623", "Гистерезис", I, "град", 5, 1, 70, 181, nullptr},
-    {178, "2624", "Защита", C, "", 1, 0, 1, 182, nullptr},
-    {179, "2631", "Нижний уровень", I, "%", 20, 0, 100, 183, nullptr},
-    {180, "2632", "Верхний уровень", I, "%", 80, 0, 100, 184, nullptr},
-    {181, "2633", "Таймер", T, "с", 600, 10, 3000, 185, nullptr},
-    {182, "2634", "Реле", C, "", 2, 2, 10, 186, kVerifyRelayDrvDev},
-    {183, "2636", "Класс неисправности", C, "", 13, 12, 18, 188, nullptr},
-    {184, "2641", "Таймер", I, "с", 10, 10, 60, 189, nullptr},
-    {185, "2642", "Режим", C, "", 0, 0, 1, 190, nullptr},
-    {186, "2651", "Таймер Старт", I, "мин", 50, 0, 9990, 572, nullptr},
-    {187, "2652", "Режим", C, "", 0, 0, 1, 573, nullptr},
-    {188, "2653", "Таймер Стоп", I, "мин", 50, 0, 9990, 574, nullptr},
-    {189, "2654", "Режим", C, "", 0, 0, 1, 575, nullptr},
-    {190, "2655", "Реле", C, "", 2, 2, 10, 576, kVerifyRelayDrvDev},
-    {191, "2656", "Функция", C, "", 1, 0, 1, 577, nullptr},
+    {142, "2501", "Ном. частота", T, "Гц", 500, 480, 620, 142, 1138, nullptr},
+    {143, "2502", "Ном. мощность", I, "кВт", 480, 10, 20000, 143, 1139, nullptr},
+    {144, "2503", "Ном. ток", I, "А", 867, 0, 9000, 144, 1140, nullptr},
+    {145, "2504", "Ном. напряжение", I, "В", 400, 100, 25000, 145, 1141, nullptr},
+    {146, "2505", "Ном. обороты", I, "Об/мин", 1500, 100, 4000, 146, 1142, nullptr},
+    {147, "2541", "Ген. U перв. обм.", I, "В", 400, 100, 25000, 148, 1144, nullptr},
+    {148, "2542", "Ген. U втор. обм.", I, "В", 400, 100, 480, 149, 1145, nullptr},
+    {149, "2543", "Ген. I перв. обм.", I, "А", 1000, 5, 9000, 150, 1146, nullptr},
+    {150, "2544", "Ген. I втор. обм.", C, "", 25, 25, 26, 151, 1147, nullptr},
+    {151, "2551", "ТК таймер", T, "с", 10, 0, 6000, 152, 1148, nullptr},
+    {152, "2552", "ТК режим", C, "", 44, 44, 45, 153, 1149, nullptr},
+    {153, "2561", "Осн. подг.", T, "с", 50, 0, 6000, 154, 1150, nullptr},
+    {154, "2562", "Доп. подг.", T, "с", 0, 0, 6000, 155, 1151, nullptr},
+    {155, "2563", "Раб. стартера", T, "с", 50, 10, 1000, 156, 1152, nullptr},
+    {156, "2564", "Пауза пуска", T, "с", 50, 10, 990, 157, 1153, nullptr},
+    {157, "2565", "Давление масла", T, "бар", 0, 0, 3000, 159, 1155, nullptr},
+    {158, "2571", "Попытки пуска", I, "", 3, 1, 10, 160, 1156, nullptr},
+    {159, "2581", " Таймер", T, "с", 50, 0, 3000, 161, 1157, nullptr},
+    {160, "2582", " Выход 1", C, "", 2, 2, 10, 162, 1158, kVerifyRelayDrvDev},
+    {161, "2583", " Выход 2", C, "", 2, 2, 10, 163, 1159, nullptr},
+    {162, "2584", " Функция", C, "", 1, 0, 1, 164, 1160, nullptr},
+    {163, "2591", "Зубья", I, "", 60, 0, 500, 165, 1161, nullptr},
+    {164, "2592", "Тип сигнала ОС", C, "", 46, 46, 53, 166, 1162, nullptr},
+    {165, "2593", "Обороты двиг.", I, "Об/мин", 1000, 0, 4000, 167, 1163, nullptr},
+    {166, "2594", "Обороты стартер", I, "Об/мин", 400, 1, 2000, 168, 1164, nullptr},
+    {167, "2595", "Давление масла", T, "бар", 0, 0, 1500, 169, 1165, nullptr},
+    {168, "2601", "Время охл-ия", I, "с", 240, 0, 9900, 170, 1166, nullptr},
+    {169, "2602", "Доп. время останова", T, "с", 50, 10, 990, 171, 1167, nullptr},
+    {170, "2604", "Темп. охл. жидкости", I, "град", 0, 0, 482, 173, 1169, nullptr},
+    {171, "2611", "Величина", I, "град", 40, 20, 250, 174, 1170, nullptr},
+    {172, "2612", "Реле", C, "", 2, 2, 10, 175, 1171, kVerifyRelayDrvDev},
+    {173, "2614", "Гистерезис", I, "град", 3, 1, 70, 177, 1173, nullptr},
+    {174, "2615", "Защита", C, "", 1, 0, 1, 178, 1174, nullptr},
+    {175, "2621", "Величина", I, "град", 90, 20, 250, 179, 1175, nullptr},
+    {176, "2622", "Реле", C, "", 2, 2, 10, 180, 1176, kVerifyRelayDrvDev},
+    {177, "2623", "Гистерезис", I, "град", 5, 1, 70, 181, 1177, nullptr},
+    {178, "2624", "Защита", C, "", 1, 0, 1, 182, 1178, nullptr},
+    {179, "2631", "Нижний уровень", I, "%", 20, 0, 100, 183, 1179, nullptr},
+    {180, "2632", "Верхний уровень", I, "%", 80, 0, 100, 184, 1180, nullptr},
+    {181, "2633", "Таймер", T, "с", 600, 10, 3000, 185, 1181, nullptr},
+    {182, "2634", "Реле", C, "", 2, 2, 10, 186, 1182, kVerifyRelayDrvDev},
+    {183, "2636", "Класс неисправности", C, "", 13, 12, 18, 188, 1184, nullptr},
+    {184, "2641", "Таймер", I, "с", 10, 10, 60, 189, 1185, nullptr},
+    {185, "2642", "Режим", C, "", 0, 0, 1, 190, 1186, nullptr},
+    {186, "2651", "Таймер Старт", I, "мин", 50, 0, 9990, 572, 1621, nullptr},
+    {187, "2652", "Режим", C, "", 0, 0, 1, 573, 1622, nullptr},
+    {188, "2653", "Таймер Стоп", I, "мин", 50, 0, 9990, 574, 1623, nullptr},
+    {189, "2654", "Режим", C, "", 0, 0, 1, 575, 1624, nullptr},
+    {190, "2655", "Реле", C, "", 2, 2, 10, 576, 1625, kVerifyRelayDrvDev},
+    {191, "2656", "Функция", C, "", 1, 0, 1, 577, 1626, nullptr},
     // Настройки сети (3500)
-    {252, "3501", "U выдержка неиспр.", T, "с", 50, 5, 9900, 251, nullptr},
-    {253, "3502", "U выдержка норма.", T, "с", 60, 10, 9900, 252, nullptr},
-    {254, "3503", "U <", I, "В", 90, 40, 100, 253, nullptr},
-    {255, "3504", "U >", I, "В", 110, 100, 120, 254, nullptr},
-    {256, "3505", "Действие", C, "", 34, 34, 35, 255, nullptr},
-    {257, "3511", "f выдержка неиспр.", T, "с", 50, 5, 9900, 257, nullptr},
-    {258, "3512", "f выдержка норма.", T, "с", 60, 10, 9900, 258, nullptr},
-    {259, "3513", "f <", T, "Гц", 950, 800, 1000, 259, nullptr},
-    {260, "3514", "f >", T, "Гц", 1050, 1000, 1200, 260, nullptr},
-    {261, "3521", "Ном. напряжение сети", I, "В", 400, 100, 25000, 261, nullptr},
-    {262, "3522", "Сеть U перв. обмотка", I, "В", 400, 100, 25000, 262, nullptr},
-    {263, "3523", "Сеть U втор. обмотка", I, "В", 400, 100, 480, 263, nullptr},
+    {252, "3501", "U выдержка неиспр.", T, "с", 50, 5, 9900, 251, 1247, nullptr},
+    {253, "3502", "U выдержка норма.", T, "с", 60, 10, 9900, 252, 1248, nullptr},
+    {254, "3503", "U <", I, "В", 90, 40, 100, 253, 1249, nullptr},
+    {255, "3504", "U >", I, "В", 110, 100, 120, 254, 1250, nullptr},
+    {256, "3505", "Действие", C, "", 34, 34, 35, 255, 1251, nullptr},
+    {257, "3511", "f выдержка неиспр.", T, "с", 50, 5, 9900, 257, 1253, nullptr},
+    {258, "3512", "f выдержка норма.", T, "с", 60, 10, 9900, 258, 1254, nullptr},
+    {259, "3513", "f <", T, "Гц", 950, 800, 1000, 259, 1255, nullptr},
+    {260, "3514", "f >", T, "Гц", 1050, 1000, 1200, 260, 1256, nullptr},
+    {261, "3521", "Ном. напряжение сети", I, "В", 400, 100, 25000, 261, 1257, nullptr},
+    {262, "3522", "Сеть U перв. обмотка", I, "В", 400, 100, 25000, 262, 1258, nullptr},
+    {263, "3523", "Сеть U втор. обмотка", I, "В", 400, 100, 480, 263, 1259, nullptr},
     // Общие настройки (6000)
-    {493, "6001", "Конфиг. сети", C, "", 40, 40, 43, 470, nullptr},
-    {494, "6021", "Режим работы", C, "", 27, 27, 29, 472, nullptr},
-    {495, "6081", "Адрес MODBUS", I, "", 10, 1, 247, 481, nullptr},
-    {514, "6151", "Время сигнализ.", T, "с", 300, 0, 9900, 518, nullptr},
-    {515, "6231", "Подсветка дисплея", C, "", 0, 0, 1, 551, nullptr},
-    {516, "6241", "Пароль", I, "", 0, 0, 9999, 552, nullptr},
+    {493, "6001", "Конфиг. сети", C, "", 40, 40, 43, 470, 1514, nullptr},
+    {494, "6021", "Режим работы", C, "", 27, 27, 29, 472, 1516, nullptr},
+    {495, "6081", "Адрес MODBUS", I, "", 10, 1, 247, 481, 1525, nullptr},
+    {514, "6151", "Время сигнализ.", T, "с", 300, 0, 9900, 518, 1562, nullptr},
+    {515, "6231", "Подсветка дисплея", C, "", 0, 0, 1, 551, 1595, nullptr},
+    {516, "6241", "Пароль", I, "", 0, 0, 9999, 552, 1596, nullptr},
     // Настройки связи (7000)
-    {521, "7001", "CAN 2 ID", I, "", 1, 1, 40, 589, nullptr},
-    {522, "7002", "CAN 2 Смена режима", C, "", 117, 115, 117, 591, nullptr},
-    {523, "7003", "CAN 2 Потеря всех контроллеров", C, "", 13, 12, 18, 592, nullptr},
-    {524, "7004", "CAN 2 Критич. ошибка", C, "", 13, 12, 18, 593, nullptr},
-    {525, "7005", "CAN 2 Потеря контроллера ДГУ", C, "", 13, 12, 18, 594, nullptr},
-    {526, "7006", "CAN 2 Потеря контроллера Сети", C, "", 13, 12, 18, 595, nullptr},
-    {527, "7007", "CAN 2 Потеря контроллера Шины", C, "", 13, 12, 18, 725, nullptr},
+    {521, "7001", "CAN 2 ID", I, "", 1, 1, 40, 589, 1645, nullptr},
+    {522, "7002", "CAN 2 Смена режима", C, "", 117, 115, 117, 591, 1638, nullptr},
+    {523, "7003", "CAN 2 Потеря всех контроллеров", C, "", 13, 12, 18, 592, 1639, nullptr},
+    {524, "7004", "CAN 2 Критич. ошибка", C, "", 13, 12, 18, 593, 1640, nullptr},
+    {525, "7005", "CAN 2 Потеря контроллера ДГУ", C, "", 13, 12, 18, 594, 1641, nullptr},
+    {526, "7006", "CAN 2 Потеря контроллера Сети", C, "", 13, 12, 18, 595, 1642, nullptr},
+    {527, "7007", "CAN 2 Потеря контроллера Шины", C, "", 13, 12, 18, 725, 1643, nullptr},
     // Настройки СУЭС (8000)
-    {528, "8001", "Режим", C, "", 1, 0, 1, 590, nullptr},
-    {529, "8002", "Тип контроллера", C, "", 134, 134, 136, 678, nullptr},
-    {530, "8003", "Кол-во ген.", I, "", 1, 1, 32, 679, nullptr},
-    {531, "8004", "Кол-во сет.", I, "", 0, 0, 32, 680, nullptr},
-    {532, "8005", "Кол-во шин.", I, "", 0, 0, 8, 681, nullptr},
-    {533, "8011", "Конфиг. режим", C, "", 119, 118, 119, 600, nullptr},
-    {534, "8012", "Конфиг. обновление", C, "", 121, 120, 121, 601, nullptr},
-    {535, "8021", "Выбор приоритета", C, "", 122, 122, 123, 602, nullptr},
-    {552, "8061", "Наработка часы", I, "час", 175, 1, 20000, 620, nullptr},
-    {553, "8062", "Наработка тип", C, "", 126, 126, 127, 621, nullptr},
-    {554, "8081", "Старт/стоп величина", C, "", 128, 128, 129, 628, nullptr},
-    {555, "8082", "Старт/стоп тип", C, "", 130, 130, 131, 629, nullptr},
-    {572, "8131", "Конфиг-ия ВШ Наличие", C, "", 112, 111, 112, 719, nullptr},
-    {573, "8132", "Конфиг-ия ВШ Уровень откл-ия", I, "кВт", 50, 0, 20000, 720, nullptr},
-    {574, "8133", "Конфиг-ия ВШ Необх. мощность", I, "кВт", 50, 1, 20000, 721, nullptr},
-    {575, "8134", "Конфиг-ия ВШ Время искл-ия", T, "с", 300, 50, 9999, 722, nullptr},
-    {576, "8135", "Конфиг-ия ВШ Функ-ия искл-ие", C, "", 1, 0, 1, 723, nullptr},
+    {528, "8001", "Режим", C, "", 1, 0, 1, 590, 1650, nullptr},
+    {529, "8002", "Тип контроллера", C, "", 134, 134, 136, 678, 1651, nullptr},
+    {530, "8003", "Кол-во ген.", I, "", 1, 1, 32, 679, 1652, nullptr},
+    {531, "8004", "Кол-во сет.", I, "", 0, 0, 32, 680, 1653, nullptr},
+    {532, "8005", "Кол-во шин.", I, "", 0, 0, 8, 681, 1654, nullptr},
+    {533, "8011", "Конфиг. режим", C, "", 119, 118, 119, 600, 1655, nullptr},
+    {534, "8012", "Конфиг. обновление", C, "", 121, 120, 121, 601, 1656, nullptr},
+    {535, "8021", "Выбор приоритета", C, "", 122, 122, 123, 602, 1657, nullptr},
+    {552, "8061", "Наработка часы", I, "час", 175, 1, 20000, 620, 1675, nullptr},
+    {553, "8062", "Наработка тип", C, "", 126, 126, 127, 621, 1676, nullptr},
+    {554, "8081", "Старт/стоп величина", C, "", 128, 128, 129, 628, 1683, nullptr},
+    {555, "8082", "Старт/стоп тип", C, "", 130, 130, 131, 629, 1684, nullptr},
+    {572, "8131", "Конфиг-ия ВШ Наличие", C, "", 112, 111, 112, 719, 1703, nullptr},
+    {573, "8132", "Конфиг-ия ВШ Уровень откл-ия", I, "кВт", 50, 0, 20000, 720, 1704, nullptr},
+    {574, "8133", "Конфиг-ия ВШ Необх. мощность", I, "кВт", 50, 1, 20000, 721, 1705, nullptr},
+    {575, "8134", "Конфиг-ия ВШ Время искл-ия", T, "с", 300, 50, 9999, 722, 1706, nullptr},
+    {576, "8135", "Конфиг-ия ВШ Функ-ия искл-ие", C, "", 1, 0, 1, 723, 1707, nullptr},
     // Регуляторы (9000)
-    {577, "9001", "РЧВ Смещение", I, "%", 50, 0, 100, 648, nullptr},
-    {578, "9002", "РЧВ Функция", C, "", 132, 132, 133, 676, nullptr},
-    {588, "9041", "РН Смещение", I, "%", 50, 0, 100, 660, nullptr},
-    {589, "9042", "РН Функция", C, "", 132, 132, 133, 677, nullptr},
-    {599, "9081", "Задержка", I, "с", 3, 0, 9900, 672, nullptr},
-    {600, "9082", " Выход 1", C, "", 2, 2, 10, 673, kVerifyRelayDrvDev},
-    {601, "9083", " Выход 2", C, "", 2, 2, 10, 674, kVerifyRelayDrvDev},
-    {602, "9084", "Функция", C, "", 0, 0, 1, 675, nullptr},
-    {603, "9101", "Прием нагрузки Скорость", T, "%/с", 20, 1, 200, 682, nullptr},
-    {604, "9102", "Прием нагрузки Точка останова", I, "%", 10, 1, 100, 683, nullptr},
-    {605, "9103", "Прием нагрузки Время задерж.", I, "с", 10, 0, 9900, 684, nullptr},
-    {606, "9104", "Прием нагрузки Кол-во шагов", I, "", 1, 0, 100, 685, nullptr},
-    {607, "9105", "Прием нагрузки Функция", C, "", 0, 0, 1, 686, nullptr},
-    {608, "9111", "Сброс нагрузки Скорость", T, "%/с", 33, 1, 200, 687, nullptr},
-    {609, "9112", "Сброс нагрузки Ур. откл-ие ВГ", I, "%", 5, 1, 20, 688, nullptr},
+    {577, "9001", "РЧВ Смещение", I, "%", 50, 0, 100, 648, 1709, nullptr},
+    {578, "9002", "РЧВ Функция", C, "", 132, 132, 133, 676, 1710, nullptr},
+    {588, "9041", "РН Смещение", I, "%", 50, 0, 100, 660, 1722, nullptr},
+    {589, "9042", "РН Функция", C, "", 132, 132, 133, 677, 1723, nullptr},
+    {599, "9081", "Задержка", I, "с", 3, 0, 9900, 672, 1735, nullptr},
+    {600, "9082", " Выход 1", C, "", 2, 2, 10, 673, 1736, kVerifyRelayDrvDev},
+    {601, "9083", " Выход 2", C, "", 2, 2, 10, 674, 1737, kVerifyRelayDrvDev},
+    {602, "9084", "Функция", C, "", 0, 0, 1, 675, 1738, nullptr},
+    {603, "9101", "Прием нагрузки Скорость", T, "%/с", 20, 1, 200, 682, 1739, nullptr},
+    {604, "9102", "Прием нагрузки Точка останова", I, "%", 10, 1, 100, 683, 1740, nullptr},
+    {605, "9103", "Прием нагрузки Время задерж.", I, "с", 10, 0, 9900, 684, 1741, nullptr},
+    {606, "9104", "Прием нагрузки Кол-во шагов", I, "", 1, 0, 100, 685, 1742, nullptr},
+    {607, "9105", "Прием нагрузки Функция", C, "", 0, 0, 1, 686, 1743, nullptr},
+    {608, "9111", "Сброс нагрузки Скорость", T, "%/с", 33, 1, 200, 687, 1744, nullptr},
+    {609, "9112", "Сброс нагрузки Ур. откл-ие ВГ", I, "%", 5, 1, 20, 688, 1745, nullptr},
 };
 
 // ---- discrete inputs 12..19, rows 469-484 ---------------------------------------
-// Input 12 + j: function row 469 + 2j (number 5001 + 10j, slot 454 + j,
-// check Verify_Bin_Input_<j+1>), type row 470 + 2j (number 5008 + 10j, slot 553 + j).
+// Input 12 + j: function row 469 + 2j (number 5001 + 10j, slot 454 + j, address
+// 1450 + 7j, check Verify_Bin_Input_<j+1>), type row 470 + 2j (number 5008 + 10j,
+// slot 553 + j, address 1602 + j).
 constexpr int kBinFirstRow = 469;
 constexpr int kBinInputs = 8;
 
@@ -453,24 +459,25 @@ const Relay kRelays[] = {
 };
 constexpr int kRelayFirstRow = 485;
 constexpr int kRelayFirstSlot = 462;
+constexpr int kRelayFirstAddress = 1506;
 
 // ---- priorities ID 1..16, rows 536-551 ------------------------------------------
 // Numbers restart in each block; slot 608 between the blocks has no row.
-struct PriorityBlock { short firstId, lastId, firstNumber, firstSlot; };
+struct PriorityBlock { short firstId, lastId, firstNumber, firstSlot, firstAddress; };
 const PriorityBlock kPriorityBlocks[] = {
-    {1, 5, 8031, 603},
-    {6, 11, 8041, 609},
-    {12, 16, 8051, 615},
+    {1, 5, 8031, 603, 1658},
+    {6, 11, 8041, 609, 1664},
+    {12, 16, 8051, 615, 1670},
 };
 constexpr int kPriorityFirstRow = 536;
 
 // ---- load start/stop thresholds, rows 556-571 -------------------------------------
-struct ThresholdBlock { const char *text; short firstNumber, firstSlot; bool stop; };
+struct ThresholdBlock { const char *text; short firstNumber, firstSlot, firstAddress; bool stop; };
 const ThresholdBlock kThresholdBlocks[] = {
-    {"Старт от нагр. 1", 8091, 630, false},
-    {"Стоп от нагр. 1", 8101, 635, true},
-    {"Старт от нагр. 2", 8111, 640, false},
-    {"Стоп от нагр. 2", 8121, 644, true},
+    {"Старт от нагр. 1", 8091, 630, 1685, false},
+    {"Стоп от нагр. 1", 8101, 635, 1690, true},
+    {"Старт от нагр. 2", 8111, 640, 1695, false},
+    {"Стоп от нагр. 2", 8121, 644, 1699, true},
 };
 struct ThresholdItem {
     const char *name; int kind; const char *unit;
@@ -485,14 +492,14 @@ const ThresholdItem kThresholdItems[] = {
 constexpr int kThresholdFirstRow = 556;
 
 // ---- PID coefficients, hundredths --------------------------------------------------
-struct Pid { short firstRow; const char *name; short firstNumber, firstSlot; };
+struct Pid { short firstRow; const char *name; short firstNumber, firstSlot, firstAddress; };
 const Pid kPids[] = {
-    {579, "ПИД f", 9011, 649},
-    {582, "ПИД P", 9021, 653},
-    {585, "ПИД PS", 9031, 656},
-    {590, "ПИД V", 9051, 661},
-    {593, "ПИД Q", 9061, 665},
-    {596, "ПИД QS", 9071, 668},
+    {579, "ПИД f", 9011, 649, 1711},
+    {582, "ПИД P", 9021, 653, 1715},
+    {585, "ПИД PS", 9031, 656, 1718},
+    {590, "ПИД V", 9051, 661, 1724},
+    {593, "ПИД Q", 9061, 665, 1728},
+    {596, "ПИД QS", 9071, 668, 1731},
 };
 struct PidCoefficient { const char *name; const char *unit; qint16 value, min, max; };
 const PidCoefficient kPidCoefficients[] = {
@@ -508,12 +515,13 @@ class Builder
 public:
     Builder(QVector<Slot> &s, QVector<Row> &r) : slotList(s), rows(r)
     {
-        slotList.fill(Slot{0, 0, 0, 0}, kSlotCount);
+        slotList.fill(Slot{0, 0, 0, 0, I}, kSlotCount);
         rows.fill(Row{-1, 0, {}, {}, {}, {}}, kRowCount);
         slotSet.assign(kSlotCount, false);
+        addressSet.assign(kLastAddress - kFirstAddress + 1, false);
     }
 
-    void setSlot(int slot, qint16 value, qint16 min, qint16 max)
+    void setSlot(int slot, int address, int kind, qint16 value, qint16 min, qint16 max)
     {
         if (slot < 0 || slot >= kSlotCount || slotSet[slot])
             qFatal("catalogue: slot %d set twice or out of range", slot);
@@ -521,14 +529,21 @@ public:
         slotList[slot].value = value;
         slotList[slot].min = min;
         slotList[slot].max = max;
+        slotList[slot].kind = kind;
+        slotList[slot].address = address;
+        if (address == 0)
+            return;
+        if (address < kFirstAddress || address > kLastAddress || addressSet[address - kFirstAddress])
+            qFatal("catalogue: address %d used twice or out of range", address);
+        addressSet[address - kFirstAddress] = true;
     }
 
-    void addRow(int row, int slot, int kind, const char *unit, const QString &number,
+    void addRow(int row, int slot, int address, int kind, const char *unit, const QString &number,
                 const QString &name, qint16 value, qint16 min, qint16 max, const QString &verify)
     {
         if (row < 0 || row >= kRowCount || rows[row].slot >= 0)
             qFatal("catalogue: row %d set twice or out of range", row);
-        setSlot(slot, value, min, max);
+        setSlot(slot, address, kind, value, min, max);
         rows[row] = Row{slot, kind, QString::fromUtf8(unit ? unit : ""), number, name, verify};
     }
 
@@ -546,6 +561,7 @@ private:
     QVector<Slot> &slotList;
     QVector<Row> &rows;
     std::vector<bool> slotSet;
+    std::vector<bool> addressSet;
 };
 
 QString utf8(const char *s) { return QString::fromUtf8(s ? s : ""); }
@@ -572,27 +588,21 @@ void build(QVector<Slot> &slotList, QVector<Row> &rows, QStringList &choices,
 
     Builder b(slotList, rows);
 
-    for (const Run &run : kRuns)
-        for (int s = run.first; s <= run.last; ++s)
-            slotList[s].address = run.address ? run.address + (s - run.first) : 0;
-
     // Reserved slots: built-in values from the list, 0/0/0 otherwise.
-    for (const Run &run : kRuns) {
-        if (run.address)
-            continue;
+    for (const SlotRun &run : kReservedSlots) {
         for (int s = run.first; s <= run.last; ++s) {
             Fixed f{static_cast<short>(s), 0, 0, 0};
             for (const Fixed &r : kReservedValues)
                 if (r.slot == s)
                     f = r;
-            b.setSlot(s, f.value, f.min, f.max);
+            b.setSlot(s, 0, I, f.value, f.min, f.max);
         }
     }
-    for (const Fixed &f : kSlotsWithoutRow)
-        b.setSlot(f.slot, f.value, f.min, f.max);
+    for (const Rowless &f : kSlotsWithoutRow)
+        b.setSlot(f.slot, f.address, f.kind, f.value, f.min, f.max);
 
     for (const Single &s : kSingles)
-        b.addRow(s.row, s.slot, s.kind, s.unit, utf8(s.number), utf8(s.name),
+        b.addRow(s.row, s.slot, s.address, s.kind, s.unit, utf8(s.number), utf8(s.name),
                  s.value, s.min, s.max, utf8(s.verify));
 
     groups.clear();
@@ -605,23 +615,24 @@ void build(QVector<Slot> &slotList, QVector<Row> &rows, QStringList &choices,
             const QString number = QString::number(g.firstNumber + k);
             const int row = g.firstRow + k;
             const int slot = g.firstSlot + k;
+            const int address = (item == 'P' && g.pAddress) ? g.pAddress : g.firstAddress + k;
             switch (item) {
             case 'V':
-                b.addRow(row, slot, g.vKind, g.vUnit, number, name, g.v, g.vMin, g.vMax, {});
+                b.addRow(row, slot, address, g.vKind, g.vUnit, number, name, g.v, g.vMin, g.vMax, {});
                 break;
             case 'T':
-                b.addRow(row, slot, T, g.tUnit, number, name, g.t, g.tMin, g.tMax, {});
+                b.addRow(row, slot, address, T, g.tUnit, number, name, g.t, g.tMin, g.tMax, {});
                 break;
             case '1':
             case '2':
-                b.addRow(row, slot, C, "", number, name, kNoRelay, kNoRelay, kLastRelay,
+                b.addRow(row, slot, address, C, "", number, name, kNoRelay, kNoRelay, kLastRelay,
                          utf8(kVerifyRelayAlarm));
                 break;
             case 'P':
-                b.addRow(row, slot, C, "", number, name, g.p, kOn, kOff, {});
+                b.addRow(row, slot, address, C, "", number, name, g.p, kOn, kOff, {});
                 break;
             case 'C':
-                b.addRow(row, slot, C, "", number, name, g.c, kBlock, kLastClass, {});
+                b.addRow(row, slot, address, C, "", number, name, g.c, kBlock, kLastClass, {});
                 break;
             default:
                 qFatal("catalogue: bad item in group %d", g.firstNumber);
@@ -640,29 +651,29 @@ void build(QVector<Slot> &slotList, QVector<Row> &rows, QStringList &choices,
             QString verify = utf8(a.verify);
             if (verify == QLatin1String("*"))
                 verify = QStringLiteral("Verify_AIN_%1_Bin").arg(input);
-            b.addRow(kAinFirstRow + kAinRowsPerInput * i + p, ainSlot(i, p), a.kind, a.unit,
+            b.addRow(kAinFirstRow + kAinRowsPerInput * i + p, ainSlot(i, p), ainAddress(i, p), a.kind, a.unit,
                      number, inputName + utf8(a.name), a.value[i], a.min, a.max, verify);
         }
     }
 
     for (int j = 0; j < kBinInputs; ++j) {
         const QString input = QStringLiteral("Дискр. вх. %1").arg(12 + j);
-        b.addRow(kBinFirstRow + 2 * j, 454 + j, C, "", QString::number(5001 + 10 * j),
+        b.addRow(kBinFirstRow + 2 * j, 454 + j, 1450 + 7 * j, C, "", QString::number(5001 + 10 * j),
                  input + QStringLiteral(" Функция"), 66, 66, 90,
                  QStringLiteral("Verify_Bin_Input_%1").arg(j + 1));
-        b.addRow(kBinFirstRow + 2 * j + 1, 553 + j, C, "", QString::number(5008 + 10 * j),
+        b.addRow(kBinFirstRow + 2 * j + 1, 553 + j, 1602 + j, C, "", QString::number(5008 + 10 * j),
                  input + QStringLiteral(" Тип"), 113, 113, 114, {});
     }
 
     for (int k = 0; k < int(sizeof kRelays / sizeof kRelays[0]); ++k) {
         const Relay &r = kRelays[k];
-        b.addRow(kRelayFirstRow + k, kRelayFirstSlot + k, C, "", QString::number(r.number),
+        b.addRow(kRelayFirstRow + k, kRelayFirstSlot + k, kRelayFirstAddress + k, C, "", QString::number(r.number),
                  utf8(r.name), r.value, 91, 102, utf8(kVerifyRelayDrvEng));
     }
 
     for (const PriorityBlock &p : kPriorityBlocks)
         for (int id = p.firstId; id <= p.lastId; ++id)
-            b.addRow(kPriorityFirstRow + id - 1, p.firstSlot + id - p.firstId, I, "",
+            b.addRow(kPriorityFirstRow + id - 1, p.firstSlot + id - p.firstId, p.firstAddress + id - p.firstId, I, "",
                      QString::number(p.firstNumber + id - p.firstId),
                      QStringLiteral("Приоритет ID %1").arg(id), id, 1, 16, {});
 
@@ -670,7 +681,7 @@ void build(QVector<Slot> &slotList, QVector<Row> &rows, QStringList &choices,
         const ThresholdBlock &t = kThresholdBlocks[blk];
         for (int k = 0; k < 4; ++k) {
             const ThresholdItem &it = kThresholdItems[k];
-            b.addRow(kThresholdFirstRow + 4 * blk + k, t.firstSlot + k, it.kind, it.unit,
+            b.addRow(kThresholdFirstRow + 4 * blk + k, t.firstSlot + k, t.firstAddress + k, it.kind, it.unit,
                      QString::number(t.firstNumber + k), utf8(t.text) + utf8(it.name),
                      t.stop ? it.stopValue : it.startValue, t.stop ? it.stopMin : it.min,
                      it.max, {});
@@ -680,7 +691,7 @@ void build(QVector<Slot> &slotList, QVector<Row> &rows, QStringList &choices,
     for (const Pid &pid : kPids)
         for (int k = 0; k < 3; ++k) {
             const PidCoefficient &c = kPidCoefficients[k];
-            b.addRow(pid.firstRow + k, pid.firstSlot + k, H, c.unit,
+            b.addRow(pid.firstRow + k, pid.firstSlot + k, pid.firstAddress + k, H, c.unit,
                      QString::number(pid.firstNumber + k), utf8(pid.name) + utf8(c.name),
                      c.value, c.min, c.max, {});
         }

@@ -1,4 +1,5 @@
 #include "model/modelsupport.h"
+#include "model/catalogue.h"
 
 namespace ModelSupport {
 
@@ -11,5 +12,8 @@ bool pmUnsupported(int value8001, const QString &modelName)
 {
     return value8001 == kPmOn && modelName != QLatin1String(kSupportedModel);
 }
+
+int mpuAddress() { return Catalogue::slotTable().at(kMpuSlot).address; }
+int pmAddress() { return Catalogue::slotTable().at(kPmSlot).address; }
 
 } // namespace ModelSupport

@@ -27,6 +27,24 @@ int decimalsOfKind(int kind)
     }
 }
 
+double stepOfKind(int kind)
+{
+    switch (kind) {
+    case Catalogue::Tenths: return 0.1;
+    case Catalogue::Hundredths: return 0.01;
+    default: return 1.0;
+    }
+}
+
+double scaled(int raw, int kind)
+{
+    switch (kind) {
+    case Catalogue::Tenths: return raw * 0.1;
+    case Catalogue::Hundredths: return raw * 0.01;
+    default: return raw;
+    }
+}
+
 qint16 editedToRaw(double d, int decimals)
 {
     const int t = static_cast<int>(d * 1000.0); // truncates toward zero
@@ -36,8 +54,9 @@ qint16 editedToRaw(double d, int decimals)
 QString formatRaw(int raw, int kind)
 {
     switch (kind) {
-    case Catalogue::Tenths: return QString::number(raw * 0.1, 'f', 1);
-    case Catalogue::Hundredths: return QString::number(raw * 0.01, 'f', 2);
+    case Catalogue::Tenths:
+    case Catalogue::Hundredths:
+        return QString::number(scaled(raw, kind), 'f', decimalsOfKind(kind));
     case Catalogue::Choice: return Catalogue::choiceText(raw);
     default: return QString::number(raw);
     }

@@ -3,6 +3,8 @@
 // commands, a small generator-set plant, counters, logs and identification.
 // Knows nothing about serial lines or frames; every call carries the
 // monotonic time in milliseconds so tests can drive the clock.
+#include "model/modelsupport.h"
+
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QString>
@@ -21,7 +23,7 @@ enum Exception : quint8 {
 };
 
 struct Identity {
-    QString model = QStringLiteral("V-TAN-100");
+    QString model = QString::fromLatin1(ModelSupport::kSupportedModel);
     QString serial = QStringLiteral("SIM-000001");
     int firmware = 3005;   // version x 1000, sent as 16 bits
 };

@@ -3,8 +3,9 @@
 // input's three protections.
 #include "editors/ainsetuprmi.h"
 #include "editors/protectsetup.h"
-#include "mainwindow.h"
-#include "testsupport.h"
+#include "app/mainwindow.h"
+#include "editors/mainwindow_protect.h"
+#include "tests/testsupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -45,7 +46,7 @@ class TestAinSetup : public QObject
     static AinSetupRMI *open(MainWindow &w, int input, int kind)
     {
         w.settings.itemByAddress(kindRegister(input))->value = qint16(kind);
-        return w.Open_Ain_Setup(input) ? w.ain_setup_dialog : nullptr;
+        return w.protections().Open_Ain_Setup(input) ? w.ain_setup_dialog : nullptr;
     }
 
 private slots:
@@ -242,11 +243,11 @@ private slots:
     {
         MainWindow w;
         QSignalSpy sent(&w, SIGNAL(send_settings_ain_rmi(AinSetupRMI::s_AIN_settings)));
-        QVERIFY(!w.Open_Ain_Setup(5));
-        QVERIFY(!w.Open_Ain_Setup(11));
+        QVERIFY(!w.protections().Open_Ain_Setup(5));
+        QVERIFY(!w.protections().Open_Ain_Setup(11));
         QVERIFY(!w.ain_setup_dialog->isVisible());
         QCOMPARE(sent.count(), 0);
-        QVERIFY(w.Open_Ain_Setup(6));
+        QVERIFY(w.protections().Open_Ain_Setup(6));
         QCOMPARE(sent.count(), 1);
     }
 
@@ -354,7 +355,7 @@ private slots:
         MainWindow w;
         AinSetupRMI::s_AIN_settings info;
         w.settings.itemByAddress(kindRegister(7))->value = 59;
-        QVERIFY(w.Ain_Info_Of(7, info));
+        QVERIFY(w.protections().Ain_Info_Of(7, info));
         w.settings.itemByAddress(kindRegister(7))->value = 55;
         QCOMPARE(int(info.type_of_ain.value), 59);   // a copy, not a reference
         QCOMPARE(info.mb_start_address_config_rmi, 1299);
@@ -363,7 +364,7 @@ private slots:
         QCOMPARE(info.r1, w.settings.itemByAddress(1300));
         QCOMPARE(info.val8, w.settings.itemByAddress(1315));
         QCOMPARE(info.val_20mA, w.settings.itemByAddress(1317));
-        QCOMPARE(info.prot_lv3.s_prot_value, &w.prot_spare_item);
+        QCOMPARE(info.prot_lv3.s_prot_value, &w.protections().spareItem());
         QCOMPARE(info.prot_lv3.s_prot_out1, w.settings.itemByAddress(1332));
         QCOMPARE(info.prot_lv1.p_Relay_Alarm_Info, static_cast<signed short **>(w.p_Relay_Alarm_Info));
     }

@@ -2,9 +2,9 @@
 // window's wrappers (messages, relay_check_result, page boxes) and the tables
 // against the catalogue rows that name the checks.
 #include "editors/core/assignchecks.h"
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 #include "model/settingsmodel.h"
-#include "testsupport.h"
+#include "tests/testsupport.h"
 
 #include <QComboBox>
 #include <QtTest>

@@ -2,14 +2,14 @@
 // as one register at a time against vtan-sim, the fall-back of a run the
 // controller refuses or leaves unanswered, the window's menu switch and
 // "vtan-cli read/write --blocks".
-#include "clisupport.h"
-#include "enginerig.h"
-#include "filesupport.h"
+#include "tests/clisupport.h"
+#include "tests/enginerig.h"
+#include "tests/filesupport.h"
 #include "files/core/settingsfile.h"
 #include "link/core/portconfig.h"
 #include "link/core/readplan.h"
-#include "mainwindow.h"
-#include "mainwindow_form.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
 
 #include <QDir>
 #include <QMenu>

@@ -57,6 +57,7 @@ private slots:
             rowSlots.insert(s);
             QCOMPARE(Catalogue::rowOfSlot(s), r);
             QVERIFY(rowTab[r].type >= 0 && rowTab[r].type <= 3);
+            QCOMPARE(slotTab[s].kind, rowTab[r].type);
             if (rowTab[r].type == Catalogue::Choice)
                 QVERIFY(rowTab[r].verify.isEmpty() || rowTab[r].verify.startsWith("Verify_"));
         }

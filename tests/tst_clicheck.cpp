@@ -1,11 +1,11 @@
 // vtan-cli check on settings files, and vtan-cli write refusing a set with
 // conflicts unless --force is given, against vtan-sim.
-#include "clisupport.h"
+#include "tests/clisupport.h"
 #include "files/core/settingsfile.h"
-#include "linksupport.h"
+#include "tests/linksupport.h"
 #include "model/settingsmodel.h"
-#include "simharness.h"
-#include "testsupport.h"
+#include "tests/simharness.h"
+#include "tests/testsupport.h"
 
 #include <QtTest>
 

@@ -1,11 +1,11 @@
 // vtan-cli show, diff, read and write: CSV output, exit codes, and the
 // controller round trips against vtan-sim.
-#include "clisupport.h"
-#include "filesupport.h"
+#include "tests/clisupport.h"
+#include "tests/filesupport.h"
 #include "model/catalogue.h"
 #include "model/settingsmodel.h"
-#include "settingsfixture.h"
-#include "simharness.h"
+#include "tests/settingsfixture.h"
+#include "tests/simharness.h"
 
 #include "files/core/settingsfile.h"
 

@@ -1,8 +1,8 @@
 // vtan-cli info and command against vtan-sim: output, exit codes and what
 // reaches the controller.
-#include "clisupport.h"
-#include "linksupport.h"
-#include "simharness.h"
+#include "tests/clisupport.h"
+#include "tests/linksupport.h"
+#include "tests/simharness.h"
 
 #include <QtTest>
 

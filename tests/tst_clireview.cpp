@@ -1,10 +1,10 @@
 // vtan-cli diff --defaults and report: output, exit codes, and nothing written
 // for a refused input.
-#include "clisupport.h"
+#include "tests/clisupport.h"
 #include "files/core/settingsfile.h"
-#include "filesupport.h"
+#include "tests/filesupport.h"
 #include "model/settingsmodel.h"
-#include "settingsfixture.h"
+#include "tests/settingsfixture.h"
 
 #include <QDir>
 #include <QProcess>

@@ -2,11 +2,11 @@
 // code to holding register 1, the clock write and its command, the return to
 // factory settings with its two questions, the store command after a settings
 // write, and the refusals without connection or password.
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "linksupport.h"
-#include "simharness.h"
-#include "testsupport.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
+#include "tests/linksupport.h"
+#include "tests/simharness.h"
+#include "tests/testsupport.h"
 
 #include <QDir>
 #include <QGroupBox>

@@ -2,11 +2,11 @@
 // controller label, the firmware check, the password check of the connection
 // sequence and the password dialog, the status poll, the failure report, and
 // that "Подключить" works again after every kind of failure.
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "linksupport.h"
-#include "simharness.h"
-#include "testsupport.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
+#include "tests/linksupport.h"
+#include "tests/simharness.h"
+#include "tests/testsupport.h"
 
 #include <QElapsedTimer>
 #include "link/core/modbusrtuclient.h"

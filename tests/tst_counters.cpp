@@ -1,13 +1,13 @@
 // Operating counters: registers to shown values, the counters page and its
 // offset settings, and against vtan-sim the two-step read, the offset write
 // and the erase command with its question.
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "clisupport.h"
-#include "linksupport.h"
-#include "simharness.h"
-#include "testsupport.h"
-#include "windowsupport.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
+#include "tests/clisupport.h"
+#include "tests/linksupport.h"
+#include "tests/simharness.h"
+#include "tests/testsupport.h"
+#include "tests/windowsupport.h"
 #include "logs/core/counters.h"
 
 #include <QDir>

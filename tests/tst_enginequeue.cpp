@@ -4,12 +4,12 @@
 // the busy message, which stays on screen. Against vtan-sim: what went out is
 // read back from the simulator's log.
 #include "link/core/controllerlink.h"
-#include "mainwindow.h"
-#include "mainwindow_form.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
 #include "tests/enginerig.h"
 #include "tests/linksupport.h"
-#include "testsupport.h"
-#include "windowsupport.h"
+#include "tests/testsupport.h"
+#include "tests/windowsupport.h"
 
 #include <QPushButton>
 #include <QStatusBar>

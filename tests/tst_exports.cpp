@@ -1,13 +1,15 @@
 // CSV exports of the logs and the counters as the pages show them, the CSV
 // writer's quoting, the export folder kept in the configuration file, and a
 // failed write that says so and leaves nothing behind.
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "csvsupport.h"
-#include "linksupport.h"
-#include "simharness.h"
-#include "testsupport.h"
-#include "windowsupport.h"
+#include "app/mainwindow.h"
+#include "logs/mainwindow_logs.h"
+#include "logs/mainwindow_counters.h"
+#include "app/mainwindow_form.h"
+#include "tests/csvsupport.h"
+#include "tests/linksupport.h"
+#include "tests/simharness.h"
+#include "tests/testsupport.h"
+#include "tests/windowsupport.h"
 #include "files/core/csvwriter.h"
 #include "files/core/exportfile.h"
 #include "logs/logspage.h"
@@ -91,7 +93,7 @@ class TestExports : public QObject
         if (!WindowTest::attachWithTabs(*w, *sim))
             return false;
         boxes->boxes.clear();   // the start-up connection attempt found no port
-        QSignalSpy logs(&w->log_reader, &LogReader::logRead);
+        QSignalSpy logs(&w->logs().reader(), &LogReader::logRead);
         w->ui->read_event_log->trigger();
         if (!logs.wait(30000))
             return false;
@@ -102,7 +104,7 @@ class TestExports : public QObject
             return false;
         if (!idle())
             return false;
-        QSignalSpy energy(&w->counter_exchange, &CounterExchange::energyRead);
+        QSignalSpy energy(&w->counters().exchange(), &CounterExchange::energyRead);
         w->findChild<QPushButton *>(QStringLiteral("CountersReadpushButton"))->click();
         return energy.wait(10000);
     }

@@ -2,11 +2,11 @@
 // status bar, labels and the remembered path.
 #include "files/core/settingsfile.h"
 #include "files/filedialog.h"
-#include "filesupport.h"
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "settingsfixture.h"
-#include "testsupport.h"
+#include "tests/filesupport.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
+#include "tests/settingsfixture.h"
+#include "tests/testsupport.h"
 
 #include <QApplication>
 #include <QDir>

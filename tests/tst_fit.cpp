@@ -11,9 +11,9 @@
 #include "editors/setnumparam.h"
 #include "link/password.h"
 #include "link/settingsdialog.h"
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "testsupport.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
+#include "tests/testsupport.h"
 #include "update/updexdialog.h"
 
 #include <QAbstractButton>

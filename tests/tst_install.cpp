@@ -6,7 +6,7 @@
 // By default the build is installed into a temporary prefix. With
 // VTAN_INSTALL_PREFIX set (the package check sets it to the usr folder of an
 // unpacked .deb) that installation is examined instead.
-#include "testsupport.h"
+#include "tests/testsupport.h"
 #include "model/installation.h"
 #include "model/settingsmodel.h"
 #include "update/core/updatelaunch.h"

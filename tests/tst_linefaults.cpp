@@ -1,8 +1,8 @@
 // A slow and disturbed line against vtan-sim: replies later than the time-out,
 // replies with another register count than asked for, noise. Every case ends
 // in the failure path or with the values a clean exchange gives.
-#include "clisupport.h"
-#include "enginerig.h"
+#include "tests/clisupport.h"
+#include "tests/enginerig.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 // vtan-sim --line-speed: the frame arithmetic, and replies held that long.
-#include "simharness.h"
+#include "tests/simharness.h"
 #include "sim/linespeed.h"
 
 #include <QElapsedTimer>

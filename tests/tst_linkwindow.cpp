@@ -1,11 +1,11 @@
 // The window side of the exchange engine against vtan-sim: menu actions and
 // dialog write slots reach the engine, and its effects land in the progress
 // dialog, the status bar, the settings label and the message boxes.
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "simharness.h"
-#include "testsupport.h"
-#include "windowsupport.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
+#include "tests/simharness.h"
+#include "tests/testsupport.h"
+#include "tests/windowsupport.h"
 
 #include <QStatusBar>
 #include <QtTest>

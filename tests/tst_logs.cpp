@@ -2,13 +2,14 @@
 // logs from vtan-sim through the window (requests, progress, tables against the
 // registers the simulator sent), the access gate, a read that fails part way,
 // and vtan-cli log.
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "clisupport.h"
-#include "linksupport.h"
-#include "simharness.h"
-#include "testsupport.h"
-#include "windowsupport.h"
+#include "app/mainwindow.h"
+#include "logs/mainwindow_logs.h"
+#include "app/mainwindow_form.h"
+#include "tests/clisupport.h"
+#include "tests/linksupport.h"
+#include "tests/simharness.h"
+#include "tests/testsupport.h"
+#include "tests/windowsupport.h"
 
 #include "logs/core/logbook.h"
 #include "logs/logspage.h"
@@ -463,7 +464,7 @@ private slots:
             r = s_log_record();
 
         QSignalSpy failed(&w.engine, &ExchangeEngine::chainFailed);
-        QSignalSpy completed(&w.log_reader, &LogReader::logRead);
+        QSignalSpy completed(&w.logs().reader(), &LogReader::logRead);
         w.ui->read_event_log->trigger();
         QVERIFY(w.progress_dialog->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 20000);

@@ -1,8 +1,10 @@
 // Main window frame: actions, menus, tool bar, tabs, status bar, start-up state.
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "testsupport.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
+#include "tests/testsupport.h"
+#include "link/core/pagewrites.h"
 
+#include <QMetaMethod>
 #include <QToolBar>
 #include <QtTest>
 
@@ -140,6 +142,51 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.findChild<QAction *>("close")->trigger();
         QVERIFY(!w.isVisible());
+    }
+
+    // Every slot named on_<object>_<signal> is bound to that object's signal
+    // when the window is built: a misspelt name or a renamed widget would
+    // otherwise leave a button silently dead.
+    void everyNamedSlotIsConnected()
+    {
+        MainWindow w;
+        const QMetaObject *mo = w.metaObject();
+        QStringList seen, unbound;
+        for (int i = mo->methodOffset(); i < mo->methodCount(); ++i) {
+            const QMetaMethod slot = mo->method(i);
+            const QByteArray name = slot.name();
+            if (slot.methodType() != QMetaMethod::Slot || !name.startsWith("on_"))
+                continue;
+            seen << QString::fromLatin1(name);
+            const int split = name.lastIndexOf('_');
+            const QString object = QString::fromLatin1(name.mid(3, split - 3));
+            const QByteArray signal = name.mid(split + 1);
+            QObject *sender = object == w.objectName() ? &w : w.findChild<QObject *>(object);
+            bool bound = false;
+            for (int k = 0; sender && !bound && k < sender->metaObject()->methodCount(); ++k) {
+                const QMetaMethod m = sender->metaObject()->method(k);
+                if (m.methodType() == QMetaMethod::Signal && m.name() == signal
+                    && m.parameterTypes().mid(0, slot.parameterCount()) == slot.parameterTypes())
+                    bound = QObject::disconnect(sender, m, &w, slot);
+            }
+            if (!bound)
+                unbound << QString::fromLatin1(slot.methodSignature());
+        }
+        QVERIFY2(unbound.isEmpty(), qPrintable(unbound.join(QLatin1Char(' '))));
+        for (const char *known : {"on_connect_triggered", "on_s_9170_pushButton_clicked", "on_Relay45_activated",
+                                  "on_Engine_FB_Type_currentIndexChanged", "on_s_6121_spinBox_valueChanged"})
+            QVERIFY2(seen.contains(QLatin1String(known)), known);
+    }
+
+    // The slot names the write table holds are slots of the window.
+    void writeTableSlotsExist()
+    {
+        MainWindow w;
+        for (const PageWrite &p : PageWrites::table()) {
+            const QByteArray slot = QByteArray(p.slot) + "()";
+            QVERIFY2(w.metaObject()->indexOfSlot(slot.constData()) >= 0, p.slot);
+            QVERIFY2(w.findChild<QWidget *>(QLatin1String(p.button)), p.button);
+        }
     }
 };
 

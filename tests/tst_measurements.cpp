@@ -1,12 +1,12 @@
 // Measurements view: registers to shown values, the page, the start/stop
 // button with its access gate, and against vtan-sim the status poll switching
 // to the measurement block and the fields following every poll.
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "linksupport.h"
-#include "simharness.h"
-#include "testsupport.h"
-#include "windowsupport.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
+#include "tests/linksupport.h"
+#include "tests/simharness.h"
+#include "tests/testsupport.h"
+#include "tests/windowsupport.h"
 #include "logs/core/measurements.h"
 
 #include <QDir>

@@ -2,16 +2,18 @@
 // filling from the settings image, edits stored into the records, choice codes,
 // the reserved boxes, the special widgets, the write buttons and the dialog
 // buttons; one page write against vtan-sim.
-#include "mainwindow.h"
-#include "mainwindow_form.h"
+#include "app/mainwindow.h"
+#include "editors/mainwindow_protect.h"
+#include "editors/mainwindow_pages.h"
+#include "app/mainwindow_form.h"
 #include "editors/ainsetuprmi.h"
 #include "editors/core/pagebindings.h"
 #include "editors/protectsetup.h"
 #include "link/core/pagewrites.h"
 #include "model/catalogue.h"
-#include "linksupport.h"
-#include "testsupport.h"
-#include "windowsupport.h"
+#include "tests/linksupport.h"
+#include "tests/testsupport.h"
+#include "tests/windowsupport.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -65,7 +67,7 @@ void unlock(MainWindow &w)
 // No relay carries an engine function (the built-in settings give five relays one).
 void freeRelays(MainWindow &w)
 {
-    for (int address : AssignChecks::kRelayFunctionAddresses)
+    for (int address : AssignChecks::relayFunctionAddresses())
         w.settings.itemByAddress(address)->value = AssignChecks::kNoRelayFunction;
 }
 
@@ -92,7 +94,6 @@ private slots:
 
     void bindingsAgainstCatalogue()
     {
-        const int kindOf[] = {Catalogue::Integer, Catalogue::Tenths, Catalogue::Hundredths, Catalogue::Choice};
         QSet<QString> names;
         QSet<int> addresses;
         for (const Binding &b : bindings()) {
@@ -103,11 +104,9 @@ private slots:
             addresses.insert(b.address);
             const int slot = Catalogue::slotOfAddress(b.address);
             QVERIFY2(slot >= 0, qPrintable(w));
-            const int row = Catalogue::rowOfSlot(slot);
-            QVERIFY2(b.pageOnly == (row < 0), qPrintable(w));
-            if (row >= 0)
-                QVERIFY2(Catalogue::rowTable()[row].type == kindOf[b.storage], qPrintable(w));
-            if (b.storage == Choice) {
+            // A choice setting has a list, a number has none.
+            QVERIFY2((b.kind == Catalogue::Choice) == (b.list != NoList), qPrintable(w));
+            if (b.kind == Catalogue::Choice) {
                 // The list covers exactly the setting's codes.
                 const Catalogue::Slot &s = Catalogue::slotTable()[slot];
                 const ChoiceList &l = choiceList(b.list);
@@ -131,27 +130,50 @@ private slots:
             QVERIFY2(PageWrites::indexOf(QString::fromLatin1(wb.button)) >= 0, wb.button);
     }
 
+    void everyPageSettingIsWrittenByItsPage()
+    {
+        // A widget added to a page without its register in the page's write
+        // would be shown and edited but never reach the controller.
+        QHash<QString, QString> pageOf;
+        for (const Section &sec : sections())
+            pageOf.insert(QString::fromLatin1(sec.objectName), QString::fromLatin1(sec.page));
+        for (const Binding &b : bindings()) {
+            const QString section = QString::fromLatin1(b.section);
+            const WriteButton *button = nullptr;
+            for (const WriteButton &wb : writeButtons())
+                if (pageOf.value(section) == QLatin1String(wb.page)
+                    && (!wb.section || section == QLatin1String(wb.section)))
+                    button = &wb;
+            QVERIFY2(button, b.widget);
+            const PageWrite &write = PageWrites::table().at(PageWrites::indexOf(QString::fromLatin1(button->button)));
+            const bool written = write.form == PageWrite::Block
+                                     ? b.address >= write.start() && b.address < write.start() + write.size
+                                     : write.registers.contains(b.address);
+            QVERIFY2(written, b.widget);
+        }
+    }
+
     void bindingsOfTheRelayAndInputChecks()
     {
         // The boxes that run a check edit the settings the check tables hold.
         int relays = 0, inputs = 0, devices = 0;
         for (const Binding &b : bindings()) {
             if (b.behaviour == RelayEngineFunction) {
-                QCOMPARE(b.address, AssignChecks::kRelayFunctionAddresses[b.position]);
+                QCOMPARE(b.address, AssignChecks::relayFunctionAddresses()[b.position]);
                 ++relays;
             } else if (b.behaviour == BinInputFunction) {
-                QCOMPARE(b.address, AssignChecks::kInputFunctionAddresses[b.position]);
+                QCOMPARE(b.address, AssignChecks::inputFunctionAddresses()[b.position]);
                 ++inputs;
             } else if (b.behaviour == AnalogContactFunction) {
-                QCOMPARE(b.address, AssignChecks::kInputFunctionAddresses[AssignChecks::kBinInputCount + b.position]);
+                QCOMPARE(b.address, AssignChecks::inputFunctionAddresses()[AssignChecks::kBinInputCount + b.position]);
                 ++inputs;
             } else if (b.behaviour == RelayDevice) {
-                const auto *end = std::end(AssignChecks::kRelayDriverAddresses);
-                QVERIFY2(std::find(std::begin(AssignChecks::kRelayDriverAddresses), end, b.address) != end, b.widget);
+                const auto end = std::end(AssignChecks::relayDriverAddresses());
+                QVERIFY2(std::find(std::begin(AssignChecks::relayDriverAddresses()), end, b.address) != end, b.widget);
                 ++devices;
             } else if (b.behaviour == RelayProtection) {
-                const auto *end = std::end(AssignChecks::kRelayAlarmAddresses);
-                QVERIFY2(std::find(std::begin(AssignChecks::kRelayAlarmAddresses), end, b.address) != end, b.widget);
+                const auto end = std::end(AssignChecks::relayAlarmAddresses());
+                QVERIFY2(std::find(std::begin(AssignChecks::relayAlarmAddresses()), end, b.address) != end, b.widget);
             }
         }
         QCOMPARE(relays, 8);
@@ -223,25 +245,25 @@ private slots:
             auto *box = child<QGroupBox>(w, groupBoxName(b));
             QVERIFY2(box, qPrintable(name));
             QCOMPARE(box->title(), QString::fromUtf8(b.title));
-            switch (b.storage) {
-            case Whole: {
+            switch (b.kind) {
+            case Catalogue::Integer: {
                 auto *s = child<QSpinBox>(w, name);
                 QVERIFY2(s && s->parent() == box, qPrintable(name));
                 QCOMPARE(s->minimum(), int(b.min));
                 QCOMPARE(s->maximum(), int(b.max));
                 break;
             }
-            case Tenths:
-            case Hundredths: {
+            case Catalogue::Tenths:
+            case Catalogue::Hundredths: {
                 auto *s = child<QDoubleSpinBox>(w, name);
                 QVERIFY2(s && s->parent() == box, qPrintable(name));
-                QCOMPARE(s->decimals(), b.storage == Tenths ? 1 : 2);
+                QCOMPARE(s->decimals(), b.kind == Catalogue::Tenths ? 1 : 2);
                 QCOMPARE(s->singleStep(), 0.1);
                 QCOMPARE(s->minimum(), b.min);
                 QCOMPARE(s->maximum(), b.max);
                 break;
             }
-            case Choice: {
+            case Catalogue::Choice: {
                 auto *c = child<QComboBox>(w, name);
                 QVERIFY2(c && c->parent() == box, qPrintable(name));
                 QStringList items;
@@ -282,6 +304,37 @@ private slots:
         QCOMPARE(child<QComboBox>(w, "ain6_bin_func_4002")->itemText(19), QStringLiteral("Авар. останов"));
         QCOMPARE(child<QComboBox>(w, "s_2636")->itemText(3), QStringLiteral("ОСТАНОВ"));
         QCOMPARE(child<QComboBox>(w, "Relay45")->count(), 12);
+    }
+
+    // A page's sections get their places in its columns when the page is
+    // first shown: on every page, opened for the first time, they lie side by
+    // side or one below the other, none over another.
+    void sectionsPlacedWhenShown()
+    {
+        MainWindow w;
+        unlock(w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (const Page &p : pages()) {
+            auto *tabs = child<QTabWidget>(w, p.tabs);
+            QWidget *page = child<QWidget>(w, p.objectName);
+            QVERIFY2(tabs && page, p.objectName);
+            if (tabs->indexOf(page) < 0)
+                continue;   // a reserved page, taken out of its tabs
+            w.ui->tabWidget->setCurrentWidget(tabs == w.ui->tabWidget_2 ? w.ui->settings_tab : w.ui->pm_tab);
+            tabs->setCurrentWidget(page);
+            QList<QGroupBox *> shown;
+            for (const Section &sec : sections())
+                if (!std::strcmp(sec.page, p.objectName))
+                    if (auto *box = child<QGroupBox>(w, sec.objectName); box && !box->isHidden())
+                        shown << box;
+            for (int i = 0; i < shown.size(); ++i) {
+                QVERIFY2(!shown[i]->geometry().isEmpty(), shown[i]->objectName().toLatin1().constData());
+                for (int j = i + 1; j < shown.size(); ++j)
+                    QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()),
+                             qPrintable(shown[i]->objectName() + QStringLiteral(" over ") + shown[j]->objectName()));
+            }
+        }
     }
 
     void reservedBoxesHidden()
@@ -372,16 +425,16 @@ private slots:
         MainWindow w;
         w.Window_Data_Init();
         for (const Binding &b : bindings()) {
-            if (b.storage == Choice)
+            if (b.kind == Catalogue::Choice)
                 continue;
-            w.settings.itemByAddress(b.address)->value = qint16(b.storage == Whole ? b.max : b.max * (b.storage == Tenths ? 10 : 100));
+            w.settings.itemByAddress(b.address)->value = qint16(b.kind == Catalogue::Integer ? b.max : b.max * (b.kind == Catalogue::Tenths ? 10 : 100));
         }
         w.Window_Data_Init();
         for (const Binding &b : bindings()) {
-            if (b.storage == Choice)
+            if (b.kind == Catalogue::Choice)
                 continue;
             auto *s = child<QAbstractSpinBox>(w, b.widget);
-            const double v = b.storage == Whole ? qobject_cast<QSpinBox *>(s)->value()
+            const double v = b.kind == Catalogue::Integer ? qobject_cast<QSpinBox *>(s)->value()
                                                 : qobject_cast<QDoubleSpinBox *>(s)->value();
             QVERIFY2(qFuzzyCompare(v, b.max), b.widget);
         }
@@ -502,7 +555,7 @@ private slots:
         QFETCH(double, value);
         QFETCH(int, raw);
         MainWindow w;
-        w.Page_Value_Edited(indexOf(widget), value);
+        w.pages().Page_Value_Edited(indexOf(widget), value);
         QCOMPARE(int(itemOf(w, widget)->value), raw);
     }
 
@@ -766,8 +819,8 @@ private slots:
         unlock(w);
         child<QPushButton>(w, button)->click();
         QVERIFY(w.protect_setup_dialog->isVisible());
-        QCOMPARE(w.protect_info_item.mb_start_address_prot, block);
-        QCOMPARE(w.protect_info_item.mb_size_prot, size);
+        QCOMPARE(w.protections().protectInfo().mb_start_address_prot, block);
+        QCOMPARE(w.protections().protectInfo().mb_size_prot, size);
         w.protect_setup_dialog->hide();
     }
 
@@ -776,7 +829,7 @@ private slots:
         MainWindow w;
         unlock(w);
         for (int k = 0; k < AssignChecks::kAinCount; ++k)
-            w.settings.itemByAddress(AssignChecks::kAinKindAddresses[k])->value = 55;   // RMI
+            w.settings.itemByAddress(AssignChecks::ainKindAddresses()[k])->value = 55;   // RMI
         w.Window_Data_Init();
         for (const DialogButton &d : dialogButtons()) {
             auto *button = child<QPushButton>(w, d.button);
@@ -786,7 +839,7 @@ private slots:
                                                                    : static_cast<QDialog *>(w.ain_setup_dialog);
             QVERIFY2(dialog->isVisible(), d.button);
             if (d.target == DialogButton::AnalogInput)
-                QCOMPARE(w.ain_rmi_settings.mb_start_address_config_rmi, 1261 + 38 * d.input);
+                QCOMPARE(w.protections().ainInfo().mb_start_address_config_rmi, 1261 + 38 * d.input);
             dialog->hide();
         }
     }

@@ -2,11 +2,11 @@
 // working value, button roles, the refresh after acceptance and the row checks.
 #include "editors/setcaseparam.h"
 #include "editors/setnumparam.h"
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "testsupport.h"
-#include "linksupport.h"
-#include "windowsupport.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
+#include "tests/testsupport.h"
+#include "tests/linksupport.h"
+#include "tests/windowsupport.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -2,11 +2,11 @@
 // line, and that a relay choice refused by its check reaches nothing.
 #include "editors/setcaseparam.h"
 #include "editors/setnumparam.h"
-#include "linksupport.h"
-#include "mainwindow.h"
-#include "simharness.h"
-#include "testsupport.h"
-#include "windowsupport.h"
+#include "tests/linksupport.h"
+#include "app/mainwindow.h"
+#include "tests/simharness.h"
+#include "tests/testsupport.h"
+#include "tests/windowsupport.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

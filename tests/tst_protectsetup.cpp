@@ -3,11 +3,12 @@
 // vtan-sim, the block write that "Записать" starts.
 #include "editors/core/protectinfo.h"
 #include "editors/protectsetup.h"
-#include "linksupport.h"
-#include "mainwindow.h"
-#include "simharness.h"
-#include "testsupport.h"
-#include "windowsupport.h"
+#include "tests/linksupport.h"
+#include "app/mainwindow.h"
+#include "editors/mainwindow_protect.h"
+#include "tests/simharness.h"
+#include "tests/testsupport.h"
+#include "tests/windowsupport.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -106,13 +107,13 @@ class TestProtectSetup : public QObject
     static ProtectSetup *open(MainWindow &w, const QString &number, QVector<int> raw = {})
     {
         GlobalVar::s_protect_info_item info;
-        if (!w.Protect_Info_Of(number, info))
+        if (!w.protections().Protect_Info_Of(number, info))
             return nullptr;
         const auto refs = fields(info);
         for (int i = 0; i < raw.size(); ++i)
             if (raw[i] != -32768 && refs[i])
                 refs[i]->value = qint16(raw[i]);
-        if (!w.Open_Protection(number))
+        if (!w.protections().Open_Protection(number))
             return nullptr;
         return w.protect_setup_dialog;
     }
@@ -180,7 +181,7 @@ private slots:
         QFETCH(QStringList, names);
         MainWindow w;
         GlobalVar::s_protect_info_item info;
-        QVERIFY(w.Protect_Info_Of(number, info));
+        QVERIFY(w.protections().Protect_Info_Of(number, info));
         QCOMPARE((QStringList{info.name_value, info.name_timer, info.name_out1, info.name_out2,
                               info.name_status, info.name_prot_class}), names);
         QCOMPARE(info.name_add_param, QString());
@@ -205,7 +206,7 @@ private slots:
         QFETCH(QString, number);
         MainWindow w;
         QSignalSpy sent(&w, SIGNAL(send_protect_parameters(GlobalVar::s_protect_info_item)));
-        QVERIFY(!w.Open_Protection(number));
+        QVERIFY(!w.protections().Open_Protection(number));
         QVERIFY(!w.protect_setup_dialog->isVisible());
         QCOMPARE(sent.count(), 0);
     }
@@ -215,15 +216,15 @@ private slots:
         MainWindow w;
         ProtectSetup *d = w.protect_setup_dialog;
         QCOMPARE(d->parentWidget(), static_cast<QWidget *>(&w));
-        QVERIFY(w.Open_Protection(QStringLiteral("s_3030_pushButton")));
+        QVERIFY(w.protections().Open_Protection(QStringLiteral("s_3030_pushButton")));
         QVERIFY(d->isVisible());
         QVERIFY(d->isModal());
         QCOMPARE(d->windowTitle(), QStringLiteral("Настройка защиты"));
         QCOMPARE(d->value_groupBox->title(), QStringLiteral("Значение (3031)"));
-        QCOMPARE(w.protect_info_item.mb_start_address_prot, 1205);
+        QCOMPARE(w.protections().protectInfo().mb_start_address_prot, 1205);
         d->cancelButton->click();
         QVERIFY(!d->isVisible());
-        QVERIFY(w.Open_Protection(QStringLiteral("1051")));
+        QVERIFY(w.protections().Open_Protection(QStringLiteral("1051")));
         QCOMPARE(d->value_groupBox->title(), QStringLiteral("Значение (1051)"));
         QCOMPARE(d->record().mb_start_address_prot, 1013);
     }
@@ -311,7 +312,7 @@ private slots:
         MainWindow w;
         // Something else shown first: every box must be reloaded, not kept.
         QVERIFY(open(w, QStringLiteral("3031"), {400, 200}));
-        w.prot_spare_item.value = 77;
+        w.protections().spareItem().value = 77;
         ProtectSetup *d = open(w, number, {valueRaw, timerRaw});
         QVERIFY(d);
 
@@ -360,7 +361,7 @@ private slots:
         QFETCH(QStringList, titles);
         QFETCH(QVector<int>, indexes);
         MainWindow w;
-        w.prot_spare_item.value = 0;
+        w.protections().spareItem().value = 0;
         ProtectSetup *d = open(w, number, raw);
         QVERIFY(d);
         QCOMPARE((QStringList{d->relay_out1_groupBox->title(), d->relay_out2_groupBox->title(),
@@ -405,7 +406,7 @@ private slots:
         (timerBox ? d->timer : d->value)->setValue(shown);
         QCOMPARE(int(d->working(timerBox ? ProtectSetup::Timer : ProtectSetup::Value)), raw);
         d->okButton->click();
-        QCOMPARE(int((timerBox ? w.protect_info_item.s_prot_time : w.protect_info_item.s_prot_value)->value), raw);
+        QCOMPARE(int((timerBox ? w.protections().protectInfo().s_prot_time : w.protections().protectInfo().s_prot_value)->value), raw);
     }
 
     void applyCopiesAndCloses()
@@ -453,7 +454,7 @@ private slots:
         freeRelays(w);
         ProtectSetup *d = open(w, QStringLiteral("3061"), {-32768, -32768, 2, 2, -32768, 13});
         QVERIFY(d);
-        w.prot_spare_item.value = 0;
+        w.protections().spareItem().value = 0;
         QSignalSpy writes(d, SIGNAL(send_mb_write_protect(int,int)));
         emit d->relay_out2->activated(1);    // "Реле 3"
         emit d->prot_class->activated(0);    // "БЛОКИРОВКА"

@@ -219,6 +219,40 @@ private slots:
         QCOMPARE(QString::fromLatin1(RegisterMap::checkName(f.map.holdingEntry(i).check)), check);
     }
 
+    void checksDifferFromTheCatalogueOnlyWhereListed()
+    {
+        // Every settings register runs the check its catalogue row names, but
+        // for these deliberate differences of the controller's own table.
+        // A difference added or lost fails here.
+        const QStringList expected = {
+            "1162 2592 - Verify_MPU",
+            "1647 7013 Verify_Relay_Alarm -",
+            "1736 9082 Verify_Relay_Drv_Dev -",
+            "1737 9083 Verify_Relay_Drv_Dev -",
+            "1748 9123 Verify_Relay_Alarm -",
+            "1749 9124 Verify_Relay_Alarm -",
+            "1754 9133 Verify_Relay_Alarm -",
+            "1755 9134 Verify_Relay_Alarm -",
+            "1759 9142 Verify_Relay_Alarm -",
+            "1760 9143 Verify_Relay_Alarm -",
+        };
+        Fixture f;
+        QStringList differences;
+        for (int i = 0; i <= f.map.holdingLast(); ++i) {
+            const RegisterMap::Entry &e = f.map.holdingEntry(i);
+            const int row = Catalogue::rowOfAddress(e.address);
+            const QString inCatalogue = row < 0 ? QString() : Catalogue::rowTable().at(row).verify;
+            const QString inMap = QString::fromLatin1(RegisterMap::checkName(e.check));
+            if (inCatalogue != inMap)
+                differences << QStringLiteral("%1 %2 %3 %4")
+                                   .arg(e.address)
+                                   .arg(row < 0 ? QStringLiteral("-") : Catalogue::rowTable().at(row).number,
+                                        inCatalogue.isEmpty() ? QStringLiteral("-") : inCatalogue,
+                                        inMap.isEmpty() ? QStringLiteral("-") : inMap);
+        }
+        QCOMPARE(differences, expected);
+    }
+
     void store_data()
     {
         QTest::addColumn<QString>("preset");

@@ -6,13 +6,14 @@
 #include "files/core/settingsfile.h"
 #include "files/filedialog.h"
 #include "files/settingsfilterbar.h"
-#include "filesupport.h"
-#include "linksupport.h"
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "settingsfixture.h"
-#include "testsupport.h"
-#include "windowsupport.h"
+#include "tests/filesupport.h"
+#include "tests/linksupport.h"
+#include "app/mainwindow.h"
+#include "files/mainwindow_files.h"
+#include "app/mainwindow_form.h"
+#include "tests/settingsfixture.h"
+#include "tests/testsupport.h"
+#include "tests/windowsupport.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -107,14 +108,14 @@ private slots:
         QFETCH(QString, notFound);
         MainWindow w;
         prepare(w);
-        w.settings_filter->search->setText(text);
+        w.files().filterBar()->search->setText(text);
         const QStringList shown = visibleNumbers(w);
         if (!found.isEmpty())
             QVERIFY2(shown.contains(found), qPrintable(shown.join(' ')));
         QVERIFY2(!shown.contains(notFound), qPrintable(shown.join(QLatin1Char(' '))));
-        QCOMPARE(w.settings_filter->count->text(),
+        QCOMPARE(w.files().filterBar()->count->text(),
                  QStringLiteral("Показано: %1 из %2").arg(shown.size()).arg(Catalogue::kRowCount));
-        w.settings_filter->search->clear();
+        w.files().filterBar()->search->clear();
         QCOMPARE(visibleNumbers(w).size(), Catalogue::kRowCount);
     }
 
@@ -150,7 +151,7 @@ private slots:
         const QString reference = path(action + QStringLiteral("-ref.vdat"));
         QVERIFY(SettingsFile::save(reference, w.settings).ok());
 
-        SettingsFilterBar *bar = w.settings_filter;
+        SettingsFilterBar *bar = w.files().filterBar();
         bar->chooseFilter(SettingsFilterBar::NotWritten);
         QCOMPARE(visibleNumbers(w), QStringList());
 
@@ -189,7 +190,7 @@ private slots:
     {
         MainWindow w;
         prepare(w);
-        w.settings_filter->search->setText(QStringLiteral("6081"));
+        w.files().filterBar()->search->setText(QStringLiteral("6081"));
         const int row = rowOfNumber(w, QStringLiteral("1001"));
         QTableWidget *t = w.ui->settingstableWidget;
         QVERIFY(t->isRowHidden(row));
@@ -226,8 +227,8 @@ private slots:
         QVERIFY(writeAll(path("a.vdat"), SettingsFile::encode(a)));
         QVERIFY(writeAll(path("b.vdat"), SettingsFile::encode(b)));
 
-        w.compare_settings->trigger();
-        CompareDialog *d = w.compare_dialog;
+        w.findChild<QAction *>(QStringLiteral("compare_settings"))->trigger();
+        CompareDialog *d = w.files().compareDialog();
         QVERIFY(d && d->isVisible());
         d->filesMode->click();
         QVERIFY(d->twoFiles());
@@ -271,8 +272,8 @@ private slots:
         QVERIFY(writeAll(path("take.vdat"), SettingsFile::encode(file)));
         const QVector<qint16> before = modelValues(w.settings);
 
-        w.compare_settings->trigger();
-        CompareDialog *d = w.compare_dialog;
+        w.findChild<QAction *>(QStringLiteral("compare_settings"))->trigger();
+        CompareDialog *d = w.files().compareDialog();
         dialogs.answers << path("take.vdat");
         d->chooseB->click();
         QCOMPARE(d->table->rowCount(), 2);
@@ -288,7 +289,7 @@ private slots:
         QCOMPARE(d->table->item(0, 0)->text(), QStringLiteral("1005"));
         QCOMPARE(w.ui->settingstableWidget->item(rowOfNumber(w, "1001"), 3)->text(), QStringLiteral("-2.5"));
         QCOMPARE(w.settings_status_label->text(), QStringLiteral("Настройки загружены из файла"));
-        w.settings_filter->chooseFilter(SettingsFilterBar::NotWritten);
+        w.files().filterBar()->chooseFilter(SettingsFilterBar::NotWritten);
         QVERIFY(visibleNumbers(w).contains(QStringLiteral("1001")));
         QVERIFY(boxes.boxes.isEmpty());
 
@@ -338,8 +339,8 @@ private slots:
         QVERIFY(writeAll(path("bad.vdat"), bad));
         const QVector<qint16> before = modelValues(w.settings);
 
-        w.compare_settings->trigger();
-        CompareDialog *d = w.compare_dialog;
+        w.findChild<QAction *>(QStringLiteral("compare_settings"))->trigger();
+        CompareDialog *d = w.files().compareDialog();
         QVERIFY(d->setFile(1, path("good.vdat")));
         QCOMPARE(d->table->item(0, 4)->text(), QStringLiteral("-2.5 %"));
         QVERIFY(!d->setFile(1, path("bad.vdat")));
@@ -355,12 +356,12 @@ private slots:
 
         // The table's file filter refuses it the same way and keeps its filter.
         boxes.boxes.clear();
-        w.settings_filter->chooseFilter(SettingsFilterBar::ChangedFromDefaults);
+        w.files().filterBar()->chooseFilter(SettingsFilterBar::ChangedFromDefaults);
         dialogs.answers << path("bad.vdat");
-        w.settings_filter->chooseFilter(SettingsFilterBar::DiffersFromFile);
+        w.files().filterBar()->chooseFilter(SettingsFilterBar::DiffersFromFile);
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].text, message);
-        QCOMPARE(w.settings_filter->filter(), SettingsFilterBar::ChangedFromDefaults);
+        QCOMPARE(w.files().filterBar()->filter(), SettingsFilterBar::ChangedFromDefaults);
         QCOMPARE(modelValues(w.settings), before);
     }
 
@@ -381,7 +382,7 @@ private slots:
         QVERIFY(writeAll(path("site.vdat"), SettingsFile::encode(values)));
         dialogs.answers << path("site.vdat") << path(file);
         w.ui->open->trigger();
-        w.settings_report->trigger();
+        w.findChild<QAction *>(QStringLiteral("settings_report"))->trigger();
         QVERIFY2(boxes.boxes.isEmpty(), boxes.boxes.isEmpty() ? "" : qPrintable(boxes.boxes[0].text));
 
         QString text;

@@ -4,10 +4,10 @@
 #include "editors/core/assignchecks.h"
 #include "editors/core/settingscheck.h"
 #include "editors/settingscheckdialog.h"
-#include "linksupport.h"
+#include "tests/linksupport.h"
 #include "model/settingsmodel.h"
-#include "testsupport.h"
-#include "windowsupport.h"
+#include "tests/testsupport.h"
+#include "tests/windowsupport.h"
 
 #include <QTreeWidget>
 #include <QtTest>
@@ -182,10 +182,10 @@ private slots:
     {
         SettingsModel m;
         QVector<int> addresses;
-        for (int a : AssignChecks::kRelayFunctionAddresses) addresses << a;
-        for (int a : AssignChecks::kRelayDriverAddresses) addresses << a;
-        for (int a : AssignChecks::kRelayAlarmAddresses) addresses << a;
-        for (int a : AssignChecks::kInputFunctionAddresses) addresses << a;
+        for (int a : AssignChecks::relayFunctionAddresses()) addresses << a;
+        for (int a : AssignChecks::relayDriverAddresses()) addresses << a;
+        for (int a : AssignChecks::relayAlarmAddresses()) addresses << a;
+        for (int a : AssignChecks::inputFunctionAddresses()) addresses << a;
         for (int a : addresses) {
             const Parameter p = parameterAt(m, a);
             QVERIFY2(!p.number.isEmpty() && !p.name.isEmpty(), qPrintable(QString::number(a)));

@@ -1,12 +1,12 @@
 // Port settings dialog, port list entries and the "ModbusInfo" configuration.
-#include "filesupport.h"
+#include "tests/filesupport.h"
 #include "link/core/portconfig.h"
 #include "link/settingsdialog.h"
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "linksupport.h"
-#include "simharness.h"
-#include "testsupport.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
+#include "tests/linksupport.h"
+#include "tests/simharness.h"
+#include "tests/testsupport.h"
 
 #include <QApplication>
 #include <QComboBox>

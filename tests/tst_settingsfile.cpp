@@ -1,10 +1,10 @@
 // The settings file codec: byte layout, checks, versions, damaged and hostile
 // files, and saving that never destroys the previous file.
 #include "files/core/settingsfile.h"
-#include "filesupport.h"
+#include "tests/filesupport.h"
 #include "model/settingsmodel.h"
-#include "settingsfixture.h"
-#include "testsupport.h"
+#include "tests/settingsfixture.h"
+#include "tests/testsupport.h"
 
 #include <QDir>
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
 // All-settings table: static columns, formatted values, refresh rules.
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "testsupport.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
+#include "tests/testsupport.h"
 
 #include <QtTest>
 #include <cstring>
@@ -67,6 +67,47 @@ private slots:
         QCOMPARE(cell(w, 4, 3), QStringLiteral("-3.0"));
         emit w.ui->tabWidget_2->tabBarClicked(0);
         QCOMPARE(cell(w, 4, 3), QStringLiteral("-5.5"));
+    }
+
+    // A refresh measures again only the lines whose cells changed, all of
+    // them once a column's width changed: every line ends as high as
+    // measuring the whole table makes it. A narrow value column lets the
+    // values decide the heights.
+    void linesKeepTheirHeight_data()
+    {
+        QTest::addColumn<bool>("newValues");
+        QTest::addColumn<bool>("narrowFirst");
+        QTest::newRow("every value at its maximum") << true << true;
+        QTest::newRow("value column narrowed") << false << false;
+    }
+    void linesKeepTheirHeight()
+    {
+        QFETCH(bool, newValues);
+        QFETCH(bool, narrowFirst);
+        constexpr int narrow = 40;
+        MainWindow w;
+        w.Create_Settings_Table();
+        QTableWidget *table = w.ui->settingstableWidget;
+        if (narrowFirst)
+            table->setColumnWidth(3, narrow);
+        w.Update_Settings_Table();
+        QVector<int> first;
+        for (int r = 0; r < table->rowCount(); ++r)
+            first << table->rowHeight(r);
+        if (newValues)
+            for (const GlobalVar::s_param_info &row : w.settings.rows())
+                row.item->value = row.item->max;
+        table->setColumnWidth(3, narrow);
+        w.Update_Settings_Table();
+        QVector<int> heights;
+        for (int r = 0; r < table->rowCount(); ++r)
+            heights << table->rowHeight(r);
+        QVERIFY(heights != first);   // some lines do change height here
+        table->resizeRowsToContents();
+        int differing = 0;
+        for (int r = 0; r < table->rowCount(); ++r)
+            differing += heights[r] != table->rowHeight(r) ? 1 : 0;
+        QCOMPARE(differing, 0);
     }
 
     // A model check that corrects a value during the refresh: the table shows

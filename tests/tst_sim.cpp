@@ -1,7 +1,7 @@
 // End-to-end checks of vtan-sim through a Qt Modbus RTU client over a pty pair.
 #include "files/core/settingsfile.h"
 #include "model/catalogue.h"
-#include "simharness.h"
+#include "tests/simharness.h"
 
 #include <QEventLoop>
 #include <QFile>

@@ -2,15 +2,16 @@
 // vtan-sim and its faults: what is recorded, in which order, with which
 // outcome, the statistics, the ring's bound, the masked password, the
 // window's list, filter and files.
-#include "clisupport.h"
-#include "enginerig.h"
+#include "tests/clisupport.h"
+#include "tests/enginerig.h"
 #include "link/core/trafficrecorder.h"
 #include "link/trafficmonitor.h"
-#include "mainwindow.h"
-#include "mainwindow_form.h"
+#include "app/mainwindow.h"
+#include "link/mainwindow_link.h"
+#include "app/mainwindow_form.h"
 #include "files/filedialog.h"
-#include "testsupport.h"
-#include "windowsupport.h"
+#include "tests/testsupport.h"
+#include "tests/windowsupport.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -325,7 +326,7 @@ private slots:
         MessageRecorder boxes;
         MainWindow w;
         QVERIFY(WindowTest::attach(w, sim));
-        w.traffic_recorder.clear();
+        w.link().traffic().clear();
 
         QVERIFY(w.ui->service_menu->actions().contains(w.ui->traffic_monitor));
         QCOMPARE(w.ui->traffic_monitor->text(), QStringLiteral("Монитор обмена"));
@@ -341,7 +342,7 @@ private slots:
         const QString shots = qEnvironmentVariable("VTAN_SHOT_DIR");
         if (!shots.isEmpty())
             monitor->grab().save(shots + QStringLiteral("/monitor_reading.png"));
-        QTRY_COMPARE_WITH_TIMEOUT(w.traffic_recorder.sinceClear().exceptions, quint64(1), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.link().traffic().sinceClear().exceptions, quint64(1), 60000);
         monitor->refresh();
         if (!shots.isEmpty())
             monitor->grab().save(shots + QStringLiteral("/monitor_fault.png"));
@@ -385,7 +386,7 @@ private slots:
         monitor->refresh();
         QCOMPARE(model->rowCount(), 0);
         QCOMPARE(monitor->findChild<QLabel *>(QStringLiteral("stats_clear_0"))->text(), QStringLiteral("0"));
-        QVERIFY(w.traffic_recorder.sinceConnect().requests >= 700);
+        QVERIFY(w.link().traffic().sinceConnect().requests >= 700);
     }
 
     void monitorWindowShowsTheRetriesOfASilentController()
@@ -395,14 +396,14 @@ private slots:
         MessageRecorder boxes;
         MainWindow w;
         QVERIFY(WindowTest::attach(w, sim));   // 1000 ms, 3 retries
-        w.traffic_recorder.clear();
+        w.link().traffic().clear();
         w.ui->traffic_monitor->trigger();
         auto *monitor = w.findChild<TrafficMonitor *>();
         QVERIFY(monitor);
         TrafficTableModel *model = monitor->model();
 
         w.ui->read_all_settings->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(w.traffic_recorder.sinceClear().timeouts, quint64(1), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.link().traffic().sinceClear().timeouts, quint64(1), 20000);
         monitor->refresh();
         const QString shots = qEnvironmentVariable("VTAN_SHOT_DIR");
         if (!shots.isEmpty())

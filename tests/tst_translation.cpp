@@ -4,8 +4,8 @@
 // application folder, the system language, and the window's start-up calls.
 // The process runs with a Russian system locale (set in main below).
 #include "i18n/qttranslationswitch.h"
-#include "mainwindow.h"
-#include "testsupport.h"
+#include "app/mainwindow.h"
+#include "tests/testsupport.h"
 #include "update/core/updatelaunch.h"
 #include "update/core/updexoutrecord.h"
 #include "update/updexdialog.h"

@@ -2,14 +2,16 @@
 // (fields, units, window, pause, clearing), against vtan-sim one sample per
 // poll without a request of its own, the CSV and PNG exports matching the
 // page, and vtan-cli monitor with its rows and its end on a lost link.
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "clisupport.h"
-#include "csvsupport.h"
-#include "linksupport.h"
-#include "simharness.h"
-#include "testsupport.h"
-#include "windowsupport.h"
+#include "app/mainwindow.h"
+#include "logs/mainwindow_measurements.h"
+#include "logs/core/measurements.h"
+#include "app/mainwindow_form.h"
+#include "tests/clisupport.h"
+#include "tests/csvsupport.h"
+#include "tests/linksupport.h"
+#include "tests/simharness.h"
+#include "tests/testsupport.h"
+#include "tests/windowsupport.h"
 #include "logs/core/trendrecorder.h"
 #include "logs/trendview.h"
 
@@ -352,7 +354,7 @@ private slots:
         QSignalSpy polled(&w->controller_link, &ControllerLink::statusPolled);
         // Another tab in front: the recording goes on.
         w->ui->tabWidget->setCurrentIndex(0);
-        const int samples = w->trend_recorder.size();
+        const int samples = w->measurements().recorder().size();
         const int requests = LinkTest::simLog(simLog).size();
         QVERIFY(polled.wait(5000));
         QVERIFY(polled.wait(5000));
@@ -363,13 +365,13 @@ private slots:
         QVERIFY(!since.isEmpty());
         for (const QString &line : since)
             QVERIFY2(line.startsWith(QLatin1String("read input 101 x60")), qPrintable(line));
-        QCOMPARE(w->trend_recorder.size() - samples, since.size());
+        QCOMPARE(w->measurements().recorder().size() - samples, since.size());
         // Every sample so far is one reply, in order.
         const QList<QVector<quint16>> replies = measurementReplies(simLog);
-        QCOMPARE(w->trend_recorder.size(), replies.size());
+        QCOMPARE(w->measurements().recorder().size(), replies.size());
         const QStringList last = pageTexts(replies.last());
         for (int f = 0; f < last.size(); ++f)
-            QCOMPARE(w->trend_recorder.text(w->trend_recorder.size() - 1, f), last[f]);
+            QCOMPARE(w->measurements().recorder().text(w->measurements().recorder().size() - 1, f), last[f]);
         QVERIFY2(boxes->boxes.isEmpty(), qPrintable(boxes->boxes.value(0).text));
     }
 
@@ -392,7 +394,7 @@ private slots:
         const CsvTest::File csv = CsvTest::read(path);
         QVERIFY(csv.bom);
         QVERIFY(csv.crlf);
-        QCOMPARE(csv.rows.size(), w->trend_recorder.size() + 1);
+        QCOMPARE(csv.rows.size(), w->measurements().recorder().size() + 1);
         const int column = fieldIndex(qPrintable(field)) + 1;
         const Measurements::Field *f = Measurements::find(field);
         QCOMPARE(csv.rows[0][0], QStringLiteral("Время"));
@@ -403,7 +405,7 @@ private slots:
         QCOMPARE(csv.rows.last()[column], pageTexts(measurementReplies(simLog).last())[column - 1]);
         const QDateTime t = QDateTime::fromString(csv.rows.last()[0], Qt::ISODateWithMs);
         QVERIFY2(t.isValid(), qPrintable(csv.rows.last()[0]));
-        QCOMPARE(t.toMSecsSinceEpoch(), w->trend_recorder.time(w->trend_recorder.size() - 1));
+        QCOMPARE(t.toMSecsSinceEpoch(), w->measurements().recorder().time(w->measurements().recorder().size() - 1));
         w->status_timer->start(ExchangeEngine::kPollInterval);
     }
 
@@ -418,7 +420,7 @@ private slots:
         QVERIFY(save.requests[0].filter.contains(QLatin1String("*.png")));
         const QImage image(path, "PNG");
         QVERIFY(!image.isNull());
-        QCOMPARE(image.size(), w->trend_view->chartImage().size());
+        QCOMPARE(image.size(), w->measurements().view()->chartImage().size());
         QVERIFY(boxes->boxes.isEmpty());
     }
 

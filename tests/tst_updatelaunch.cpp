@@ -5,14 +5,15 @@
 // vtan-sim with a scripted stand-in for the utility.
 #include "files/filedialog.h"
 #include "link/core/controllerlink.h"
-#include "linksupport.h"
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "simharness.h"
-#include "testsupport.h"
+#include "tests/linksupport.h"
+#include "app/mainwindow.h"
+#include "update/mainwindow_update.h"
+#include "app/mainwindow_form.h"
+#include "tests/simharness.h"
+#include "tests/testsupport.h"
 #include "update/core/updatelaunch.h"
 #include "update/updexdialog.h"
-#include "updexfake.h"
+#include "tests/updexfake.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -361,7 +362,7 @@ private slots:
         trigger();
         QCOMPARE(files.requests.size(), 2);
         QCOMPARE(files.requests[1].dir, QStringLiteral("/tmp/fw dir/a.bin"));
-        QCOMPARE(w->update_arguments, (QStringList{"mbrtu", "--mb-port=ttyNOPE0"} + fixedTail("/tmp/fw dir/a.bin")));
+        QCOMPARE(w->updater().arguments(), (QStringList{"mbrtu", "--mb-port=ttyNOPE0"} + fixedTail("/tmp/fw dir/a.bin")));
     }
 
     // Against vtan-sim: command 26 goes out, the port is free while the utility

@@ -6,9 +6,9 @@
 #include "sim/requesthandler.cpp"
 #include "update/updex/updexoutput.cpp"
 
-#include "clisupport.h"
-#include "linksupport.h"
-#include "simharness.h"
+#include "tests/clisupport.h"
+#include "tests/linksupport.h"
+#include "tests/simharness.h"
 #include "update/core/updexoutrecord.h"
 
 #include <QFile>

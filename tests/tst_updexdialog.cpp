@@ -3,8 +3,8 @@
 // the details button, a utility that cannot be started or crashes, closing
 // while it runs.
 #include "update/updexdialog.h"
-#include "testsupport.h"
-#include "updexfake.h"
+#include "tests/testsupport.h"
+#include "tests/updexfake.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

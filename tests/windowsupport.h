@@ -1,9 +1,9 @@
 #pragma once
 // Helpers for the tests that drive MainWindow: attaching its own client to a
 // running vtan-sim, finding a table row and working a modal parameter dialog.
-#include "mainwindow.h"
-#include "mainwindow_form.h"
-#include "simharness.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_form.h"
+#include "tests/simharness.h"
 
 #include <QApplication>
 #include <QDialog>

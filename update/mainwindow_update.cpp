@@ -1,22 +1,23 @@
 // Firmware update launch: the window's side of it. The utility runs in
 // UpdexDialog; the command line and the remembered file come from the core.
-#include "mainwindow.h"
-#include "messagebox.h"
+#include "update/mainwindow_update.h"
+#include "app/mainwindow.h"
+#include "app/messagebox.h"
 #include "files/filedialog.h"
 #include "update/core/updatelaunch.h"
 #include "update/updexdialog.h"
 
 #include <QTimer>
 
-void MainWindow::on_update_firmware_triggered()
+void UpdateUi::on_update_firmware_triggered()
 {
     // A launch already choosing its file (a retry firing inside its dialog).
-    if (update_in_progress)
+    if (w.update_in_progress)
         return;
     // Wait while a request is queued or anything of an exchange is under way:
     // a reply arriving while the file dialog is open would be ignored and the
     // engine left in its state, refusing the reconnection after the update.
-    if (engine.ring_write_index != engine.ring_send_index || engine.exchanging()) {
+    if (w.engine.ring_write_index != w.engine.ring_send_index || w.engine.exchanging()) {
         if (!update_retry_pending) {
             update_retry_pending = true;
             QTimer::singleShot(UpdateLaunch::kBusyRetryDelay, this, [this] {
@@ -26,53 +27,59 @@ void MainWindow::on_update_firmware_triggered()
         }
         return;
     }
-    if (UpdateLaunch::isUsbVirtualPort(com_port_descriptor)) {
-        Msg::warning(this, QStringLiteral("Предупреждение"),
+    if (UpdateLaunch::isUsbVirtualPort(w.com_port_descriptor)) {
+        Msg::warning(&w, QStringLiteral("Предупреждение"),
                      QStringLiteral("Обновление прошивки по USB недоступно. Для обновления "
                                     "необходимо использовать интерфейс RS-485"));
         return;
     }
-    status_timer->stop();
-    update_in_progress = true;
+    w.status_timer->stop();
+    w.update_in_progress = true;
 
     const QString last = UpdateLaunch::lastFirmwarePath();
     const QString filter = UpdateLaunch::firmwareFilter();
-    const QString path = FileDialog::getOpenFileName(this, tr("Выбирете файл прошивки"), last, filter);
+    const QString path = FileDialog::getOpenFileName(&w, MainWindow::tr("Выбирете файл прошивки"), last, filter);
 
-    update_in_progress = false;
+    w.update_in_progress = false;
     if (!path.isEmpty()) {
         UpdateLaunch::rememberFirmwarePath(path);
-        update_arguments = UpdateLaunch::arguments(com_port_name, path);
-        QTimer::singleShot(UpdateLaunch::kGoToBootDelay, this, SLOT(Go_To_Boot()));
+        update_arguments = UpdateLaunch::arguments(w.com_port_name, path);
+        QTimer::singleShot(UpdateLaunch::kGoToBootDelay, &w, SLOT(Go_To_Boot()));
         return;
     }
-    if (!controller_connected) {
+    if (!w.controller_connected) {
         // A successful connection sequence starts the polling itself.
-        on_connect_triggered();
-        if (!controller_connected)
+        w.on_connect_triggered();
+        if (!w.controller_connected)
             return;
     }
-    status_timer->start(UpdateLaunch::kPollInterval);
+    w.status_timer->start(UpdateLaunch::kPollInterval);
 }
 
-void MainWindow::Go_To_Boot()
+void UpdateUi::Go_To_Boot()
 {
     // Command 26 needs no access; without a controller the update still runs,
     // for a controller already in its bootloader.
-    if (controller_connected)
-        MB_Send_Command(ExchangeEngine::kBootCommand);
+    if (w.controller_connected)
+        w.MB_Send_Command(ExchangeEngine::kBootCommand);
     else
-        Msg::warning(this, QStringLiteral("Предупреждение"), QStringLiteral("Контроллер не подключен"));
-    QTimer::singleShot(UpdateLaunch::kWriteFirmwareDelay, this, SLOT(Write_Firware()));
+        Msg::warning(&w, QStringLiteral("Предупреждение"), QStringLiteral("Контроллер не подключен"));
+    QTimer::singleShot(UpdateLaunch::kWriteFirmwareDelay, &w, SLOT(Write_Firware()));
 }
 
-void MainWindow::Write_Firware()
+void UpdateUi::Write_Firware()
 {
     // The utility needs the serial port.
-    on_disconnect_triggered();
+    w.on_disconnect_triggered();
     {
-        UpdexDialog dialog(this, update_arguments, UpdateLaunch::kFinishDelay);
+        UpdexDialog dialog(&w, update_arguments, UpdateLaunch::kFinishDelay);
         dialog.exec();
     }
-    on_connect_triggered();
+    w.on_connect_triggered();
 }
+
+// ---- the window's names ----
+
+void MainWindow::on_update_firmware_triggered() { update_ui->on_update_firmware_triggered(); }
+void MainWindow::Go_To_Boot() { update_ui->Go_To_Boot(); }
+void MainWindow::Write_Firware() { update_ui->Write_Firware(); }

@@ -1,54 +1,76 @@
 #include "editors/core/assignchecks.h"
 
+#include "editors/core/protectinfo.h"
+#include "model/catalogue.h"
 #include "model/settingsmodel.h"
+
+#include <algorithm>
 
 namespace AssignChecks {
 
-const int kRelayFunctionAddresses[kRelayCount] = {1506, 1507, 1508, 1509, 1510, 1511, 1512, 1513};
+namespace {
 
-const int kRelayDriverAddresses[kDriverCount] = {
-    1158,   // 2582
-    1171,   // 2612 heater
-    1176,   // 2622 cooler
-    1182,   // 2634 fuel pump
-    1625,   // 2655
-    1736,   // 9082
-    1737,   // 9083
-    1765,   // 9153 close before start
-};
+template <std::size_t N>
+std::array<int, N> toTable(const QVector<int> &addresses, const char *what)
+{
+    if (addresses.size() != int(N))
+        qFatal("assignment checks: %s has %d settings, not %d", what, int(addresses.size()), int(N));
+    std::array<int, N> t{};
+    std::copy(addresses.begin(), addresses.end(), t.begin());
+    return t;
+}
 
-const int kRelayAlarmAddresses[kAlarmCount] = {
-    // generator protections 1001 .. 1366: outputs at the block start + 2 and + 3
-    1003, 1004, 1009, 1010, 1015, 1016, 1021, 1022, 1027, 1028, 1033, 1034,
-    1039, 1040, 1045, 1046, 1051, 1052, 1057, 1058, 1063, 1064, 1069, 1070,
-    1075, 1076, 1081, 1082, 1087, 1088, 1093, 1094,
-    // breakers 2022 .. 2103
-    1101, 1102, 1107, 1108, 1112, 1113, 1117, 1118, 1124, 1125, 1129, 1130, 1134, 1135,
-    // engine 3003 .. 3104
-    1189, 1190, 1195, 1196, 1201, 1202, 1207, 1208, 1212, 1213, 1217, 1218,
-    1221, 1222, 1225, 1226, 1231, 1232, 1237, 1238, 1243, 1244,
-    // analog inputs 6 .. 10: level 1, level 2, connection fault
-    1282, 1283, 1289, 1290, 1294, 1295,
-    1320, 1321, 1327, 1328, 1332, 1333,
-    1358, 1359, 1365, 1366, 1370, 1371,
-    1396, 1397, 1403, 1404, 1408, 1409,
-    1434, 1435, 1441, 1442, 1446, 1447,
-    // battery 6103 .. 6254
-    1534, 1535, 1540, 1541, 1612, 1613,
-    // CAN 1: 7013
-    1647,
-    // regulators 9123 .. 9143
-    1748, 1749, 1754, 1755, 1759, 1760,
-    // close before start 9170
-    1774, 1775,
-};
+QVector<int> checked(const QString &verify) { return Catalogue::addressesChecked(verify); }
 
-const int kInputFunctionAddresses[kInputCount] = {
-    1450, 1457, 1464, 1471, 1478, 1485, 1492, 1499,   // 5001 .. 5071
-    1627, 1628, 1629, 1630, 1631,                     // 4004 .. 4804
-};
+} // namespace
 
-const int kAinKindAddresses[kAinCount] = {1260, 1298, 1336, 1374, 1412};
+const std::array<int, kRelayCount> &relayFunctionAddresses()
+{
+    static const auto t = toTable<kRelayCount>(checked(QStringLiteral("Verify_Relay_Drv_Eng")), "relay functions");
+    return t;
+}
+
+const std::array<int, kDriverCount> &relayDriverAddresses()
+{
+    static const auto t = toTable<kDriverCount>(
+        checked(QStringLiteral("Verify_Relay_Drv_Dev")) << kCloseBeforeStartOutput.address, "executive devices");
+    return t;
+}
+
+const std::array<int, kAlarmCount> &relayAlarmAddresses()
+{
+    static const auto t = [] {
+        QVector<int> a = checked(QStringLiteral("Verify_Relay_Alarm"));
+        for (const Unlisted &output : kCloseBeforeStartProtection)
+            a << output.address;
+        return toTable<kAlarmCount>(a, "protection outputs");
+    }();
+    return t;
+}
+
+const std::array<int, kInputCount> &inputFunctionAddresses()
+{
+    static const auto t = [] {
+        QVector<int> a;
+        for (int i = 1; i <= kBinInputCount; ++i)
+            a << checked(QStringLiteral("Verify_Bin_Input_%1").arg(i));
+        for (int k = 0; k < kAinCount; ++k)
+            a << checked(QStringLiteral("Verify_AIN_%1_Bin").arg(6 + k));
+        return toTable<kInputCount>(a, "input functions");
+    }();
+    return t;
+}
+
+const std::array<int, kAinCount> &ainKindAddresses()
+{
+    static const auto t = [] {
+        QVector<int> a;
+        for (int k = 0; k < kAinCount; ++k)
+            a << ProtectInfo::ainKindAddress(ProtectInfo::kFirstAin + k);
+        return toTable<kAinCount>(a, "analog input kinds");
+    }();
+    return t;
+}
 
 namespace {
 qint16 *valueAt(SettingsModel &model, int address)
@@ -74,11 +96,11 @@ bool anyHolds(qint16 *const *table, int count, int code, QVector<const qint16 *>
 void buildRelayTables(SettingsModel &model, RelayTables &t)
 {
     for (int i = 0; i < kRelayCount; ++i)
-        t.p_Relay_outs_info[i] = valueAt(model, kRelayFunctionAddresses[i]);
+        t.p_Relay_outs_info[i] = valueAt(model, relayFunctionAddresses()[i]);
     for (int i = 0; i < kDriverCount; ++i)
-        t.p_Relay_Driver_Info[i] = valueAt(model, kRelayDriverAddresses[i]);
+        t.p_Relay_Driver_Info[i] = valueAt(model, relayDriverAddresses()[i]);
     for (int i = 0; i < kAlarmCount; ++i)
-        t.p_Relay_Alarm_Info[i] = valueAt(model, kRelayAlarmAddresses[i]);
+        t.p_Relay_Alarm_Info[i] = valueAt(model, relayAlarmAddresses()[i]);
 }
 
 GlobalVar::s_relay_outs_info relayOutsInfo(const RelayTables &t)
@@ -151,7 +173,7 @@ bool ainIsContact(SettingsModel &model, int k)
 {
     if (k < 0 || k >= kAinCount)
         return false;
-    const qint16 *kind = valueAt(model, kAinKindAddresses[k]);
+    const qint16 *kind = valueAt(model, ainKindAddresses()[k]);
     return kind && *kind == kAinContactKind;
 }
 
@@ -160,7 +182,7 @@ int inputPositionOf(SettingsModel &model, const GlobalVar::s_parametr_item *item
     if (!item)
         return -1;
     for (int i = 0; i < kInputCount; ++i)
-        if (model.itemByAddress(kInputFunctionAddresses[i]) == item)
+        if (model.itemByAddress(inputFunctionAddresses()[i]) == item)
             return i;
     return -1;
 }
@@ -170,7 +192,7 @@ Result Verify_Bin_Inputs(SettingsModel &model, int num_input, GlobalVar::s_param
     qint16 *functions[kInputCount] = {};
     bool contact[kAinCount] = {};
     for (int i = 0; i < kInputCount; ++i)
-        functions[i] = valueAt(model, kInputFunctionAddresses[i]);
+        functions[i] = valueAt(model, inputFunctionAddresses()[i]);
     for (int k = 0; k < kAinCount; ++k)
         contact[k] = ainIsContact(model, k);
     return Verify_Bin_Inputs(num_input, bin_input ? &bin_input->value : nullptr, functions, contact);

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVector>
+#include <array>
 
 class SettingsModel;
 
@@ -31,12 +32,26 @@ constexpr int kAinContactKind = 60;
 enum RelayMode { EngineFunction = 0, ExecutiveDevice = 1, ProtectionOutput = 2 };
 enum RelayConflict { NoConflict = 0, EngineConflict = 1, ProtectionConflict = 2, DeviceConflict = 3 };
 
-// Holding addresses behind the tables, in table order.
-extern const int kRelayFunctionAddresses[kRelayCount];   // 5510 .. 5580
-extern const int kRelayDriverAddresses[kDriverCount];    // 2582 2612 2622 2634 2655 9082 9083 9153
-extern const int kRelayAlarmAddresses[kAlarmCount];      // 1003 1004 1013 ... 9170 outputs
-extern const int kInputFunctionAddresses[kInputCount];   // 5001 .. 5071, 4004 .. 4804
-extern const int kAinKindAddresses[kAinCount];           // 4001 .. 4801
+// Settings the relay tables hold that have no all-settings row (so no check
+// name in the catalogue): edited only on a page or in the protection dialog.
+struct Unlisted {
+    int address;
+    const char *number;
+    const char *name;
+};
+constexpr Unlisted kCloseBeforeStartOutput = {1765, "9153", "Выход 1"};   // an executive device
+constexpr Unlisted kCloseBeforeStartProtection[] = {                    // protection 9171..9175
+    {1774, "9172", "Выход 1"},
+    {1775, "9173", "Выход 2"},
+};
+
+// Holding addresses behind the tables, in table order: the catalogue rows that
+// name each check, in row order, and the unlisted settings above at the end.
+const std::array<int, kRelayCount> &relayFunctionAddresses();   // 5510 .. 5580
+const std::array<int, kDriverCount> &relayDriverAddresses();    // 2582 2612 2622 2634 2655 9082 9083 9153
+const std::array<int, kAlarmCount> &relayAlarmAddresses();      // 1003 1004 1013 ... 9170 outputs
+const std::array<int, kInputCount> &inputFunctionAddresses();   // 5001 .. 5071, 4004 .. 4804
+const std::array<int, kAinCount> &ainKindAddresses();           // 4001 .. 4801
 
 // The three relay tables: references to the value of each setting. An entry is
 // null only when the image has no record at its address.

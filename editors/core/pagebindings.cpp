@@ -92,29 +92,24 @@ const QVector<ChoiceList> &lists()
     return t;
 }
 
-// Table rows. Spin ranges are in shown units.
-Binding W(const char *sec, const char *grp, const char *w, const char *title, int addr, double lo, double hi)
+// Kind of the setting at a holding address; a binding of an address the
+// catalogue lacks shows as a whole number (the table test refuses it).
+Catalogue::Kind kindAt(int address)
 {
-    return {sec, grp, w, title, addr, Whole, NoList, lo, hi, Plain, -1, false, nullptr};
+    const int slot = Catalogue::slotOfAddress(address);
+    return slot < 0 ? Catalogue::Integer : Catalogue::Kind(Catalogue::slotTable().at(slot).kind);
 }
-Binding T(const char *sec, const char *grp, const char *w, const char *title, int addr, double lo, double hi)
+
+// Table rows. N: a number, shown as its kind says, spin range in shown units;
+// C: a choice from a list of the pages.
+Binding N(const char *sec, const char *grp, const char *w, const char *title, int addr, double lo, double hi)
 {
-    return {sec, grp, w, title, addr, Tenths, NoList, lo, hi, Plain, -1, false, nullptr};
-}
-Binding H(const char *sec, const char *grp, const char *w, const char *title, int addr, double lo, double hi)
-{
-    return {sec, grp, w, title, addr, Hundredths, NoList, lo, hi, Plain, -1, false, nullptr};
+    return {sec, grp, w, title, addr, kindAt(addr), NoList, lo, hi, Plain, -1, nullptr};
 }
 Binding C(const char *sec, const char *grp, const char *w, const char *title, int addr, List list,
           Behaviour behaviour = Plain, int position = -1)
 {
-    return {sec, grp, w, title, addr, Choice, list, 0, 0, behaviour, position, false, nullptr};
-}
-// Settings the all-settings table does not show.
-Binding pageOnly(Binding b)
-{
-    b.pageOnly = true;
-    return b;
+    return {sec, grp, w, title, addr, kindAt(addr), list, 0, 0, behaviour, position, nullptr};
 }
 // Widgets of settings the controller reserves sit in group boxes the window hides by name.
 Binding reserved(Binding b, const char *groupBox)
@@ -133,103 +128,103 @@ QVector<Binding> buildBindings()
 {
     QVector<Binding> v = {
         // "Общие настройки"
-        W("main_controller_groupBox", kNoGroup, "s_6081_mb_address", "Адрес MODBUS (6081)", 1525, 1, 247),
+        N("main_controller_groupBox", kNoGroup, "s_6081_mb_address", "Адрес MODBUS (6081)", 1525, 1, 247),
         C("main_genset_groupBox", kNoGroup, "s_6021_work_mode", "Режим работы (6021)", 1516, WorkMode, WorkModeSwitch),
         C("main_controller_groupBox", kNoGroup, "s_6231_display_light", "Подсветка дисплея (6231)", 1595, DisplayLight),
         C("main_genset_groupBox", kNoGroup, "Control_Mode", "Режим управления", 1599, ControlMode),
-        W("main_controller_groupBox", kNoGroup, "s_6241_password", "Установка пароля (6241)", 1596, 0, 9999),
+        N("main_controller_groupBox", kNoGroup, "s_6241_password", "Установка пароля (6241)", 1596, 0, 9999),
         C("main_genset_groupBox", kNoGroup, "s_6001_ac_config", "Система переменного тока (6001)", 1514, AcConfig),
-        T("main_controller_groupBox", kNoGroup, "s_6151_alarm_horn_time", "Время сигнализации (6151)", 1562, 0, 990),
+        N("main_controller_groupBox", kNoGroup, "s_6151_alarm_horn_time", "Время сигнализации (6151)", 1562, 0, 990),
         C("main_genset_groupBox", kNoGroup, "Presense_Breaker", "Наличие контактора ген.", 1600, Presence),
 
         // "Настройки ДГУ"
-        W("genset_nominal_groupBox", kNoGroup, "s_2504_Nom_Volt", "Напряжение (2504)", 1141, 100, 25000),
-        T("genset_nominal_groupBox", kNoGroup, "s_2501_Nom_Freq", "Частота (2501)", 1138, 48, 62),
-        W("genset_nominal_groupBox", kNoGroup, "s_2503_Nom_Cur", "Ток (2503)", 1140, 0, 9000),
-        W("genset_nominal_groupBox", kNoGroup, "Nom_Pow", "Мощность (2502)", 1139, 10, 20000),
-        W("genset_nominal_groupBox", kNoGroup, "Nom_RPM", "Обороты (2505)", 1142, 100, 4000),
-        T("genset_start_groupBox", kNoGroup, "Start_Prepare_Time", "Подготовка (2561)", 1150, 0, 600),
-        T("genset_start_groupBox", kNoGroup, "Ext_Prepare_Time", "Доп. подготовка (2562)", 1151, 0, 600),
-        T("genset_start_groupBox", kNoGroup, "Starter_Time", "Работа стартера (2563)", 1152, 1, 180),
-        T("genset_start_groupBox", kNoGroup, "Stop_Time", "Пауза пуска (2564)", 1153, 1, 99),
-        T("genset_coil_groupBox", kNoGroup, "Run_Coil_Time", "Время (2551)", 1148, 0, 600),
+        N("genset_nominal_groupBox", kNoGroup, "s_2504_Nom_Volt", "Напряжение (2504)", 1141, 100, 25000),
+        N("genset_nominal_groupBox", kNoGroup, "s_2501_Nom_Freq", "Частота (2501)", 1138, 48, 62),
+        N("genset_nominal_groupBox", kNoGroup, "s_2503_Nom_Cur", "Ток (2503)", 1140, 0, 9000),
+        N("genset_nominal_groupBox", kNoGroup, "Nom_Pow", "Мощность (2502)", 1139, 10, 20000),
+        N("genset_nominal_groupBox", kNoGroup, "Nom_RPM", "Обороты (2505)", 1142, 100, 4000),
+        N("genset_start_groupBox", kNoGroup, "Start_Prepare_Time", "Подготовка (2561)", 1150, 0, 600),
+        N("genset_start_groupBox", kNoGroup, "Ext_Prepare_Time", "Доп. подготовка (2562)", 1151, 0, 600),
+        N("genset_start_groupBox", kNoGroup, "Starter_Time", "Работа стартера (2563)", 1152, 1, 180),
+        N("genset_start_groupBox", kNoGroup, "Stop_Time", "Пауза пуска (2564)", 1153, 1, 99),
+        N("genset_coil_groupBox", kNoGroup, "Run_Coil_Time", "Время (2551)", 1148, 0, 600),
         C("genset_coil_groupBox", kNoGroup, "Run_Coil_Mode", "Режим (2552)", 1149, RunCoilMode),
-        W("genset_start_groupBox", kNoGroup, "spinBox_15", "Число попыток (2571)", 1156, 1, 10),
-        T("genset_start_groupBox", kNoGroup, "Start_Press", "Давление (2566)", 1155, 0, 300),
+        N("genset_start_groupBox", kNoGroup, "spinBox_15", "Число попыток (2571)", 1156, 1, 10),
+        N("genset_start_groupBox", kNoGroup, "Start_Press", "Давление (2566)", 1155, 0, 300),
         C("genset_speed_groupBox", kNoGroup, "Engine_FB_Type", "Тип (2592)", 1162, EngineFeedbackType, EngineFeedback),
-        W("genset_speed_groupBox", kNoGroup, "Engine_FB_Teeth", "Зубья (2591)", 1161, 0, 500),
-        W("genset_speed_groupBox", kNoGroup, "Engine_FB_Starter", "Стартер об. (2594)", 1164, 1, 2000),
-        T("genset_speed_groupBox", kNoGroup, "Engine_FB_Press", "Давление (2595)", 1165, 0, 150),
-        W("genset_speed_groupBox", kNoGroup, "S_2593", "Двиг. об. (2593)", 1163, 0, 4000),
-        W("genset_trans_groupBox", "Трансформатор напряжения", "s_2541_Trans_Prim_Volt", "Перв. обмотка (2541)", 1144, 100, 25000),
-        W("genset_trans_groupBox", "Трансформатор напряжения", "s_2542_Trans_Sec_Volt", "Втор. обмотка (2542)", 1145, 100, 480),
-        W("genset_trans_groupBox", "Трансформатор тока", "s_2543_Trans_Prim_Cur", "Перв. обмотка (2543)", 1146, 5, 9000),
+        N("genset_speed_groupBox", kNoGroup, "Engine_FB_Teeth", "Зубья (2591)", 1161, 0, 500),
+        N("genset_speed_groupBox", kNoGroup, "Engine_FB_Starter", "Стартер об. (2594)", 1164, 1, 2000),
+        N("genset_speed_groupBox", kNoGroup, "Engine_FB_Press", "Давление (2595)", 1165, 0, 150),
+        N("genset_speed_groupBox", kNoGroup, "S_2593", "Двиг. об. (2593)", 1163, 0, 4000),
+        N("genset_trans_groupBox", "Трансформатор напряжения", "s_2541_Trans_Prim_Volt", "Перв. обмотка (2541)", 1144, 100, 25000),
+        N("genset_trans_groupBox", "Трансформатор напряжения", "s_2542_Trans_Sec_Volt", "Втор. обмотка (2542)", 1145, 100, 480),
+        N("genset_trans_groupBox", "Трансформатор тока", "s_2543_Trans_Prim_Cur", "Перв. обмотка (2543)", 1146, 5, 9000),
         C("genset_trans_groupBox", "Трансформатор тока", "s_2544_Trans_Sec_Cur", "Втор. обмотка (2544)", 1147, TransformerSecondary),
-        W("genset_stop_groupBox", kNoGroup, "Stop_Cool_Time", "Охлаждение (2601)", 1166, 0, 9900),
-        T("genset_stop_groupBox", kNoGroup, "Stop_Ext_Time", "Доп. врем. ост. (2602)", 1167, 1, 99),
-        W("genset_stop_groupBox", kNoGroup, "Stop_Temp", "Темп. (2604)", 1169, 0, 482),
+        N("genset_stop_groupBox", kNoGroup, "Stop_Cool_Time", "Охлаждение (2601)", 1166, 0, 9900),
+        N("genset_stop_groupBox", kNoGroup, "Stop_Ext_Time", "Доп. врем. ост. (2602)", 1167, 1, 99),
+        N("genset_stop_groupBox", kNoGroup, "Stop_Temp", "Темп. (2604)", 1169, 0, 482),
         C("genset_device_groupBox", kNoGroup, "s_2584", "Функция (2584)", 1160, ProtectionOnOff),
         C("genset_device_groupBox", kNoGroup, "s_2582", "Выход 1 (2582)", 1158, RelayOutput, RelayDevice),
         reserved(C("genset_device_groupBox", kNoGroup, "s_2583", "Выход 2 (2583)", 1159, RelayOutput),
                  "relay_out2_groupBox_3"),
-        reserved(T("genset_device_groupBox", kNoGroup, "s_2581", "Таймер (2581)", 1157, 0, 600),
+        reserved(N("genset_device_groupBox", kNoGroup, "s_2581", "Таймер (2581)", 1157, 0, 600),
                  "status_groupBox_5"),
 
         // "Доп. настройки ДГУ". The start and stop timers 2651 and 2653 are whole
         // minutes and the mains delays 3502 and 3512 tenths of a second, as the
         // all-settings table shows them: a page showing the same raw value at
         // another scale would disagree with it.
-        W("add_heater_groupBox", kNoGroup, "s_2611", "Величина (2611)", 1170, 20, 250),
-        W("add_heater_groupBox", kNoGroup, "s_2614", "Гистерезис (2614)", 1173, 1, 70),
+        N("add_heater_groupBox", kNoGroup, "s_2611", "Величина (2611)", 1170, 20, 250),
+        N("add_heater_groupBox", kNoGroup, "s_2614", "Гистерезис (2614)", 1173, 1, 70),
         C("add_heater_groupBox", kNoGroup, "s_2612", "Релейный выход (2612)", 1171, RelayOutput, RelayDevice),
         C("add_heater_groupBox", kNoGroup, "s_2616", "Защита (2616)", 1174, ProtectionOnOff),
         C("add_cooler_groupBox", kNoGroup, "s_2624", "Защита (2624)", 1178, ProtectionOnOff),
-        W("add_cooler_groupBox", kNoGroup, "s_2623", "Гистерезис (2623)", 1177, 1, 70),
-        W("add_cooler_groupBox", kNoGroup, "s_2621", "Величина (2621)", 1175, 20, 250),
+        N("add_cooler_groupBox", kNoGroup, "s_2623", "Гистерезис (2623)", 1177, 1, 70),
+        N("add_cooler_groupBox", kNoGroup, "s_2621", "Величина (2621)", 1175, 20, 250),
         C("add_cooler_groupBox", kNoGroup, "s_2622", "Релейный выход (2622)", 1176, RelayOutput, RelayDevice),
-        W("add_pump_groupBox", kNoGroup, "s_2631", "Нижжний уровень (2631)", 1179, 0, 100),
-        W("add_pump_groupBox", kNoGroup, "s_2632", "Верхний уровень (2632)", 1180, 0, 100),
-        T("add_pump_groupBox", kNoGroup, "s_2633", "Таймер (2633)", 1181, 0.1, 300),
+        N("add_pump_groupBox", kNoGroup, "s_2631", "Нижжний уровень (2631)", 1179, 0, 100),
+        N("add_pump_groupBox", kNoGroup, "s_2632", "Верхний уровень (2632)", 1180, 0, 100),
+        N("add_pump_groupBox", kNoGroup, "s_2633", "Таймер (2633)", 1181, 0.1, 300),
         C("add_pump_groupBox", kNoGroup, "s_2634", "Релейный выход (2634)", 1182, RelayOutput, RelayDevice),
         C("add_pump_groupBox", kNoGroup, "s_2636", "КН (2636)", 1184, FaultClass),
-        W("add_2640_groupBox", kNoGroup, "s_2641", "Таймер (2641)", 1185, 10, 60),
+        N("add_2640_groupBox", kNoGroup, "s_2641", "Таймер (2641)", 1185, 10, 60),
         C("add_2640_groupBox", kNoGroup, "s_2642", "Режим (2642)", 1186, OnOffMasculine),
-        W("add_2650_groupBox", kNoGroup, "s_2651", "Таймер \"старт\" (2651)", 1621, 0, 9990),
+        N("add_2650_groupBox", kNoGroup, "s_2651", "Таймер \"старт\" (2651)", 1621, 0, 9990),
         C("add_2650_groupBox", kNoGroup, "s_2652", "Режим \"старт\" (2652)", 1622, OnOffShort),
-        W("add_2650_groupBox", kNoGroup, "s_2653", "Таймер \"стоп\" (2653)", 1623, 0, 9990),
+        N("add_2650_groupBox", kNoGroup, "s_2653", "Таймер \"стоп\" (2653)", 1623, 0, 9990),
         C("add_2650_groupBox", kNoGroup, "s_2654", "Режим \"стоп\" (2654)", 1624, OnOffShort),
         C("add_2650_groupBox", kNoGroup, "s_2655", "Релейный выход (2655)", 1625, RelayOutput, RelayDevice),
         C("add_2650_groupBox", kNoGroup, "s_2656", "Функция (2656)", 1626, ProtectionOnOff),
 
         // "Выключатели"
-        T("gb_setup_groupBox", kNoGroup, "S_2011", "Гц/В норма (2011)", 1099, 1, 99),
+        N("gb_setup_groupBox", kNoGroup, "S_2011", "Гц/В норма (2011)", 1099, 1, 99),
         C("gb_setup_groupBox", kNoGroup, "GB_type", "Тип", 1597, BreakerType),
-        T("gb_setup_groupBox", kNoGroup, "GB_df", "df max (2001)", 1097, 0, 5),
-        W("gb_setup_groupBox", kNoGroup, "GB_du", "du max (2002)", 1098, 2, 10),
-        T("gb_setup_groupBox", kNoGroup, "GB_delay", "Задержка вкл (2031)", 1104, 0, 30),
-        T("gb_setup_groupBox", kNoGroup, "GB_load", "Время взведения (2032)", 1105, 0, 30),
+        N("gb_setup_groupBox", kNoGroup, "GB_df", "df max (2001)", 1097, 0, 5),
+        N("gb_setup_groupBox", kNoGroup, "GB_du", "du max (2002)", 1098, 2, 10),
+        N("gb_setup_groupBox", kNoGroup, "GB_delay", "Задержка вкл (2031)", 1104, 0, 30),
+        N("gb_setup_groupBox", kNoGroup, "GB_load", "Время взведения (2032)", 1105, 0, 30),
         C("gb_setup_groupBox", "Чередование фаз (2021 - 2025)", "s_2024", "КН (2024)", 1103, FaultClass),
         C("gb_setup_groupBox", "Чередование фаз (2021 - 2025)", "s_2021", "Порядок фаз (2021)", 1100, PhaseOrder),
         C("gb_setup_groupBox", "Чередование фаз (2021 - 2025)", "s_2022", "Выход 1 (2022)", 1101, RelayOutput, RelayProtection),
         C("gb_setup_groupBox", "Чередование фаз (2021 - 2025)", "s_2023", "Выход 2 (2023)", 1102, RelayOutput, RelayProtection),
         C("gb_setup_groupBox", "Чередование фаз (2021 - 2025)", "s_2025", "Защита (2025)", 1601, ProtectionOnOff),
-        T("mb_setup_groupBox", kNoGroup, "MB_delay", "Задержка вкл (2071)", 1121, 0, 30),
-        T("mb_setup_groupBox", kNoGroup, "MB_load", "Время взведения (2072)", 1122, 0, 30),
+        N("mb_setup_groupBox", kNoGroup, "MB_delay", "Задержка вкл (2071)", 1121, 0, 30),
+        N("mb_setup_groupBox", kNoGroup, "MB_load", "Время взведения (2072)", 1122, 0, 30),
         C("mb_setup_groupBox", kNoGroup, "MB_type", "Тип", 1598, BreakerType),
 
         // "Настройки сети"
-        T("mains_voltage_groupBox", kNoGroup, "S_3501", "Выдержка неиспр. (3501)", 1247, 0.5, 990),
-        T("mains_voltage_groupBox", kNoGroup, "S_3502", "Выдержка норма (3502)", 1248, 1, 990),
-        W("mains_voltage_groupBox", kNoGroup, "S_3503", "U< (3503)", 1249, 40, 100),
-        W("mains_voltage_groupBox", kNoGroup, "S_3504", "U> (3504)", 1250, 100, 120),
+        N("mains_voltage_groupBox", kNoGroup, "S_3501", "Выдержка неиспр. (3501)", 1247, 0.5, 990),
+        N("mains_voltage_groupBox", kNoGroup, "S_3502", "Выдержка норма (3502)", 1248, 1, 990),
+        N("mains_voltage_groupBox", kNoGroup, "S_3503", "U< (3503)", 1249, 40, 100),
+        N("mains_voltage_groupBox", kNoGroup, "S_3504", "U> (3504)", 1250, 100, 120),
         C("mains_voltage_groupBox", kNoGroup, "S_3505", "Действие (3505)", 1251, MainsAction),
-        T("mains_frequency_groupBox", kNoGroup, "S_3511", "Выдержка неиспр. (3511)", 1253, 0, 990),
-        T("mains_frequency_groupBox", kNoGroup, "S_3512", "Выдержка норма (3512)", 1254, 1, 990),
-        T("mains_frequency_groupBox", kNoGroup, "S_3513", "f < (3513)", 1255, 80, 100),
-        T("mains_frequency_groupBox", kNoGroup, "S_3514", "f > (3514)", 1256, 100, 120),
-        W("mains_vt_groupBox", kNoGroup, "s_3521", "Напряжение (3521)", 1257, 100, 25000),
-        W("mains_vt_groupBox", kNoGroup, "s_3522", "Первичная обмотка (3522)", 1258, 100, 25000),
-        W("mains_vt_groupBox", kNoGroup, "s_3523", "Вторичная обмотка (3523)", 1259, 100, 480),
+        N("mains_frequency_groupBox", kNoGroup, "S_3511", "Выдержка неиспр. (3511)", 1253, 0, 990),
+        N("mains_frequency_groupBox", kNoGroup, "S_3512", "Выдержка норма (3512)", 1254, 1, 990),
+        N("mains_frequency_groupBox", kNoGroup, "S_3513", "f < (3513)", 1255, 80, 100),
+        N("mains_frequency_groupBox", kNoGroup, "S_3514", "f > (3514)", 1256, 100, 120),
+        N("mains_vt_groupBox", kNoGroup, "s_3521", "Напряжение (3521)", 1257, 100, 25000),
+        N("mains_vt_groupBox", kNoGroup, "s_3522", "Первичная обмотка (3522)", 1258, 100, 25000),
+        N("mains_vt_groupBox", kNoGroup, "s_3523", "Вторичная обмотка (3523)", 1259, 100, 480),
 
         // "Настройки связи"
         C("comm_classes_groupBox", kNoGroup, "s_7003", "КН 1 (7003)", 1639, FaultClass),
@@ -237,53 +232,53 @@ QVector<Binding> buildBindings()
         C("comm_classes_groupBox", kNoGroup, "s_7005", "КН 3 (7005)", 1641, FaultClass),
         C("comm_classes_groupBox", kNoGroup, "s_7006", "КН 4 (7006)", 1642, FaultClass),
         C("comm_can_groupBox", kNoGroup, "s_7002", "Режим (7002)", 1638, CanModeChange),
-        W("comm_can_groupBox", kNoGroup, "s_7011", "ID (7001)", 1645, 1, 40),
+        N("comm_can_groupBox", kNoGroup, "s_7011", "ID (7001)", 1645, 1, 40),
         C("comm_classes_groupBox", kNoGroup, "s_7007", "КН 5 (7007)", 1643, FaultClass),
-        reserved(pageOnly(C("comm_classes_groupBox", kNoGroup, "s_7008", "КН 6 (7008)", 1644, FaultClass)),
+        reserved(C("comm_classes_groupBox", kNoGroup, "s_7008", "КН 6 (7008)", 1644, FaultClass),
                  "class_groupBox_15"),
         C("comm_prot_groupBox", kNoGroup, "s_7015", "КН (7015)", 1649, FaultClass),
         C("comm_prot_groupBox", kNoGroup, "s_7013", "Выход 1 (7013)", 1647, RelayOutput),
         C("comm_prot_groupBox", kNoGroup, "s_7014", "Защита (7014)", 1648, ProtectionOnOff),
-        T("comm_prot_groupBox", kNoGroup, "s_7012", "Таймер (7012)", 1646, 0, 100),
+        N("comm_prot_groupBox", kNoGroup, "s_7012", "Таймер (7012)", 1646, 0, 100),
 
         // "Основные настройки"
         C("pm_mode_groupBox", kNoGroup, "s_8001", "Режим (8001)", 1650, OnOffMasculine),
         C("pm_mode_groupBox", kNoGroup, "s_8002", "Тип контр. (8002)", 1651, ControllerType),
-        W("pm_mode_groupBox", kNoGroup, "s_8003", "Кол-во ген. (8003)", 1652, 1, 32),
-        W("pm_mode_groupBox", kNoGroup, "s_8004", "Кол-во сет. (8004)", 1653, 0, 32),
-        W("pm_mode_groupBox", kNoGroup, "s_8005", "Кол-во шин. (8005)", 1654, 0, 8),
+        N("pm_mode_groupBox", kNoGroup, "s_8003", "Кол-во ген. (8003)", 1652, 1, 32),
+        N("pm_mode_groupBox", kNoGroup, "s_8004", "Кол-во сет. (8004)", 1653, 0, 32),
+        N("pm_mode_groupBox", kNoGroup, "s_8005", "Кол-во шин. (8005)", 1654, 0, 8),
         C("pm_config_groupBox", kNoGroup, "s_8011", "Режим (8011)", 1655, ConfigMode),
         C("pm_config_groupBox", kNoGroup, "s_8012", "Обновить (8012)", 1656, ConfigUpdate),
         C("pm_priority_groupBox", kNoGroup, "s_8021", "Режим (8021)", 1657, PriorityChoice),
         C("pm_bus_groupBox", kNoGroup, "s_8131", "Наличие контактора (8131)", 1703, Presence),
-        W("pm_bus_groupBox", kNoGroup, "s_8132", "Ур. откл. (8132)", 1704, 0, 20000),
-        W("pm_bus_groupBox", kNoGroup, "s_8133", "Мощность (8133)", 1705, 1, 20000),
+        N("pm_bus_groupBox", kNoGroup, "s_8132", "Ур. откл. (8132)", 1704, 0, 20000),
+        N("pm_bus_groupBox", kNoGroup, "s_8133", "Мощность (8133)", 1705, 1, 20000),
         C("pm_bus_groupBox", kNoGroup, "s_8135", "Функция иск-ия (8135)", 1707, ProtectionOnOff),
-        T("pm_bus_groupBox", kNoGroup, "s_8134", "Время искл-ия (8134)", 1706, 0, 999.9),
-        reserved(pageOnly(T("pm_bus_groupBox", kNoGroup, "s_8136", "Время взведения (8136)", 1708, 0, 30)),
+        N("pm_bus_groupBox", kNoGroup, "s_8134", "Время искл-ия (8134)", 1706, 0, 999.9),
+        reserved(N("pm_bus_groupBox", kNoGroup, "s_8136", "Время взведения (8136)", 1708, 0, 30),
                  "groupBox_190"),
 
         // "Старт/Стоп от нагр."
-        W("load_stop1_groupBox", kNoGroup, "s_8101", "Уставка P (8101)", 1690, 1, 20000),
-        W("load_stop1_groupBox", kNoGroup, "s_8102", "Уставка S (8102)", 1691, 1, 20000),
-        W("load_stop1_groupBox", kNoGroup, "s_8103", "Уставка % (8103)", 1692, 1, 100),
-        T("load_stop1_groupBox", kNoGroup, "s_8104", "Таймер (8104)", 1693, 5, 999),
-        reserved(pageOnly(C("load_stop1_groupBox", kNoGroup, "s_8105", "Выбор (8105)", 1694, OnOffMasculine)),
+        N("load_stop1_groupBox", kNoGroup, "s_8101", "Уставка P (8101)", 1690, 1, 20000),
+        N("load_stop1_groupBox", kNoGroup, "s_8102", "Уставка S (8102)", 1691, 1, 20000),
+        N("load_stop1_groupBox", kNoGroup, "s_8103", "Уставка % (8103)", 1692, 1, 100),
+        N("load_stop1_groupBox", kNoGroup, "s_8104", "Таймер (8104)", 1693, 5, 999),
+        reserved(C("load_stop1_groupBox", kNoGroup, "s_8105", "Выбор (8105)", 1694, OnOffMasculine),
                  "status_groupBox_23"),
-        W("load_start1_groupBox", kNoGroup, "s_8091", "Уставка P (8091)", 1685, 1, 20000),
-        W("load_start1_groupBox", kNoGroup, "s_8092", "Уставка S (8092)", 1686, 1, 20000),
-        W("load_start1_groupBox", kNoGroup, "s_8093", "Уставка % (8093)", 1687, 1, 100),
-        T("load_start1_groupBox", kNoGroup, "s_8094", "Таймер (8094)", 1688, 0, 999),
-        reserved(pageOnly(W("load_start1_groupBox", kNoGroup, "s_8095", "Мин. нагр. (8095)", 1689, 0, 20000)),
+        N("load_start1_groupBox", kNoGroup, "s_8091", "Уставка P (8091)", 1685, 1, 20000),
+        N("load_start1_groupBox", kNoGroup, "s_8092", "Уставка S (8092)", 1686, 1, 20000),
+        N("load_start1_groupBox", kNoGroup, "s_8093", "Уставка % (8093)", 1687, 1, 100),
+        N("load_start1_groupBox", kNoGroup, "s_8094", "Таймер (8094)", 1688, 0, 999),
+        reserved(N("load_start1_groupBox", kNoGroup, "s_8095", "Мин. нагр. (8095)", 1689, 0, 20000),
                  "Voltage_groupBox_25"),
-        W("load_start2_groupBox", kNoGroup, "s_8111", "Уставка P (8111)", 1695, 1, 20000),
-        W("load_start2_groupBox", kNoGroup, "s_8112", "Уставка S (8112)", 1696, 1, 20000),
-        W("load_start2_groupBox", kNoGroup, "s_8113", "Уставка % (8113)", 1697, 1, 100),
-        T("load_start2_groupBox", kNoGroup, "s_8114", "Таймер (8114)", 1698, 0, 999),
-        W("load_stop2_groupBox", kNoGroup, "s_8121", "Уставка P (8121)", 1699, 1, 20000),
-        W("load_stop2_groupBox", kNoGroup, "s_8122", "Уставка S (8122)", 1700, 1, 20000),
-        W("load_stop2_groupBox", kNoGroup, "s_8123", "Уставка % (8123)", 1701, 1, 100),
-        T("load_stop2_groupBox", kNoGroup, "s_8124", "Таймер (8124)", 1702, 5, 999),
+        N("load_start2_groupBox", kNoGroup, "s_8111", "Уставка P (8111)", 1695, 1, 20000),
+        N("load_start2_groupBox", kNoGroup, "s_8112", "Уставка S (8112)", 1696, 1, 20000),
+        N("load_start2_groupBox", kNoGroup, "s_8113", "Уставка % (8113)", 1697, 1, 100),
+        N("load_start2_groupBox", kNoGroup, "s_8114", "Таймер (8114)", 1698, 0, 999),
+        N("load_stop2_groupBox", kNoGroup, "s_8121", "Уставка P (8121)", 1699, 1, 20000),
+        N("load_stop2_groupBox", kNoGroup, "s_8122", "Уставка S (8122)", 1700, 1, 20000),
+        N("load_stop2_groupBox", kNoGroup, "s_8123", "Уставка % (8123)", 1701, 1, 100),
+        N("load_stop2_groupBox", kNoGroup, "s_8124", "Таймер (8124)", 1702, 5, 999),
         C("load_kind_groupBox", kNoGroup, "s_8081", "Величина (8081)", 1683, LoadQuantity),
         C("load_kind_groupBox", kNoGroup, "s_8082", "Тип (8082)", 1684, LoadType),
     };
@@ -301,19 +296,19 @@ QVector<Binding> buildBindings()
     };
     for (int n = 0; n < 16; ++n) {
         const int address = n < 5 ? 1658 + n : 1664 + (n - 5);
-        v << W("prio_ids_groupBox", kNoGroup, kPriorityWidgets[n], kPriorityTitles[n], address, 1, 16);
+        v << N("prio_ids_groupBox", kNoGroup, kPriorityWidgets[n], kPriorityTitles[n], address, 1, 16);
     }
-    v << reserved(pageOnly(C("prio_ids_groupBox", kNoGroup, "s_8036", "Обновить (8036)", 1663, OnOffMasculine)),
+    v << reserved(C("prio_ids_groupBox", kNoGroup, "s_8036", "Обновить (8036)", 1663, OnOffMasculine),
                   "status_groupBox_17")
-      << W("prio_hours_groupBox", kNoGroup, "s_8061", "Часы (8061)", 1675, 1, 20000)
+      << N("prio_hours_groupBox", kNoGroup, "s_8061", "Часы (8061)", 1675, 1, 20000)
       << C("prio_hours_groupBox", kNoGroup, "s_8062", "Тип (8062)", 1676, RunningHoursType)
-      << reserved(pageOnly(C("prio_hours_groupBox", kNoGroup, "s_8063", "Сброс (8063)", 1677, SwitchOnOff)),
+      << reserved(C("prio_hours_groupBox", kNoGroup, "s_8063", "Сброс (8063)", 1677, SwitchOnOff),
                   "status_groupBox_19")
-      << pageOnly(W("groupBox_240", kNoGroup, "s_8071", "Величина (8071)", 1678, 30, 100))
-      << pageOnly(W("groupBox_240", kNoGroup, "s_8072", "Перекл. (8072)", 1679, 10, 20000))
-      << pageOnly(T("groupBox_240", kNoGroup, "s_8073", "Задержка (8073)", 1680, 0, 999))
-      << pageOnly(W("groupBox_240", kNoGroup, "s_8074", "Часы (8074)", 1681, 1, 20000))
-      << reserved(pageOnly(C("groupBox_240", kNoGroup, "s_8075", "Часы вкл. (8075)", 1682, SwitchOnOff)),
+      << N("groupBox_240", kNoGroup, "s_8071", "Величина (8071)", 1678, 30, 100)
+      << N("groupBox_240", kNoGroup, "s_8072", "Перекл. (8072)", 1679, 10, 20000)
+      << N("groupBox_240", kNoGroup, "s_8073", "Задержка (8073)", 1680, 0, 999)
+      << N("groupBox_240", kNoGroup, "s_8074", "Часы (8074)", 1681, 1, 20000)
+      << reserved(C("groupBox_240", kNoGroup, "s_8075", "Часы вкл. (8075)", 1682, SwitchOnOff),
                   "groupBox_170");
 
     // "Настройка регуляторов"
@@ -323,61 +318,61 @@ QVector<Binding> buildBindings()
     const char *const u = "ПИД V (9051 - 9054)";
     const char *const q = "ПИД Q (9061 - 9063)";
     const char *const qs = "ПИД QS (9071 - 9074)";
-    v << W("reg_9080_groupBox", kNoGroup, "s_9081", "Таймер (9081)", 1735, 0, 9900)
+    v << N("reg_9080_groupBox", kNoGroup, "s_9081", "Таймер (9081)", 1735, 0, 9900)
       << C("reg_9080_groupBox", kNoGroup, "s_9082", "Выход 1 (9082)", 1736, RelayOutput)
       << C("reg_9080_groupBox", kNoGroup, "s_9083", "Выход 2 (9083)", 1737, RelayOutput)
       << C("reg_9080_groupBox", kNoGroup, "s_9084", "Функция (9084)", 1738, ProtectionOnOff)
-      << W("reg_speed_groupBox", kNoGroup, "s_9001", "Величина (9001)", 1709, 0, 100)
+      << N("reg_speed_groupBox", kNoGroup, "s_9001", "Величина (9001)", 1709, 0, 100)
       << C("reg_speed_groupBox", kNoGroup, "s_9002", "Функция (9002)", 1710, RegulatorAction)
-      << H("reg_speed_groupBox", f, "S_9011", "Kp (9011)", 1711, 0, 60)
-      << H("reg_speed_groupBox", f, "S_9012", "Ti (9012)", 1712, 0, 60)
-      << H("reg_speed_groupBox", f, "s_9013", "Td (9013)", 1713, 0, 2)
-      << reserved(pageOnly(W("reg_speed_groupBox", f, "s_9014", "Нечувст. (9014)", 1714, 0, 10)),
+      << N("reg_speed_groupBox", f, "S_9011", "Kp (9011)", 1711, 0, 60)
+      << N("reg_speed_groupBox", f, "S_9012", "Ti (9012)", 1712, 0, 60)
+      << N("reg_speed_groupBox", f, "s_9013", "Td (9013)", 1713, 0, 2)
+      << reserved(N("reg_speed_groupBox", f, "s_9014", "Нечувст. (9014)", 1714, 0, 10),
                   "Power_groupBox_30")
-      << H("reg_speed_groupBox", p, "s_9021", "Kp (9021)", 1715, 0, 60)
-      << H("reg_speed_groupBox", p, "s_9022", "Ti (9022)", 1716, 0, 60)
-      << H("reg_speed_groupBox", p, "s_9023", "Td (9023)", 1717, 0, 2)
-      << H("reg_speed_groupBox", ps, "s_9031", "Kp (9031)", 1718, 0, 60)
-      << H("reg_speed_groupBox", ps, "s_9032", "Ti (9032)", 1719, 0, 60)
-      << H("reg_speed_groupBox", ps, "s_9033", "Td (9033)", 1720, 0, 2)
-      << reserved(pageOnly(W("reg_speed_groupBox", ps, "s_9034", "Вес P (9034)", 1721, 0, 100)),
+      << N("reg_speed_groupBox", p, "s_9021", "Kp (9021)", 1715, 0, 60)
+      << N("reg_speed_groupBox", p, "s_9022", "Ti (9022)", 1716, 0, 60)
+      << N("reg_speed_groupBox", p, "s_9023", "Td (9023)", 1717, 0, 2)
+      << N("reg_speed_groupBox", ps, "s_9031", "Kp (9031)", 1718, 0, 60)
+      << N("reg_speed_groupBox", ps, "s_9032", "Ti (9032)", 1719, 0, 60)
+      << N("reg_speed_groupBox", ps, "s_9033", "Td (9033)", 1720, 0, 2)
+      << reserved(N("reg_speed_groupBox", ps, "s_9034", "Вес P (9034)", 1721, 0, 100),
                   "Power_groupBox_31")
-      << W("reg_voltage_groupBox", kNoGroup, "s_9041", "Величина (9041)", 1722, 0, 100)
+      << N("reg_voltage_groupBox", kNoGroup, "s_9041", "Величина (9041)", 1722, 0, 100)
       << C("reg_voltage_groupBox", kNoGroup, "s_9042", "Функция (9042)", 1723, RegulatorAction)
-      << H("reg_voltage_groupBox", u, "s_9051", "Kp (9051)", 1724, 0, 60)
-      << H("reg_voltage_groupBox", u, "s_9052", "Ti (9052)", 1725, 0, 60)
-      << H("reg_voltage_groupBox", u, "s_9053", "Td (9053)", 1726, 0, 2)
-      << reserved(pageOnly(W("reg_voltage_groupBox", u, "s_9054", "Нечувст. (9054)", 1727, 0, 10)),
+      << N("reg_voltage_groupBox", u, "s_9051", "Kp (9051)", 1724, 0, 60)
+      << N("reg_voltage_groupBox", u, "s_9052", "Ti (9052)", 1725, 0, 60)
+      << N("reg_voltage_groupBox", u, "s_9053", "Td (9053)", 1726, 0, 2)
+      << reserved(N("reg_voltage_groupBox", u, "s_9054", "Нечувст. (9054)", 1727, 0, 10),
                   "Power_groupBox_39")
-      << H("reg_voltage_groupBox", q, "S_9061", "Kp (9061)", 1728, 0, 60)
-      << H("reg_voltage_groupBox", q, "S_9062", "Ti (9062)", 1729, 0, 60)
-      << H("reg_voltage_groupBox", q, "S_9063", "Td (9063)", 1730, 0, 2)
-      << H("reg_voltage_groupBox", qs, "s_9071", "Kp (9071)", 1731, 0, 60)
-      << H("reg_voltage_groupBox", qs, "s_9072", "Ti (9072)", 1732, 0, 60)
-      << H("reg_voltage_groupBox", qs, "s_9073", "Td (9073)", 1733, 0, 2)
-      << reserved(pageOnly(W("reg_voltage_groupBox", qs, "s_9074", "Вес Q (9074)", 1734, 0, 100)),
+      << N("reg_voltage_groupBox", q, "S_9061", "Kp (9061)", 1728, 0, 60)
+      << N("reg_voltage_groupBox", q, "S_9062", "Ti (9062)", 1729, 0, 60)
+      << N("reg_voltage_groupBox", q, "S_9063", "Td (9063)", 1730, 0, 2)
+      << N("reg_voltage_groupBox", qs, "s_9071", "Kp (9071)", 1731, 0, 60)
+      << N("reg_voltage_groupBox", qs, "s_9072", "Ti (9072)", 1732, 0, 60)
+      << N("reg_voltage_groupBox", qs, "s_9073", "Td (9073)", 1733, 0, 2)
+      << reserved(N("reg_voltage_groupBox", qs, "s_9074", "Вес Q (9074)", 1734, 0, 100),
                   "Power_groupBox_40");
 
     // "Прием нагр. и разгрузка"
-    v << T("ramp_up_groupBox", kNoGroup, "s_9101", "Скорость (9101)", 1739, 0.1, 20)
-      << W("ramp_up_groupBox", kNoGroup, "s_9102", "Уровень останова (9102)", 1740, 1, 100)
-      << W("ramp_up_groupBox", kNoGroup, "s_9103", "Задержка (9103)", 1741, 0, 9900)
-      << W("ramp_up_groupBox", kNoGroup, "s_9104", "Шагов (9104)", 1742, 0, 100)
+    v << N("ramp_up_groupBox", kNoGroup, "s_9101", "Скорость (9101)", 1739, 0.1, 20)
+      << N("ramp_up_groupBox", kNoGroup, "s_9102", "Уровень останова (9102)", 1740, 1, 100)
+      << N("ramp_up_groupBox", kNoGroup, "s_9103", "Задержка (9103)", 1741, 0, 9900)
+      << N("ramp_up_groupBox", kNoGroup, "s_9104", "Шагов (9104)", 1742, 0, 100)
       << C("ramp_up_groupBox", kNoGroup, "s_9105", "Функция (9105)", 1743, ProtectionOnOff)
-      << T("ramp_down_groupBox", kNoGroup, "s_9111", "Скорость (9111)", 1744, 0.1, 20)
-      << W("ramp_down_groupBox", kNoGroup, "s_9112", "Ур. откл. ВГ (9112)", 1745, 1, 100);
+      << N("ramp_down_groupBox", kNoGroup, "s_9111", "Скорость (9111)", 1744, 0.1, 20)
+      << N("ramp_down_groupBox", kNoGroup, "s_9112", "Ур. откл. ВГ (9112)", 1745, 1, 100);
 
     // "Вкл. до пуска" (the window removes this tab; its settings stay bound)
-    v << pageOnly(W("cbe_9150_groupBox", kNoGroup, "s_9151", "Обороты (9151)", 1763, 0, 400))
-      << pageOnly(T("cbe_9150_groupBox", kNoGroup, "s_9152", "Таймер (9152)", 1764, 0.1, 999))
-      << pageOnly(C("cbe_9150_groupBox", kNoGroup, "s_9153", "Выход 1 (9153)", 1765, RelayOutput))
-      << pageOnly(C("cbe_9150_groupBox", kNoGroup, "s_9154", "Функция (9154)", 1766, ProtectionOnOff))
-      << pageOnly(C("cbe_9160_groupBox", kNoGroup, "s_9161", "Тип (9161)", 1767, CloseBeforeStartType))
-      << pageOnly(T("cbe_9160_groupBox", kNoGroup, "s_9162", "Таймер (9162)", 1768, 0, 999))
-      << pageOnly(W("cbe_9160_groupBox", kNoGroup, "s_9163", "Обороты (9163)", 1769, 0, 4000))
-      << pageOnly(T("cbe_9160_groupBox", kNoGroup, "s_9164", "Таймер (9164)", 1770, 0.1, 20))
-      << pageOnly(W("cbe_9160_groupBox", kNoGroup, "s_9165", "Напр. перезап. (9165)", 1771, 30, 100))
-      << pageOnly(C("cbe_9160_groupBox", kNoGroup, "s_9166", "Упр. охл. (9166)", 1772, CoolingControl));
+    v << N("cbe_9150_groupBox", kNoGroup, "s_9151", "Обороты (9151)", 1763, 0, 400)
+      << N("cbe_9150_groupBox", kNoGroup, "s_9152", "Таймер (9152)", 1764, 0.1, 999)
+      << C("cbe_9150_groupBox", kNoGroup, "s_9153", "Выход 1 (9153)", 1765, RelayOutput)
+      << C("cbe_9150_groupBox", kNoGroup, "s_9154", "Функция (9154)", 1766, ProtectionOnOff)
+      << C("cbe_9160_groupBox", kNoGroup, "s_9161", "Тип (9161)", 1767, CloseBeforeStartType)
+      << N("cbe_9160_groupBox", kNoGroup, "s_9162", "Таймер (9162)", 1768, 0, 999)
+      << N("cbe_9160_groupBox", kNoGroup, "s_9163", "Обороты (9163)", 1769, 0, 4000)
+      << N("cbe_9160_groupBox", kNoGroup, "s_9164", "Таймер (9164)", 1770, 0.1, 20)
+      << N("cbe_9160_groupBox", kNoGroup, "s_9165", "Напр. перезап. (9165)", 1771, 30, 100)
+      << C("cbe_9160_groupBox", kNoGroup, "s_9166", "Упр. охл. (9166)", 1772, CoolingControl);
 
     // "Аналоговые входы": inputs 6..10, B = 4001 + 200k.
     static const char *const kAinWidgets[5][3] = {
@@ -399,11 +394,12 @@ QVector<Binding> buildBindings()
     };
     for (int k = 0; k < AssignChecks::kAinCount; ++k) {
         v << C(kAinSections[k], kNoGroup, kAinWidgets[k][0], kAinTitles[k][0],
-               AssignChecks::kAinKindAddresses[k], AinKind, AnalogKind, k)
+               AssignChecks::ainKindAddresses()[k], AinKind, AnalogKind, k)
           << C(kAinSections[k], kNoGroup, kAinWidgets[k][1], kAinTitles[k][1],
-               AssignChecks::kInputFunctionAddresses[AssignChecks::kBinInputCount + k], AinInputFunction,
+               AssignChecks::inputFunctionAddresses()[AssignChecks::kBinInputCount + k], AinInputFunction,
                AnalogContactFunction, k)
-          << C(kAinSections[k], kNoGroup, kAinWidgets[k][2], kAinTitles[k][2], 1616 + k, ContactType,
+          << C(kAinSections[k], kNoGroup, kAinWidgets[k][2], kAinTitles[k][2],
+               Catalogue::addressOfName(QStringLiteral("Ан. вх. %1 - Дис. Тип").arg(6 + k)), ContactType,
                AnalogContactType, k);
     }
 
@@ -426,8 +422,9 @@ QVector<Binding> buildBindings()
     };
     for (int i = 0; i < AssignChecks::kBinInputCount; ++i) {
         v << C(kBinSections[i], kNoGroup, kBinWidgets[i][0], kBinTitles[i][0],
-               AssignChecks::kInputFunctionAddresses[i], InputFunction, BinInputFunction, i)
-          << C(kBinSections[i], kNoGroup, kBinWidgets[i][1], kBinTitles[i][1], 1602 + i, ContactType);
+               AssignChecks::inputFunctionAddresses()[i], InputFunction, BinInputFunction, i)
+          << C(kBinSections[i], kNoGroup, kBinWidgets[i][1], kBinTitles[i][1],
+               Catalogue::addressOfNumber(QString::number(5008 + 10 * i)), ContactType);
     }
 
     // "Релейные выходы": relays 3, 24, 25, 26, 27, 29, 43, 45.
@@ -444,7 +441,7 @@ QVector<Binding> buildBindings()
     };
     for (int i = 0; i < AssignChecks::kRelayCount; ++i)
         v << C(kRelaySections[i], kNoGroup, kRelayWidgets[i], kRelayTitles[i],
-               AssignChecks::kRelayFunctionAddresses[i], RelayFunction, RelayEngineFunction, i);
+               AssignChecks::relayFunctionAddresses()[i], RelayFunction, RelayEngineFunction, i);
     return v;
 }
 
@@ -694,28 +691,27 @@ QString groupBoxName(const Binding &b)
                       : QString::fromLatin1(b.widget) + QStringLiteral("_groupBox");
 }
 
+bool pageOnly(const Binding &b)
+{
+    return Catalogue::rowOfAddress(b.address) < 0;
+}
+
 int decimals(const Binding &b)
 {
-    switch (b.storage) {
-    case Tenths: return 1;
-    case Hundredths: return 2;
-    default: return 0;
-    }
+    return ValueFormat::decimalsOfKind(b.kind);
 }
 
 double step(const Binding &b)
 {
-    return (b.storage == Tenths || b.storage == Hundredths) ? 0.1 : 1.0;
+    // Hundredths step by tenths too: the boxes' own choice.
+    return decimals(b) > 0 ? 0.1 : 1.0;
 }
 
 double shown(const Binding &b, int raw)
 {
-    switch (b.storage) {
-    case Tenths: return raw * 0.1;
-    case Hundredths: return raw * 0.01;
-    case Choice: return comboIndex(b, raw);
-    default: return raw;
-    }
+    if (b.kind == Catalogue::Choice)
+        return comboIndex(b, raw);
+    return ValueFormat::scaled(raw, b.kind);
 }
 
 int comboIndex(const Binding &b, int raw)
@@ -725,11 +721,11 @@ int comboIndex(const Binding &b, int raw)
 
 qint16 toRaw(const Binding &b, double shownValue)
 {
-    switch (b.storage) {
-    case Tenths:
-    case Hundredths:
+    switch (b.kind) {
+    case Catalogue::Tenths:
+    case Catalogue::Hundredths:
         return ValueFormat::editedToRaw(shownValue, decimals(b));
-    case Choice:
+    case Catalogue::Choice:
         return choiceToRaw(b, int(shownValue));
     default:
         return qint16(std::lround(shownValue));
@@ -753,9 +749,9 @@ QString protectionFirstNumber(const QString &button)
 AnalogEnabling analogEnabling(int kindCode)
 {
     const int unused = choiceList(AinKind).base;
-    if (kindCode == kAnalogContactKind)
+    if (kindCode == AssignChecks::kAinContactKind)
         return {false, true};
-    if (kindCode > unused && kindCode < kAnalogContactKind)
+    if (kindCode > unused && kindCode < AssignChecks::kAinContactKind)
         return {true, false};
     return {false, false};
 }
@@ -764,8 +760,14 @@ int analogContactIndex(SettingsModel &model, int k)
 {
     if (!AssignChecks::ainIsContact(model, k))
         return 0;
-    const auto *item = model.itemByAddress(AssignChecks::kInputFunctionAddresses[AssignChecks::kBinInputCount + k]);
+    const auto *item = model.itemByAddress(AssignChecks::inputFunctionAddresses()[AssignChecks::kBinInputCount + k]);
     return item ? item->value - AssignChecks::kNoInputFunction : 0;
+}
+
+int workModeAddress()
+{
+    static const int address = Catalogue::addressOfNumber(QStringLiteral("6021"));
+    return address;
 }
 
 bool mpuRefused(int code, bool connected, const QString &modelName)

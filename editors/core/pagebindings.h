@@ -1,9 +1,13 @@
 #pragma once
 // The themed settings pages as constant data: the tabs, the sections of each
-// page, every page widget with the setting it edits (holding address), how the
-// widget stores it, its range or choice list, and the buttons. The window
-// builds, fills and connects the pages from these tables; the conversions
-// between shown and raw values live here so tests and the window share them.
+// page, every page widget with the setting it edits (holding address) and what
+// only the widget knows (title, range or choice list, behaviour), and the
+// buttons. What the setting is (its kind, whether it has an all-settings row)
+// comes from the catalogue. The window builds, fills and connects the pages
+// from these tables; the conversions between shown and raw values live here so
+// tests and the window share them.
+#include "model/catalogue.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -11,14 +15,6 @@
 class SettingsModel;
 
 namespace PageBindings {
-
-// How a widget stores its setting.
-enum Storage {
-    Whole,        // QSpinBox: raw = shown
-    Tenths,       // QDoubleSpinBox, 1 decimal, step 0.1: raw = shown x 10
-    Hundredths,   // QDoubleSpinBox, 2 decimals, step 0.1: raw = shown x 100
-    Choice,       // QComboBox: raw = index + base of its list
-};
 
 // Choice lists of the pages.
 enum List {
@@ -58,12 +54,14 @@ struct Binding {
     const char *widget;   // widget object name
     const char *title;    // title of the widget's own group box
     int address;          // holding address of the setting
-    Storage storage;
+    // The setting's kind, from the catalogue. The widget follows it: Integer a
+    // QSpinBox (raw = shown), Tenths and Hundredths a QDoubleSpinBox with one or
+    // two decimals and step 0.1, Choice a QComboBox (raw = index + list base).
+    Catalogue::Kind kind;
     int list;             // Choice: List
     double min, max;      // spin boxes: range in shown units
     Behaviour behaviour;
     int position;         // input position (0..12) or analog input (0..4), else -1
-    bool pageOnly;        // the setting has no row in the all-settings table
     const char *groupBox; // the widget's group box object name; nullptr: widget + "_groupBox"
 };
 
@@ -108,6 +106,7 @@ const QVector<DialogButton> &dialogButtons();
 const QVector<WriteButton> &writeButtons();
 
 int indexOf(const QString &widget);             // binding index, -1 when not bound
+bool pageOnly(const Binding &b);                // the setting has no all-settings row
 QString groupBoxName(const Binding &b);
 int decimals(const Binding &b);                 // 0 for whole units and choices
 double step(const Binding &b);                  // 1 for whole units, else 0.1
@@ -131,19 +130,15 @@ struct AnalogEnabling {
     bool contact;   // contact function and contact type boxes
 };
 AnalogEnabling analogEnabling(int kindCode);
-constexpr int kAnalogContactKind = 60;
 // Item the contact function box of analog input k shows.
 int analogContactIndex(SettingsModel &model, int k);
 
 // Work mode 6021 code that allows the generator contactor choice.
 constexpr int kStandAloneMode = 27;
-constexpr int kWorkModeAddress = 1516;
+int workModeAddress();
 constexpr const char *kPresenceBreakerBox = "Presense_Breaker";
 
-// Engine feedback 2592: MPU needs the V-TAN-100 model when a controller is connected.
-constexpr int kEngineFeedbackAddress = 1162;
-constexpr int kMpuCode = 48;
-constexpr int kFrequencyCode = 46;
+// Engine feedback 2592: MPU needs the supported model when a controller is connected.
 bool mpuRefused(int code, bool connected, const QString &modelName);
 QString mpuRefusedText();   // "Функция не поддерживается данным типом контроллера"
 

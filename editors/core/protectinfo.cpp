@@ -182,6 +182,11 @@ bool protectionOf(SettingsModel &model, int firstNumber, GlobalVar::s_parametr_i
     return true;
 }
 
+int ainKindAddress(int input)
+{
+    return Catalogue::addressOfNumber(QString::number(ainNumberBase(input)));
+}
+
 bool ainProtectionOf(SettingsModel &model, int input, int which, GlobalVar::s_parametr_item *spare,
                      GlobalVar::s_protect_info_item &info)
 {

@@ -35,7 +35,7 @@ constexpr int kLastAin = 10;
 constexpr int kAinBlockSize = 19;          // quantity, R1..R8, V1..V8, 4 mA, 20 mA
 inline bool isAin(int input) { return input >= kFirstAin && input <= kLastAin; }
 inline int ainNumberBase(int input) { return 4001 + 200 * (input - kFirstAin); }   // B
-inline int ainKindAddress(int input) { return 1260 + 38 * (input - kFirstAin); }   // R
+int ainKindAddress(int input);   // R, the catalogue's address of parameter B
 inline int ainBlockStart(int input) { return ainKindAddress(input) + 1; }
 // Holding address of the block's i-th setting (0 quantity, 1..8 R, 9..16 V,
 // 17 the 4 mA value, 18 the 20 mA value).

@@ -12,20 +12,11 @@ namespace SettingsCheck {
 
 namespace {
 
-constexpr int kMpuAddress = 1162;   // 2592 "Тип сигнала ОС"
-constexpr int kPmAddress = 1650;    // 8001 "Режим" of power management
-
-// Relay settings edited only on a page or in the protection dialog of 9170:
-// they have no all-settings row to take their number and name from.
-struct Unlisted {
-    int address;
-    const char *number;
-    const char *name;
-};
-const Unlisted kUnlisted[] = {
-    {1765, "9153", "Выход 1"},   // close before start, page only
-    {1774, "9172", "Выход 1"},   // protection 9171..9175
-    {1775, "9173", "Выход 2"},
+// Relay settings without an all-settings row to take their number and name from.
+const AssignChecks::Unlisted kUnlisted[] = {
+    AssignChecks::kCloseBeforeStartOutput,
+    AssignChecks::kCloseBeforeStartProtection[0],
+    AssignChecks::kCloseBeforeStartProtection[1],
 };
 
 // Values of one table, copied so the checks can run on them without touching
@@ -44,9 +35,10 @@ struct Scratch {
     }
 };
 
-template <int N>
-void prepare(Scratch<N> &s, SettingsModel &model, const int (&addresses)[N], qint16 empty)
+template <int N, std::size_t M>
+void prepare(Scratch<N> &s, SettingsModel &model, const std::array<int, M> &addresses, qint16 empty)
 {
+    static_assert(std::size_t(N) == M, "one scratch entry per table entry");
     for (int i = 0; i < N; ++i) {
         s.addresses[i] = addresses[i];
         s.values[i] = empty;
@@ -92,7 +84,7 @@ Parameter parameterAt(SettingsModel &model, int address)
         if (r.type != Catalogue::Choice)
             p.valueText.clear();
     } else {
-        for (const Unlisted &u : kUnlisted)
+        for (const AssignChecks::Unlisted &u : kUnlisted)
             if (u.address == address) {
                 p.number = QString::fromUtf8(u.number);
                 p.name = QString::fromUtf8(u.name);
@@ -111,9 +103,9 @@ QVector<Conflict> checkImage(SettingsModel &model, const std::optional<QString> 
     Scratch<kRelayCount> outs;
     Scratch<kDriverCount> driver;
     Scratch<kAlarmCount> alarm;
-    prepare(outs, model, kRelayFunctionAddresses, kNoRelayFunction);
-    prepare(driver, model, kRelayDriverAddresses, kNoRelay);
-    prepare(alarm, model, kRelayAlarmAddresses, kNoRelay);
+    prepare(outs, model, relayFunctionAddresses(), kNoRelayFunction);
+    prepare(driver, model, relayDriverAddresses(), kNoRelay);
+    prepare(alarm, model, relayAlarmAddresses(), kNoRelay);
 
     auto addressOf = [&](const qint16 *p) {
         int i = outs.indexOf(p);
@@ -143,7 +135,7 @@ QVector<Conflict> checkImage(SettingsModel &model, const std::optional<QString> 
 
     // Inputs: analog inputs take part only in contact mode.
     Scratch<kInputCount> inputs;
-    prepare(inputs, model, kInputFunctionAddresses, kNoInputFunction);
+    prepare(inputs, model, inputFunctionAddresses(), kNoInputFunction);
     bool contact[kAinCount] = {};
     for (int k = 0; k < kAinCount; ++k)
         contact[k] = ainIsContact(model, k);
@@ -165,8 +157,8 @@ QVector<Conflict> checkImage(SettingsModel &model, const std::optional<QString> 
             QString (*text)();
         };
         const ModelRule rules[] = {
-            {kMpuAddress, 2592, ModelSupport::mpuUnsupported, LinkText::mpuUnsupported},
-            {kPmAddress, 8001, ModelSupport::pmUnsupported, LinkText::pmUnsupported},
+            {ModelSupport::mpuAddress(), 2592, ModelSupport::mpuUnsupported, LinkText::mpuUnsupported},
+            {ModelSupport::pmAddress(), 8001, ModelSupport::pmUnsupported, LinkText::pmUnsupported},
         };
         for (const ModelRule &rule : rules) {
             if (!model.itemByAddress(rule.address) || !rule.refused(realValue(model, rule.address), *modelName))

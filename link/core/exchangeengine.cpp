@@ -13,10 +13,6 @@ namespace {
 QString tr(const char *text) { return QCoreApplication::translate("MainWindow", text); }
 
 constexpr int kStatusTimeout = 5000;
-constexpr int kSlot2592 = 166;        // "Тип сигнала ОС", holding 1162
-constexpr int kSlot8001 = 590;        // "Режим" of power management, holding 1650
-constexpr qint16 kFrequency = 46;     // "Частота"
-constexpr qint16 kOff = 1;            // "ОТКЛ"
 const char *const kAskedCount = "vtan_asked_count";   // reply property: registers asked for
 } // namespace
 
@@ -967,22 +963,22 @@ void ExchangeEngine::Verify_Settings()
 
 void ExchangeEngine::Verify_MPU()
 {
-    auto *item = model.image(kSlot2592);
+    auto *item = model.image(ModelSupport::kMpuSlot);
     if (!controller_connected || !ModelSupport::mpuUnsupported(item->value, data.modelName()))
         return;
-    item->value = kFrequency;
-    host->settingCorrected(kSlot2592, 0);
+    item->value = ModelSupport::kFrequencyInput;
+    host->settingCorrected(ModelSupport::kMpuSlot, 0);
     host->messageBox(ExchangeHost::Box::Critical, LinkText::titleError(), LinkText::mpuUnsupported());
     host->messageBox(ExchangeHost::Box::Warning, LinkText::titleWarning(), LinkText::mpuReset());
 }
 
 void ExchangeEngine::Verify_PM()
 {
-    auto *item = model.image(kSlot8001);
+    auto *item = model.image(ModelSupport::kPmSlot);
     if (!controller_connected || !ModelSupport::pmUnsupported(item->value, data.modelName()))
         return;
-    item->value = kOff;
-    host->settingCorrected(kSlot8001, 1);
+    item->value = ModelSupport::kPmOff;
+    host->settingCorrected(ModelSupport::kPmSlot, 1);
     host->messageBox(ExchangeHost::Box::Critical, LinkText::titleError(), LinkText::pmUnsupported());
     host->messageBox(ExchangeHost::Box::Warning, LinkText::titleWarning(), LinkText::pmReset());
 }

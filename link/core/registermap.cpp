@@ -1,5 +1,6 @@
 #include "link/core/registermap.h"
 
+#include <QHash>
 #include <QtGlobal>
 #include <algorithm>
 #include <cstring>
@@ -16,36 +17,60 @@ namespace {
 
 using Check = RegisterMap::Check;
 
-// First address of each pair of protection relay outputs.
-const int kRelayAlarmPairs[] = {
-    1003, 1009, 1015, 1021, 1027, 1033, 1039, 1045, 1051, 1057, 1063, 1069, 1075,
-    1081, 1087, 1093, 1101, 1107, 1112, 1117, 1124, 1129, 1134, 1189, 1195, 1201,
-    1207, 1212, 1217, 1221, 1225, 1231, 1237, 1243, 1282, 1289, 1294, 1320, 1327,
-    1332, 1358, 1365, 1370, 1396, 1403, 1408, 1434, 1441, 1446, 1534, 1540, 1612,
-};
-
-struct CheckAt {
-    int address;
+// The operation run before a single enumerated write of a register is the
+// check its catalogue row names, except where the controller's own table
+// deliberately differs: it adds the model check of 2592 and its list of relay
+// checks is shorter than the catalogue's (protection outputs stop at 6253 and
+// 6254, executive devices at 2655). Keyed by parameter number; the register
+// map test pins this list.
+struct CheckException {
+    const char *number;
     Check check;
 };
-
-const CheckAt kSingleChecks[] = {
-    {1158, Check::Verify_Relay_Drv_Dev}, {1171, Check::Verify_Relay_Drv_Dev},
-    {1176, Check::Verify_Relay_Drv_Dev}, {1182, Check::Verify_Relay_Drv_Dev},
-    {1625, Check::Verify_Relay_Drv_Dev},
-    {1162, Check::Verify_MPU},
-    {1450, Check::Verify_Bin_Input_1}, {1457, Check::Verify_Bin_Input_2},
-    {1464, Check::Verify_Bin_Input_3}, {1471, Check::Verify_Bin_Input_4},
-    {1478, Check::Verify_Bin_Input_5}, {1485, Check::Verify_Bin_Input_6},
-    {1492, Check::Verify_Bin_Input_7}, {1499, Check::Verify_Bin_Input_8},
-    {1506, Check::Verify_Relay_Drv_Eng}, {1507, Check::Verify_Relay_Drv_Eng},
-    {1508, Check::Verify_Relay_Drv_Eng}, {1509, Check::Verify_Relay_Drv_Eng},
-    {1510, Check::Verify_Relay_Drv_Eng}, {1511, Check::Verify_Relay_Drv_Eng},
-    {1512, Check::Verify_Relay_Drv_Eng}, {1513, Check::Verify_Relay_Drv_Eng},
-    {1627, Check::Verify_AIN_6_Bin}, {1628, Check::Verify_AIN_7_Bin},
-    {1629, Check::Verify_AIN_8_Bin}, {1630, Check::Verify_AIN_9_Bin},
-    {1631, Check::Verify_AIN_10_Bin},
+const CheckException kCheckExceptions[] = {
+    {"2592", Check::Verify_MPU},   // "Тип сигнала ОС": model check, no catalogue check
+    {"7013", Check::None},         // CAN 1 protection output 1
+    {"9082", Check::None},         // executive device outputs of 9081..9084
+    {"9083", Check::None},
+    {"9123", Check::None},         // speed regulator protection outputs
+    {"9124", Check::None},
+    {"9133", Check::None},         // voltage regulator protection outputs
+    {"9134", Check::None},
+    {"9142", Check::None},         // unloading protection outputs
+    {"9143", Check::None},
 };
+
+Check checkNamed(const QString &name)
+{
+    if (name.isEmpty())
+        return Check::None;
+    for (int c = int(Check::None) + 1; c <= int(Check::Verify_AIN_10_Bin); ++c)
+        if (name == QLatin1String(RegisterMap::checkName(Check(c))))
+            return Check(c);
+    qFatal("register map: no check operation %s", qPrintable(name));
+    return Check::None;
+}
+
+// Check of every settings address that has one, from the catalogue and the exceptions.
+QHash<int, Check> settingsChecks()
+{
+    QHash<int, Check> checks;
+    for (const Catalogue::Row &row : Catalogue::rowTable()) {
+        const Check c = checkNamed(row.verify);
+        if (c != Check::None)
+            checks.insert(Catalogue::slotTable().at(row.slot).address, c);
+    }
+    for (const CheckException &e : kCheckExceptions) {
+        const int address = Catalogue::addressOfNumber(QLatin1String(e.number));
+        if (address == 0)
+            qFatal("register map: no parameter %s", e.number);
+        if (e.check == Check::None)
+            checks.remove(address);
+        else
+            checks.insert(address, e.check);
+    }
+    return checks;
+}
 
 quint16 read16(const RegisterMap::Entry &e)
 {
@@ -158,19 +183,9 @@ void RegisterMap::buildHolding(SettingsModel &model)
                               [](const Entry &x, const Entry &y) { return x.address == y.address; }),
                   entries.end());
 
-    auto setCheck = [&entries](int address, Check c) {
-        for (Entry &e : entries)
-            if (e.address == address) {
-                e.check = c;
-                return;
-            }
-    };
-    for (int first : kRelayAlarmPairs) {
-        setCheck(first, Check::Verify_Relay_Alarm);
-        setCheck(first + 1, Check::Verify_Relay_Alarm);
-    }
-    for (const CheckAt &c : kSingleChecks)
-        setCheck(c.address, c.check);
+    const QHash<int, Check> checks = settingsChecks();
+    for (Entry &e : entries)
+        e.check = checks.value(e.address, Check::None);
 
     const std::size_t n = std::min(entries.size(), holding.size());
     std::copy(entries.begin(), entries.begin() + n, holding.begin());

@@ -1,0 +1,53 @@
+#pragma once
+// The window's side of settings files: open, save and save as, and the review
+// of settings (search and filter above the all-settings table, the compare
+// window and the settings report under "Файл").
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+class MainWindow;
+class CompareDialog;
+class QAction;
+class SettingsFilterBar;
+namespace SettingsFile { struct Result; }
+
+class FilesUi : public QObject
+{
+public:
+    explicit FilesUi(MainWindow &window) : w(window) {}
+
+    // Without the password: the refusal, then the password dialog; false.
+    bool Files_Access_Gate();
+    void Open_File();
+    void Save_File();
+    void Save_File_As();
+    void Save_Settings_File(const QString &file_name);
+
+    void Review_Init();
+    // Marks values that differ from the factory defaults and hides the rows
+    // the search and filter leave out; the end of every table refresh.
+    void Review_Table_Refresh();
+    // Reads a settings file with the checks and refusal messages of "Открыть";
+    // false when refused. Nothing of the settings changes.
+    bool Read_Settings_File(const QString &file_name, SettingsFile::Result &result, bool remember = false);
+    // Takes these rows' values from a file's values into the settings, as
+    // loading the file would; refused like loading without access.
+    bool Take_Settings_Values(const QVector<int> &rows, const QVector<qint16> &fileValues);
+    QString Report_Source() const;
+    bool Write_Settings_Report(const QString &path);
+    void Open_Compare_Window();
+    void Make_Settings_Report();
+    void Compare_File_Wanted();
+
+    SettingsFilterBar *filterBar() const { return settings_filter; }
+    CompareDialog *compareDialog() const { return compare_dialog; }
+
+private:
+    MainWindow &w;
+    SettingsFilterBar *settings_filter = nullptr;
+    CompareDialog *compare_dialog = nullptr;       // made on first use, then reused
+    QAction *compare_settings = nullptr;
+    QAction *settings_report = nullptr;
+    QString review_file;                           // last settings file opened or saved
+};
