@@ -13,6 +13,7 @@
 //                                grows by one event per request until full;
 //                                "blocks" reads by blocks
 #include "app/messagebox.h"
+#include "link/mainwindow_link.h"
 #include "tests/windowsupport.h"
 
 #include <QApplication>
@@ -94,7 +95,7 @@ int idle(int seconds)
     // One poll a second for the whole run. The status timer stops itself when
     // its poll finds nothing connected, so a timer of the bench drives its slot.
     int polls = 0;
-    const quint64 sentBefore = w.traffic_recorder.sinceClear().requests;
+    const quint64 sentBefore = w.link().traffic().sinceClear().requests;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &w, [&w, &polls] {
         ++polls;
@@ -109,7 +110,7 @@ int idle(int seconds)
         report(qPrintable(QStringLiteral("after %1 s of noise").arg(qMin(done + step, seconds))));
     }
     std::printf("polls: %d, requests sent meanwhile: %llu\n", polls,
-                static_cast<unsigned long long>(w.traffic_recorder.sinceClear().requests - sentBefore));
+                static_cast<unsigned long long>(w.link().traffic().sinceClear().requests - sentBefore));
     Msg::setHandler(nullptr);
     return 0;
 }
@@ -145,7 +146,7 @@ int readAll(int count, bool untraced, bool blocks)
     }
     w.settings_table_created = true;
     w.Create_Settings_Table();
-    w.traffic_recorder.setPaused(untraced);
+    w.link().traffic().setPaused(untraced);
     w.engine.setBlockReading(blocks);
     auto once = [&w] {
         w.ui->read_all_settings->trigger();
@@ -167,9 +168,9 @@ int readAll(int count, bool untraced, bool blocks)
     }
     if (count > 1)
         std::printf("growth per read all: %.1f KiB\n", double(statusKb("VmRSS") - before) / (count - 1));
-    std::printf("traffic ring: %d events kept (%llu requests), about %.0f KiB\n", w.traffic_recorder.events().count(),
-                static_cast<unsigned long long>(w.traffic_recorder.sinceClear().requests),
-                double(ringBytes(w.traffic_recorder)) / 1024);
+    std::printf("traffic ring: %d events kept (%llu requests), about %.0f KiB\n", w.link().traffic().events().count(),
+                static_cast<unsigned long long>(w.link().traffic().sinceClear().requests),
+                double(ringBytes(w.link().traffic())) / 1024);
     Msg::setHandler(nullptr);
     return 0;
 }
