@@ -162,7 +162,7 @@ bool CliSession::connectController(const CliConnection &c, QString *error)
         *error = QStringLiteral("cannot open serial port %1: %2").arg(c.port, client.errorString());
         return false;
     }
-    engine.mb_server_address = c.address;
+    engine.setServerAddress(c.address);
     link.entered_password = quint16(c.password);
 
     enum { Waiting, Matched, WrongPassword, OldFirmware } outcome = Waiting;

@@ -48,7 +48,7 @@ int runCommand(const QStringList &arguments)
             cliError(QStringLiteral("cannot open serial port %1: %2").arg(c.port, s.client.errorString()));
             return CliFailed;
         }
-        s.engine.mb_server_address = c.address;
+        s.engine.setServerAddress(c.address);
     } else if (!s.connectController(c, &error)) {
         cliError(error);
         return CliFailed;

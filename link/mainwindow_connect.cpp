@@ -49,7 +49,7 @@ void MainWindow::MB_Port_Connect()
         PortConfig::Read_Config(settings.image(Catalogue::kModbusAddressSlot)->value);
     com_port_name = conf.port;
     com_port_descriptor = conf.descriptor;
-    mb_server_address = conf.mb_address;
+    engine.setServerAddress(conf.mb_address);
     ui->statusBar->clearMessage();
 
     switch (controller_link.openPort(mb_master, conf)) {
@@ -103,9 +103,9 @@ void MainWindow::on_disconnect_triggered()
     // error report itself) ended it, so nothing more is reported.
     error_timer->stop();
     controller_status_label->setText(LinkText::notConnected());
-    access_granted = false;
+    engine.setAccessGranted(false);
     port_open = false;
-    controller_connected = false;
+    engine.setControllerConnected(false);
     ui->statusBar->showMessage(LinkText::disconnected(), kStatusTimeout);
 }
 
@@ -117,7 +117,7 @@ void MainWindow::on_settings_triggered()
     if (settings_dialog->exec() != QDialog::Accepted)
         return;
     const PortConfig::s_port_settings s = settings_dialog->Get_Settings();
-    mb_server_address = s.mb_address;
+    engine.setServerAddress(s.mb_address);
     com_port_name = s.port;
     com_port_descriptor = s.descriptor;
     PortConfig::Write_Config(s);
@@ -149,11 +149,11 @@ void MainWindow::on_enter_password_triggered()
     password_dialog->exec();
     entered_password = password_dialog->Get_Password();
     if (!controller_link.passwordMatches()) {
-        access_granted = false;
+        engine.setAccessGranted(false);
         engine.dropPending();   // it was allowed under the access now lost
         return;
     }
-    access_granted = true;
+    engine.setAccessGranted(true);
     for (QWidget *tab : {ui->settings_tab, ui->driver_tab, ui->counters_tab, ui->pm_tab, ui->measurements_tab})
         ui->tabWidget->setTabEnabled(ui->tabWidget->indexOf(tab), true);
     if (!settings_table_created) {

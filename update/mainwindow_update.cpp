@@ -33,13 +33,13 @@ void MainWindow::on_update_firmware_triggered()
         return;
     }
     status_timer->stop();
-    update_in_progress = true;
+    engine.setUpdateInProgress(true);
 
     const QString last = UpdateLaunch::lastFirmwarePath();
     const QString filter = UpdateLaunch::firmwareFilter();
     const QString path = FileDialog::getOpenFileName(this, tr("Выбирете файл прошивки"), last, filter);
 
-    update_in_progress = false;
+    engine.setUpdateInProgress(false);
     if (!path.isEmpty()) {
         UpdateLaunch::rememberFirmwarePath(path);
         update_arguments = UpdateLaunch::arguments(com_port_name, path);
