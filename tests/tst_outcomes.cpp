@@ -56,6 +56,7 @@ private slots:
         QTest::newRow("single parameter, relay conflict") << none << "granted" << "relay conflict"
                                                           << "block write/refused/assignment conflict";
         QTest::newRow("command") << none << "granted" << "command" << "command/done";
+        QTest::newRow("command, no answer") << silent << "granted" << "command" << "command/failed/no reply";
         QTest::newRow("command, no password") << none << "no password" << "command"
                                               << "command/refused/access denied";
         QTest::newRow("command, not connected") << none << "not connected" << "command"

@@ -430,13 +430,19 @@ void ExchangeEngine::MB_Read_Data()
 
 void ExchangeEngine::writeReplyFinished(QModbusReply *reply)
 {
-    if (in_flight == reply) {
+    const bool current = in_flight == reply;
+    if (current) {
         in_flight = nullptr;
         exchangeEnded();
     }
+    const bool commandEnds = current && command_reply_due;
+    if (current)
+        command_reply_due = false;
     if (reply->error() != QModbusDevice::NoError) {
         fail(reasonOf(reply->error()));
     } else {
+        if (commandEnds)
+            closeChain(factory_restore ? Result::WriteCheckFailed : Result::Done);
         // Writes continue from the event loop. A request sent meanwhile (a
         // read-back that waited for this reply) owns the chain from then on.
         const quint64 seq = sent_count;
@@ -753,8 +759,11 @@ void ExchangeEngine::MB_Dispatcher()
             f.apply_follow_up = 0;
             f.mb_sts = Idle;
         } else {
+            // Idle and polling again at once; the outcome waits for the
+            // write's reply, which may still fail the chain.
             pollRestart();
-            endChain(factory_restore ? Result::WriteCheckFailed : Result::Done);
+            f.mb_sts = Idle;
+            command_reply_due = requestInFlight();
         }
         break;
     }
@@ -800,6 +809,7 @@ void ExchangeEngine::MB_Dispatcher()
         break;
 
     case Failure:
+        command_reply_due = false;
         f.progress_step = 0;
         host->progressEnd();
         command_word() = 0;

@@ -324,6 +324,7 @@ private:
     ExchangeOutcome::Reason refusal = ExchangeOutcome::Reason::None;    // why the last gate refused
     ExchangeOutcome::Reason failure = ExchangeOutcome::Reason::None;    // why the chain failed
     bool factory_restore = false;   // the write check failed: the chain ends after command 24
+    bool command_reply_due = false; // the command's write reply ends its chain
 
     bool block_reading = false;
     QVector<ReadPlan::Request> merged_blocks;   // the trusted runs, joined
