@@ -123,11 +123,7 @@ MainWindow::MainWindow(QWidget *parent)
     files_ui->Review_Init();
     Settings_Check_Init();
 
-    mb_server_address = 0;
-    reg_list_pos = 0;
-    entered_password = 0;
-    access_granted = false;
-    mb_sts = 0;
+    entered_password = 0;   // the engine's state starts at 0 on its own
 
     makeDisplayFieldsReadOnly();
 

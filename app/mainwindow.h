@@ -54,17 +54,18 @@ public:
 
     // ---- link ----
     // Controller fields, both register tables and the exchange engine (GUI-free
-    // core). The engine's state is reached under the window's names below.
+    // core). The engine's state is read under the window's names below; only
+    // the engine changes it.
     ControllerData controller_data;
     RegisterMap register_map{settings, controller_data};
     ExchangeEngine engine{settings, register_map, controller_data};
-    bool &controller_connected = engine.controller_connected;
+    const bool &controller_connected = engine.controller_connected;
     bool port_open = false;
-    bool &access_granted = engine.access_granted;
-    bool &update_in_progress = engine.update_in_progress;
-    int &mb_server_address = engine.mb_server_address;
-    int &mb_sts = engine.mb_sts;
-    int &reg_list_pos = engine.reg_list_pos;
+    const bool &access_granted = engine.access_granted;
+    const bool &update_in_progress = engine.update_in_progress;
+    const int &mb_server_address = engine.mb_server_address;
+    const int &mb_sts = engine.mb_sts;
+    const int &reg_list_pos = engine.reg_list_pos;
     ModbusRtuClient *mb_master = nullptr;
     // Access gate of every operation that needs the controller: connected
     // ("Контроллер не подключен"), then password accepted ("Отказано в доступе.

@@ -103,7 +103,6 @@ CliSession::CliSession()
     engine.setHost(&host);
     engine.setClient(&client);
     CliTrace::attach(engine);
-    QObject::connect(&engine, &ExchangeEngine::chainFailed, [this] { ++failures; });
 }
 
 CliSession::~CliSession()
@@ -162,52 +161,80 @@ bool CliSession::connectController(const CliConnection &c, QString *error)
         *error = QStringLiteral("cannot open serial port %1: %2").arg(c.port, client.errorString());
         return false;
     }
-    engine.mb_server_address = c.address;
+    engine.setServerAddress(c.address);
     link.entered_password = quint16(c.password);
-
-    enum { Waiting, Matched, WrongPassword, OldFirmware } outcome = Waiting;
-    QObject::connect(&link, &ControllerLink::passwordChecked, [&outcome](bool matched) {
-        outcome = matched ? Matched : WrongPassword;
-    });
-    QObject::connect(&link, &ControllerLink::firmwareRefused, [&outcome] { outcome = OldFirmware; });
-    const bool ran = run([this] { link.startIdentification(); }, QStringLiteral("connecting"), error);
-    QObject::disconnect(&link, nullptr, nullptr, nullptr);
-    if (!ran)
+    // Identification, then the password check: the last outcome tells.
+    if (!run([this] { link.startIdentification(); }, QStringLiteral("connecting"), error))
         return false;
-    switch (outcome) {
-    case Matched:
+    if (outcome.chain == ExchangeOutcome::Chain::PasswordCheck)
         return true;
-    case WrongPassword:
-        *error = QStringLiteral("wrong password: the controller refused access (%1)").arg(LinkText::accessDenied());
-        return false;
-    case OldFirmware:
-        *error = LinkText::oldFirmware();
-        return false;
-    case Waiting:
-        break;
-    }
+    outcome = {outcome.chain, ExchangeOutcome::Result::Failed, ExchangeOutcome::Reason::None};
     *error = QStringLiteral("the connection sequence did not complete");
     return false;
 }
 
+int CliSession::exitCode(const ExchangeOutcome &o)
+{
+    return o.done() && o.chain != ExchangeOutcome::Chain::None ? CliOk : CliFailed;
+}
+
+QString CliSession::describe(const ExchangeOutcome &o, const QString &what) const
+{
+    using R = ExchangeOutcome::Reason;
+    switch (o.result) {
+    case ExchangeOutcome::Result::Done:
+        return QString();
+    case ExchangeOutcome::Result::WriteCheckFailed:
+        return QStringLiteral("write check failed: the values read back differ from the ones written; "
+                              "the controller was told to return to its factory settings");
+    case ExchangeOutcome::Result::Failed:
+        return QStringLiteral("%1 failed: no valid answer from the controller at address %2 on %3 (%4)")
+            .arg(what)
+            .arg(engine.mb_server_address)
+            .arg(portName, QString::fromLatin1(ExchangeOutcome::name(o.reason)));
+    case ExchangeOutcome::Result::Refused:
+        break;
+    }
+    switch (o.reason) {
+    case R::WrongPassword:
+        return QStringLiteral("wrong password: the controller refused access (%1)").arg(LinkText::accessDenied());
+    case R::OldFirmware:
+        return LinkText::oldFirmware();
+    case R::NotConnected:
+        return QStringLiteral("%1 refused: %2").arg(what, LinkText::notConnected());
+    case R::AccessDenied:
+        return QStringLiteral("%1 refused: %2").arg(what, LinkText::accessDenied());
+    case R::Busy:
+        return QStringLiteral("%1 refused: %2").arg(what, LinkText::busy());
+    default:
+        return QStringLiteral("%1 refused (%2)").arg(what, QString::fromLatin1(ExchangeOutcome::name(o.reason)));
+    }
+}
+
 bool CliSession::run(const std::function<void()> &start, const QString &what, QString *error)
 {
-    const int failedBefore = failures;
+    outcome = {};
+    bool failed = false;
+    const QMetaObject::Connection seen = QObject::connect(
+        &engine, &ExchangeEngine::chainFinished, [this, &failed](const ExchangeOutcome &o) {
+            outcome = o;
+            failed = failed || o.result == ExchangeOutcome::Result::Failed;
+        });
     start();
 
     QEventLoop loop;
     QTimer tick;
     QElapsedTimer quiet;
     quiet.start();
-    qint64 seen = host.activity;
+    qint64 seenActivity = host.activity;
     bool timedOut = false;
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        if (failures != failedBefore || !engine.busy()) {
+        if (failed || !engine.busy()) {
             loop.quit();
             return;
         }
-        if (host.activity != seen) {
-            seen = host.activity;
+        if (host.activity != seenActivity) {
+            seenActivity = host.activity;
             quiet.restart();
         }
         if (quiet.elapsed() > kQuietLimitMs) {
@@ -216,19 +243,23 @@ bool CliSession::run(const std::function<void()> &start, const QString &what, QS
         }
     });
     tick.start(20);
-    if (failures == failedBefore && engine.busy())
+    if (!failed && engine.busy())
         loop.exec();
     tick.stop();
+    QObject::disconnect(seen);
 
-    if (failures != failedBefore) {
-        *error = QStringLiteral("%1 failed: no valid answer from the controller at address %2 on %3")
-                     .arg(what)
-                     .arg(engine.mb_server_address)
-                     .arg(portName);
+    if (timedOut && !failed) {
+        outcome = {outcome.chain, ExchangeOutcome::Result::Failed, ExchangeOutcome::Reason::NoReply};
+        *error = QStringLiteral("%1 stopped: nothing happened for %2 s").arg(what).arg(kQuietLimitMs / 1000);
         return false;
     }
-    if (timedOut) {
-        *error = QStringLiteral("%1 stopped: nothing happened for %2 s").arg(what).arg(kQuietLimitMs / 1000);
+    if (outcome.chain == ExchangeOutcome::Chain::None) {
+        outcome.result = ExchangeOutcome::Result::Failed;
+        *error = QStringLiteral("%1 did not start").arg(what);
+        return false;
+    }
+    if (!outcome.done()) {
+        *error = describe(outcome, what);
         return false;
     }
     return true;

@@ -48,9 +48,15 @@ public:
     // window's connection sequence does. False with a message otherwise.
     bool connectController(const CliConnection &c, QString *error);
 
-    // Runs one engine operation to its end. False with a message when the
-    // chain failed or nothing happened for too long.
+    // Runs one engine operation to its end; outcome holds how its chain
+    // ended. False with a message unless it was done.
     bool run(const std::function<void()> &start, const QString &what, QString *error);
+    // The last chain's outcome, for the exit code and the message.
+    ExchangeOutcome outcome;
+    // Exit code of an outcome: 0 done, 1 anything else.
+    static int exitCode(const ExchangeOutcome &o);
+    // The message of an outcome that was not done, for standard error.
+    QString describe(const ExchangeOutcome &o, const QString &what) const;
 
     SettingsModel model;
     ControllerData data;
@@ -62,5 +68,4 @@ public:
 
 private:
     QString portName;
-    int failures = 0;
 };

@@ -48,28 +48,15 @@ int runCommand(const QStringList &arguments)
             cliError(QStringLiteral("cannot open serial port %1: %2").arg(c.port, s.client.errorString()));
             return CliFailed;
         }
-        s.engine.mb_server_address = c.address;
+        s.engine.setServerAddress(c.address);
     } else if (!s.connectController(c, &error)) {
         cliError(error);
         return CliFailed;
     }
 
-    bool queued = false;
-    const bool ran = s.run(
-        [&] {
-            s.engine.MB_Send_Command(code);
-            queued = s.engine.mb_sts == ExchangeEngine::Command;
-        },
-        QStringLiteral("command %1").arg(code), &error);
-    if (!queued) {
-        cliError(QStringLiteral("command %1 refused: %2")
-                     .arg(code)
-                     .arg(s.host.statuses.isEmpty() ? QStringLiteral("engine busy") : s.host.statuses.last()));
-        return CliFailed;
-    }
-    if (!ran) {
+    if (!s.run([&] { s.engine.MB_Send_Command(code); }, QStringLiteral("command %1").arg(code), &error)) {
         cliError(error);
-        return CliFailed;
+        return CliSession::exitCode(s.outcome);
     }
     cliOut(QStringLiteral("Command %1 sent\n").arg(code));
     return CliOk;

@@ -32,7 +32,7 @@ int runCounters(const QStringList &arguments)
     const QString what = QStringLiteral("reading the counters");
     if (!s.run([&] { counters.readCounters(); }, what, &error)) {
         cliError(error);
-        return CliFailed;
+        return CliSession::exitCode(s.outcome);
     }
     if (!complete) {
         cliError(QStringLiteral("%1 did not complete (%2)").arg(what, s.host.statuses.join(QStringLiteral("; "))));

@@ -37,7 +37,7 @@ int runLog(const QStringList &arguments)
                                                     : QStringLiteral("reading the alarm log");
     if (!s.run([&] { reader.start(log); }, what, &error)) {
         cliError(error);
-        return CliFailed;
+        return CliSession::exitCode(s.outcome);
     }
     if (!complete) {
         cliError(QStringLiteral("%1 did not complete (%2)").arg(what, s.host.statuses.join(QStringLiteral("; "))));

@@ -97,7 +97,7 @@ int runMonitor(const QStringList &arguments)
         polled = false;
         if (!s.run([&] { s.link.startStatusPoll(); }, QStringLiteral("polling the measurements"), &error)) {
             cliError(QStringLiteral("link lost after %1 rows: %2").arg(rows).arg(error));
-            return CliFailed;
+            return CliSession::exitCode(s.outcome);
         }
         if (!polled) {
             cliError(QStringLiteral("link lost after %1 rows: the poll did not complete").arg(rows));

@@ -37,14 +37,9 @@ int runRead(const QStringList &arguments)
         return CliFailed;
     }
     session.engine.setBlockReading(blocks);
-    session.host.settings_label.clear();
     if (!session.run([&session] { session.engine.readAllSettings(); }, QStringLiteral("reading the settings"), &error)) {
         cliError(error);
-        return CliFailed;
-    }
-    if (session.host.settings_label != LinkText::settingsRead()) {
-        cliError(QStringLiteral("the settings were not read (%1)").arg(session.host.statuses.join(QStringLiteral("; "))));
-        return CliFailed;
+        return CliSession::exitCode(session.outcome);
     }
     const SettingsFile::Result saved = SettingsFile::save(out, session.model);
     if (!saved.ok()) {

@@ -65,20 +65,9 @@ int runWrite(const QStringList &arguments)
     if (!force && refusedForConflicts(SettingsCheck::checkImage(session.model, session.data.modelName()), path))
         return CliFailed;
     session.host.boxes.clear();
-    if (!session.run([&session] { session.engine.writeAllSettings(); }, QStringLiteral("writing the settings"), &error)) {
+    if (!session.run([&session] { session.engine.writeAllSettings(); }, QStringLiteral("writing the settings"), &error))
         cliError(error);
-        return CliFailed;
-    }
-    const QStringList boxes = session.host.boxTexts();
-    if (boxes.contains(LinkText::writeOk()))
-        return CliOk;
-    if (boxes.contains(LinkText::writeFailed())) {
-        cliError(QStringLiteral("write check failed: the values read back differ from the file; "
-                                "the controller was told to return to its factory settings"));
-        return CliFailed;
-    }
-    cliError(QStringLiteral("the write did not complete (%1)").arg(session.host.statuses.join(QStringLiteral("; "))));
-    return CliFailed;
+    return CliSession::exitCode(session.outcome);
 }
 
 const CliCommand writeCommand(

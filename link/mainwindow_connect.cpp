@@ -50,7 +50,7 @@ void LinkUi::MB_Port_Connect()
         PortConfig::Read_Config(w.settings.image(Catalogue::kModbusAddressSlot)->value);
     w.com_port_name = conf.port;
     w.com_port_descriptor = conf.descriptor;
-    w.mb_server_address = conf.mb_address;
+    w.engine.setServerAddress(conf.mb_address);
     w.ui->statusBar->clearMessage();
 
     switch (w.controller_link.openPort(w.mb_master, conf)) {
@@ -104,9 +104,9 @@ void LinkUi::Disconnect()
     // error report itself) ended it, so nothing more is reported.
     w.error_timer->stop();
     w.controller_status_label->setText(LinkText::notConnected());
-    w.access_granted = false;
+    w.engine.setAccessGranted(false);
     w.port_open = false;
-    w.controller_connected = false;
+    w.engine.setControllerConnected(false);
     w.ui->statusBar->showMessage(LinkText::disconnected(), kStatusTimeout);
 }
 
@@ -118,7 +118,7 @@ void LinkUi::Port_Settings()
     if (w.settings_dialog->exec() != QDialog::Accepted)
         return;
     const PortConfig::s_port_settings s = w.settings_dialog->Get_Settings();
-    w.mb_server_address = s.mb_address;
+    w.engine.setServerAddress(s.mb_address);
     w.com_port_name = s.port;
     w.com_port_descriptor = s.descriptor;
     PortConfig::Write_Config(s);
@@ -141,11 +141,11 @@ void LinkUi::Enter_Password()
     w.password_dialog->exec();
     w.entered_password = w.password_dialog->Get_Password();
     if (!w.controller_link.passwordMatches()) {
-        w.access_granted = false;
+        w.engine.setAccessGranted(false);
         w.engine.dropPending();   // it was allowed under the access now lost
         return;
     }
-    w.access_granted = true;
+    w.engine.setAccessGranted(true);
     Ui::MainWindow *ui = w.ui;
     for (QWidget *tab : {ui->settings_tab, ui->driver_tab, ui->counters_tab, ui->pm_tab, ui->measurements_tab})
         ui->tabWidget->setTabEnabled(ui->tabWidget->indexOf(tab), true);

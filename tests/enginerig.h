@@ -66,9 +66,9 @@ public:
         client.setTimeout(timeoutMs);
         client.setNumberOfRetries(retries);
         connected = client.connectDevice() && client.state() == QModbusDevice::ConnectedState;
-        engine.mb_server_address = 10;
-        engine.controller_connected = connected;
-        engine.access_granted = connected;
+        engine.setServerAddress(10);
+        engine.setControllerConnected(connected);
+        engine.setAccessGranted(connected);
         QObject::connect(&engine, &ExchangeEngine::chainFailed, [this] { ++failures; });
     }
 
@@ -100,7 +100,7 @@ public:
     {
         bool done = false;
         engine.setStateHandler(ExchangeEngine::Identification, [this, &done] {
-            engine.mb_sts = ExchangeEngine::Idle;
+            engine.endChain();
             done = true;
         });
         engine.startRead(ExchangeEngine::Identification, QModbusDataUnit::InputRegisters, 1, 34);

@@ -1,6 +1,7 @@
 // vtan-cli info and command against vtan-sim: output, exit codes and what
 // reaches the controller.
 #include "tests/clisupport.h"
+#include "files/core/settingsfile.h"
 #include "tests/linksupport.h"
 #include "tests/simharness.h"
 
@@ -90,6 +91,56 @@ private slots:
             QCOMPARE(writes.size(), 1);
             QVERIFY2(writes[0].startsWith(write), qPrintable(writes[0]));
         }
+    }
+
+    // The exit code follows how the operation's chain ended, whatever the
+    // messages say: done, refused, failed on the line, write check failed.
+    void exitCodeFollowsOutcome_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QStringList>("args");     // --port is added
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");      // part of standard error
+        QTest::addColumn<bool>("factory");         // command 24 reached the controller
+        const QString file = dir.filePath(QStringLiteral("defaults.vdat"));
+        QTest::newRow("done") << QStringList{"--password", "1234"} << QStringList{"command", "23", "--password", "1234"}
+                              << 0 << "" << false;
+        QTest::newRow("write check failed")
+            << QStringList{"--password", "1234", "--alter-on-commit", "1002"}
+            << QStringList{"write", file, "--password", "1234"} << 1 << "write check failed" << true;
+        QTest::newRow("refused: wrong password")
+            << QStringList{"--password", "1234"} << QStringList{"read", "--out", dir.filePath("r.vdat"), "--password", "1235"}
+            << 1 << "wrong password" << false;
+        QTest::newRow("refused: old firmware") << QStringList{"--firmware", "3002"}
+                                               << QStringList{"counters", "--password", "1234"} << 1
+                                               << "Необходимо обновление" << false;
+        QTest::newRow("lost link during the command")
+            << QStringList{"--password", "1234", "--stop-after", "2"} << QStringList{"command", "23", "--password", "1234"}
+            << 1 << "command 23 failed" << false;
+        QTest::newRow("lost link during a log read")
+            << QStringList{"--password", "1234", "--stop-after", "12"} << QStringList{"log", "events", "--password", "1234"}
+            << 1 << "no reply" << false;
+        QTest::newRow("usage error") << QStringList() << QStringList{"log", "days", "--password", "1234"} << 2 << "log"
+                                     << false;
+    }
+    void exitCodeFollowsOutcome()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QFETCH(bool, factory);
+        SettingsModel defaults;
+        defaults.Default_Settings_Init();
+        QVERIFY(SettingsFile::save(dir.filePath(QStringLiteral("defaults.vdat")), defaults).ok());
+        QFile::remove(log());
+        SimHarness sim(simArgs + QStringList{"--log", log()});
+        QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+        const Run r = cli(args + QStringList{"--port", sim.linkPath()});
+        QVERIFY2(r.exitCode == exitCode, qPrintable(QStringLiteral("%1: %2").arg(r.exitCode).arg(r.err)));
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        const QStringList commands = LinkTest::simLogMatching(log(), "write holding 1: 24 (");
+        QCOMPARE(!commands.isEmpty(), factory);
     }
 };
 

@@ -281,13 +281,13 @@ private slots:
         MainWindow w;
         QTest::qWait(700);
         boxes.boxes.clear();
-        w.controller_connected = true;   // connected, password not accepted
+        w.engine.setControllerConnected(true);   // connected, password not accepted
         w.ui->erase_counters->trigger();
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("Отказано в доступе. Введите пароль"));
         QTRY_COMPARE(answer.opened, 1);
         QCOMPARE(w.mb_sts, 0);
-        w.controller_connected = false;
+        w.engine.setControllerConnected(false);
     }
 
     // ---- against vtan-sim ----

@@ -370,7 +370,7 @@ private slots:
         rig.engine.setStateHandler(ExchangeEngine::StatusPoll, [&] {
             ++polls;
             rig.engine.pollRestart();
-            rig.engine.mb_sts = ExchangeEngine::Idle;
+            rig.engine.endChain();
         });
 
         // A poll waiting for its reply: the first user operation waits for it,
@@ -466,7 +466,7 @@ private slots:
         ExchangeEngine engine(model, map, data);
         RecordingExchangeHost host(&model);
         engine.setHost(&host);
-        engine.controller_connected = connected;
+        engine.setControllerConnected(connected);
         model.snapshot.fill(kSentinel);
 
         switch (operation) {
@@ -517,8 +517,8 @@ private slots:
         engine.setHost(&host);
         QTimer status;
         engine.setTimers(&status, nullptr);
-        engine.controller_connected = true;
-        engine.access_granted = true;
+        engine.setControllerConnected(true);
+        engine.setAccessGranted(true);
         model.snapshot.fill(kSentinel);
         status.start(1000);
 
@@ -564,7 +564,7 @@ private slots:
         ExchangeEngine engine(settings, map, data);
         RecordingExchangeHost host(&settings);
         engine.setHost(&host);
-        engine.controller_connected = connected;
+        engine.setControllerConnected(connected);
         const int address = pm ? 1650 : 1162;
         settings.itemByAddress(address)->value = qint16(value);
 

@@ -240,11 +240,11 @@ private slots:
         p.rig.engine.MB_Send_Command(kStop);
         QVERIFY(p.rig.engine.hasPending());
         if (why == QLatin1String("access"))
-            p.rig.engine.access_granted = false;
+            p.rig.engine.setAccessGranted(false);
         else if (why == QLatin1String("disconnect"))
-            p.rig.engine.controller_connected = false;
+            p.rig.engine.setControllerConnected(false);
         else if (why == QLatin1String("update"))
-            QObject::connect(&p.link, &ControllerLink::statusPolled, [&p] { p.rig.engine.update_in_progress = true; });
+            QObject::connect(&p.link, &ControllerLink::statusPolled, [&p] { p.rig.engine.setUpdateInProgress(true); });
 
         if (why == QLatin1String("fail")) {
             QVERIFY(p.rig.waitFor([&] { return p.rig.failures == 1; }, 10000));

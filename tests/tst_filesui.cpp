@@ -70,7 +70,7 @@ private slots:
         msgs.reset(new MessageRecorder);
         dialogs.reset(new DialogRecorder);
         w.reset(new MainWindow);
-        w->access_granted = true;
+        w->engine.setAccessGranted(true);
     }
     void cleanup()
     {
@@ -90,7 +90,7 @@ private slots:
     void accessGate()
     {
         QFETCH(QString, action);
-        w->access_granted = false;
+        w->engine.setAccessGranted(false);
         SettingsFile::setRememberedPath(path("x.vdat"));
         dialogs->answers << path("x.vdat");
         // Whatever the password dialog becomes, close it when it opens.

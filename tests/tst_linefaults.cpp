@@ -122,9 +122,7 @@ private slots:
                 touched << Catalogue::slotOfAddress(a);
         for (int s : touched)
             rig.model.image(s)->value = 7777;
-        rig.engine.readback_start = 1100;
-        rig.engine.readback_size = 4;
-        rig.engine.read_settings();
+        rig.engine.Prepare_Settings_To_Receive(ExchangeEngine::BlockReadBack, 1100, 4);
         QVERIFY(rig.waitIdle());
         QCOMPARE(rig.failures, 1);
         QCOMPARE(rig.host.table_refreshes, 0);
@@ -132,7 +130,7 @@ private slots:
             QCOMPARE(rig.model.image(s)->value, qint16(7777));
         // The next read is the answer to itself again.
         rig.error_timer.stop();
-        rig.engine.read_settings();
+        rig.engine.Prepare_Settings_To_Receive(ExchangeEngine::BlockReadBack, 1100, 4);
         QVERIFY(rig.waitIdle());
         QCOMPARE(rig.failures, 1);
         QCOMPARE(rig.model.image(touched.first())->value, Catalogue::slotTable().at(touched.first()).value);
@@ -226,10 +224,8 @@ private slots:
             for (int s = 0; s < Catalogue::kSlotCount; ++s)
                 rig.model.image(s)->value = -1;
             rig.error_timer.stop();
-            rig.engine.readback_start = 1100;
-            rig.engine.readback_size = 60;
             const int failed = rig.failures;
-            rig.engine.read_settings();
+            rig.engine.Prepare_Settings_To_Receive(ExchangeEngine::BlockReadBack, 1100, 60);
             QVERIFY(rig.waitIdle(60000));
             if (rig.failures != failed)
                 continue;   // the failure path is a right outcome too

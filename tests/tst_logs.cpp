@@ -425,7 +425,7 @@ private slots:
         MainWindow w;
         QTest::qWait(700);
         boxes.boxes.clear();
-        w.controller_connected = connected;
+        w.engine.setControllerConnected(connected);
         for (QAction *action : {w.ui->read_event_log, w.ui->read_alarm_log}) {
             boxes.boxes.clear();
             const int opened = answer.opened;

@@ -205,14 +205,14 @@ private slots:
         QTest::qWait(700);
         enableTabs(w);
         boxes.boxes.clear();
-        w.controller_connected = true;
+        w.engine.setControllerConnected(true);
         startButton(w)->click();
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("Отказано в доступе. Введите пароль"));
         QTRY_COMPARE(answer.opened, 1);
         QCOMPARE(startButton(w)->text(), QStringLiteral("Запустить"));
         QVERIFY(!w.msr_view_active);
-        w.controller_connected = false;
+        w.engine.setControllerConnected(false);
     }
 
     void stopNeedsNoConnectionAndSurvivesDisconnection()
@@ -221,8 +221,8 @@ private slots:
         MainWindow w;
         QTest::qWait(700);
         enableTabs(w);
-        w.controller_connected = true;
-        w.access_granted = true;
+        w.engine.setControllerConnected(true);
+        w.engine.setAccessGranted(true);
         startButton(w)->click();
         QVERIFY(w.msr_view_active);
         QCOMPARE(startButton(w)->text(), QStringLiteral("Остановить"));

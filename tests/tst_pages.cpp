@@ -648,7 +648,7 @@ private slots:
         QVERIFY(boxes.boxes.isEmpty());
         choose(box, 0);
         // Connected to another model: refused.
-        w.controller_connected = true;
+        w.engine.setControllerConnected(true);
         std::strcpy(w.controller_data.model_name, "V-TAN-50");
         choose(box, 2);
         QCOMPARE(int(itemOf(w, "Engine_FB_Type")->value), 46);
@@ -664,7 +664,7 @@ private slots:
         box->setCurrentIndex(4);
         QCOMPARE(int(itemOf(w, "Engine_FB_Type")->value), 50);
         QCOMPARE(boxes.boxes.size(), 1);
-        w.controller_connected = false;
+        w.engine.setControllerConnected(false);
     }
 
     void relayBoxesRunTheirChecks_data()

@@ -320,8 +320,8 @@ private slots:
         MainWindow w;
         QTest::qWait(700);   // past the automatic connection attempt
         rec.boxes.clear();
-        w.controller_connected = connected;
-        w.access_granted = false;
+        w.engine.setControllerConnected(connected);
+        w.engine.setAccessGranted(false);
         LinkTest::PasswordAnswer answer(-1);
         const int row = rowOfNumber(w, "2612");   // heater relay
         GlobalVar::s_parametr_item *item = w.settings.rows().at(row).item;

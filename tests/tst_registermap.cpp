@@ -154,14 +154,23 @@ private slots:
         QVERIFY(!f.map.holdingItem(address));
     }
 
-    void lookupBeforeMeasuringFindsNothing()
+    // No measuring step first: a map is usable as soon as it is built, and
+    // measuring again changes nothing.
+    void usableOnConstruction()
     {
         SettingsModel model(1234);
         ControllerData data;
         RegisterMap map(model, data);
-        QCOMPARE(map.findHolding(1001), RegisterMap::kNoEntry);
+        QCOMPARE(map.holdingItem(1001), model.itemByAddress(1001));
+        QVERIFY(map.holdingItem(1001));
+        QVERIFY(map.findInput(34) != RegisterMap::kNoEntry);
+        map.store(QModbusDataUnit::InputRegisters, 34, {3005});
+        QCOMPARE(data.firmware_version, qint16(3005));
+        const int holding = map.holdingLast();
+        const int input = map.inputLast();
         map.MB_Mas_Init();
-        QVERIFY(map.findHolding(1001) != RegisterMap::kNoEntry);
+        QCOMPARE(map.holdingLast(), holding);
+        QCOMPARE(map.inputLast(), input);
     }
 
     void inputTable_data()

@@ -81,7 +81,7 @@ class TestReview : public QObject
     // A window with its table as an accepted password leaves it.
     void prepare(MainWindow &w)
     {
-        w.access_granted = true;
+        w.engine.setAccessGranted(true);
         w.settings_table_created = true;
         w.Create_Settings_Table();
         w.Update_Settings_Table();
@@ -294,7 +294,7 @@ private slots:
         QVERIFY(boxes.boxes.isEmpty());
 
         // Without access the take is refused as loading a file is.
-        w.access_granted = false;
+        w.engine.setAccessGranted(false);
         QTimer closer;
         connect(&closer, &QTimer::timeout, [] {
             if (QWidget *modal = QApplication::activeModalWidget())

@@ -138,14 +138,14 @@ private slots:
         w.settings.rows().at(row).item->value = qint16(raw);
         w.Update_Settings_Table();
         QCOMPARE(cell(w, row, 3), before);   // offline: accepted
-        w.controller_connected = true;
+        w.engine.setControllerConnected(true);
         std::strcpy(w.controller_data.model_name, "V-TAN-50");
         boxes.boxes.clear();
         w.Update_Settings_Table();
         QVERIFY(!boxes.boxes.isEmpty());     // the user was told
         QCOMPARE(cell(w, row, 3), after);
         QCOMPARE(w.ui->settingstableWidget->item(row, 3)->toolTip(), after);
-        w.controller_connected = false;
+        w.engine.setControllerConnected(false);
     }
 };
 

@@ -286,14 +286,14 @@ private slots:
     {
         newWindow();
         FileAnswer files(w.data());
-        w->controller_connected = true;
+        w->engine.setControllerConnected(true);
         trigger();
         QCOMPARE(files.requests.size(), 1);
         QVERIFY(w->status_timer->isActive());
         QCOMPARE(w->status_timer->interval(), 1000);
         QVERIFY(rec->boxes.isEmpty());
         w->status_timer->stop();
-        w->controller_connected = false;
+        w->engine.setControllerConnected(false);
     }
 
     // While a request waits in the ring, or an exchange is under way, the
@@ -309,19 +309,20 @@ private slots:
         QFETCH(bool, ring);
         newWindow();
         FileAnswer files(w.data());
+        // A request pushed and not sent, or a continuation of a chain due.
         if (ring)
-            w->engine.ring_write_index = quint8(w->engine.ring_send_index + 1);
+            w->engine.pushRequest();
         else
-            w->mb_sts = ExchangeEngine::StatusPoll;
+            w->engine.schedule(1000, [] {});
         trigger();
         trigger();   // a second click while waiting opens no second dialog
         QTest::qWait(350);
         QVERIFY(files.requests.isEmpty());
         QVERIFY(!w->update_in_progress);
-        if (ring)
-            w->engine.ring_send_index = w->engine.ring_write_index;
-        else
-            w->mb_sts = ExchangeEngine::Idle;
+        if (ring) {   // a full turn of the ring: both indexes equal again, nothing sent
+            for (int i = 1; i < ExchangeEngine::kRingSize; ++i)
+                w->engine.pushRequest();
+        }
         QTRY_COMPARE_WITH_TIMEOUT(files.requests.size(), 1, 3000);
         QTest::qWait(300);
         QCOMPARE(files.requests.size(), 1);

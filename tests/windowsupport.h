@@ -36,9 +36,9 @@ inline bool attach(MainWindow &w, const SimHarness &sim)
     if (!m->connectDevice())
         return false;
     w.port_open = true;
-    w.mb_server_address = 10;
-    w.controller_connected = true;
-    w.access_granted = true;
+    w.engine.setServerAddress(10);
+    w.engine.setControllerConnected(true);
+    w.engine.setAccessGranted(true);
     return true;
 }
 

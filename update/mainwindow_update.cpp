@@ -34,13 +34,13 @@ void UpdateUi::on_update_firmware_triggered()
         return;
     }
     w.status_timer->stop();
-    w.update_in_progress = true;
+    w.engine.setUpdateInProgress(true);
 
     const QString last = UpdateLaunch::lastFirmwarePath();
     const QString filter = UpdateLaunch::firmwareFilter();
     const QString path = FileDialog::getOpenFileName(&w, MainWindow::tr("Выбирете файл прошивки"), last, filter);
 
-    w.update_in_progress = false;
+    w.engine.setUpdateInProgress(false);
     if (!path.isEmpty()) {
         UpdateLaunch::rememberFirmwarePath(path);
         update_arguments = UpdateLaunch::arguments(w.com_port_name, path);

@@ -152,25 +152,29 @@ void ControllerLink::writeClock(const QDateTime &now)
 void ControllerLink::onIdentification()
 {
     identifying = false;
-    engine.controller_connected = true;
+    engine.setControllerConnected(true);
     engine.forgetRefusedBlocks();   // a new connection tries every run again
     emit identified(controllerLabel());
     if (firmwareAccepted(data.firmware_version)) {
+        engine.endChain();
         engine.startRead(ExchangeEngine::PasswordCheck, QModbusDataUnit::HoldingRegisters, kPasswordAddress, 1);
         return;
     }
     emit firmwareRefused();
-    engine.mb_sts = ExchangeEngine::Idle;
+    engine.endChain(ExchangeOutcome::Result::Refused, ExchangeOutcome::Reason::OldFirmware);
 }
 
 void ControllerLink::onPassword()
 {
     const bool matched = passwordMatches();
     if (matched)
-        engine.access_granted = true;
+        engine.setAccessGranted(true);
     emit passwordChecked(matched);
     engine.pollRestart();
-    engine.mb_sts = ExchangeEngine::Idle;
+    if (matched)
+        engine.endChain();
+    else
+        engine.endChain(ExchangeOutcome::Result::Refused, ExchangeOutcome::Reason::WrongPassword);
 }
 
 void ControllerLink::onStatusPoll()
@@ -183,12 +187,12 @@ void ControllerLink::onStatusPoll()
         emit measurementsPolled();
     emit statusPolled();
     engine.pollRestart();
-    engine.mb_sts = ExchangeEngine::Idle;
+    engine.endChain();
 }
 
 void ControllerLink::onClockWritten()
 {
-    engine.mb_sts = ExchangeEngine::Idle;
+    engine.endChain();   // the clock command that follows is a command of its own
     emit clockWritten();
     engine.schedule(kClockCommandDelay, [this] {
         if (sendTimeCommand)

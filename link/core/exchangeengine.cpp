@@ -14,7 +14,92 @@ QString tr(const char *text) { return QCoreApplication::translate("MainWindow", 
 
 constexpr int kStatusTimeout = 5000;
 const char *const kAskedCount = "vtan_asked_count";   // reply property: registers asked for
+
+using Chain = ExchangeOutcome::Chain;
+using Result = ExchangeOutcome::Result;
+using Reason = ExchangeOutcome::Reason;
+
+Reason reasonOf(QModbusDevice::Error error)
+{
+    switch (error) {
+    case QModbusDevice::TimeoutError:
+        return Reason::NoReply;
+    case QModbusDevice::ProtocolError:
+        return Reason::ErrorReply;
+    default:
+        return Reason::LinkLost;
+    }
+}
 } // namespace
+
+// The operation at the gate, for the whole of its call: the outermost one
+// names the chain (writePage -> writeBlock -> Prepare_Settings_To_Transmit).
+class AskingFor
+{
+public:
+    AskingFor(ExchangeEngine *e, Chain chain) : engine(e), saved(e->asking)
+    {
+        if (engine->asking == Chain::None)
+            engine->asking = chain;
+    }
+    ~AskingFor() { engine->asking = saved; }
+    AskingFor(const AskingFor &) = delete;
+    AskingFor &operator=(const AskingFor &) = delete;
+
+private:
+    ExchangeEngine *engine;
+    Chain saved;
+};
+
+const char *ExchangeOutcome::name(Chain chain)
+{
+    switch (chain) {
+    case Chain::None: return "none";
+    case Chain::ReadAll: return "read all";
+    case Chain::WriteAll: return "write all";
+    case Chain::BlockWrite: return "block write";
+    case Chain::ListWrite: return "list write";
+    case Chain::Command: return "command";
+    case Chain::Identification: return "identification";
+    case Chain::PasswordCheck: return "password check";
+    case Chain::Clock: return "clock";
+    case Chain::LogRead: return "log read";
+    case Chain::Counters: return "counters";
+    case Chain::StatusPoll: return "status poll";
+    }
+    return "?";
+}
+
+const char *ExchangeOutcome::name(Result result)
+{
+    switch (result) {
+    case Result::Done: return "done";
+    case Result::Refused: return "refused";
+    case Result::Failed: return "failed";
+    case Result::WriteCheckFailed: return "write check failed";
+    }
+    return "?";
+}
+
+const char *ExchangeOutcome::name(Reason reason)
+{
+    switch (reason) {
+    case Reason::None: return "none";
+    case Reason::NotConnected: return "not connected";
+    case Reason::AccessDenied: return "access denied";
+    case Reason::Busy: return "busy";
+    case Reason::Cancelled: return "cancelled";
+    case Reason::AssignmentConflict: return "assignment conflict";
+    case Reason::OldFirmware: return "old firmware";
+    case Reason::WrongPassword: return "wrong password";
+    case Reason::NoReply: return "no reply";
+    case Reason::ErrorReply: return "error reply";
+    case Reason::WrongSize: return "wrong size";
+    case Reason::NotSent: return "not sent";
+    case Reason::LinkLost: return "link lost";
+    }
+    return "?";
+}
 
 namespace LinkText {
 QString notConnected() { return tr("Контроллер не подключен"); }
@@ -45,11 +130,12 @@ ExchangeEngine::ExchangeEngine(SettingsModel &m, RegisterMap &rm, ControllerData
     , silent_host(&m)
 {
     // An invalid unit: no register type, start -1, no values.
-    request_unit = QModbusDataUnit(QModbusDataUnit::Invalid, -1, 0);
-    request_ring.fill(request_unit);
+    f.request_unit = QModbusDataUnit(QModbusDataUnit::Invalid, -1, 0);
+    f.request_ring.fill(f.request_unit);
     host = &silent_host;
     quiet_timer.setSingleShot(true);
     connect(&quiet_timer, &QTimer::timeout, this, &ExchangeEngine::lineQuiet);
+    qRegisterMetaType<ExchangeOutcome>();
 }
 
 void ExchangeEngine::setClient(QModbusClient *client)
@@ -71,16 +157,61 @@ void ExchangeEngine::setStateHandler(int state, StateHandler handler)
         handlers[state] = std::move(handler);
 }
 
+ExchangeOutcome::Chain ExchangeEngine::chainOf(int state)
+{
+    switch (state) {
+    case ReadAll: return Chain::ReadAll;
+    case WriteAll: return Chain::WriteAll;
+    case Identification: return Chain::Identification;
+    case StatusPoll: return Chain::StatusPoll;
+    case PasswordCheck: return Chain::PasswordCheck;
+    case Command: return Chain::Command;
+    case BlockWritten:
+    case BlockReadBack: return Chain::BlockWrite;
+    case ListWritten:
+    case ListReadBack: return Chain::ListWrite;
+    case ClockWritten: return Chain::Clock;
+    case CountersFirst:
+    case CountersSecond: return Chain::Counters;
+    case EventLog:
+    case AlarmLog: return Chain::LogRead;
+    default: return Chain::None;
+    }
+}
+
+void ExchangeEngine::endChain(Result result, Reason reason)
+{
+    f.mb_sts = Idle;
+    closeChain(result, reason);
+}
+
+void ExchangeEngine::closeChain(Result result, Reason reason)
+{
+    const Chain chain = open_chain;
+    open_chain = Chain::None;
+    factory_restore = false;
+    if (chain != Chain::None)
+        emit chainFinished({chain, result, reason});
+}
+
+void ExchangeEngine::refused()
+{
+    if (asking != Chain::None && !gate_kept)
+        emit chainFinished({asking, Result::Refused, refusal});
+}
+
 // ---- gates ----
 
 bool ExchangeEngine::Access_Gate()
 {
-    if (!controller_connected) {
+    if (!f.controller_connected) {
+        refusal = Reason::NotConnected;
         statusMessage(LinkText::notConnected());
         host->messageBox(ExchangeHost::Box::About, LinkText::titleInfo(), LinkText::notConnected());
         return false;
     }
-    if (!access_granted) {
+    if (!f.access_granted) {
+        refusal = Reason::AccessDenied;
         statusMessage(LinkText::accessDenied());
         host->messageBox(ExchangeHost::Box::About, LinkText::titleInfo(), LinkText::accessDenied());
         host->enterPassword();
@@ -91,7 +222,7 @@ bool ExchangeEngine::Access_Gate()
 
 bool ExchangeEngine::exchanging() const
 {
-    return mb_sts != Idle || requestInFlight() || pending_continuations > 0 || !deferred.isEmpty()
+    return f.mb_sts != Idle || requestInFlight() || pending_continuations > 0 || !deferred.isEmpty()
         || (error_timer && error_timer->isActive());
 }
 
@@ -103,7 +234,16 @@ bool ExchangeEngine::busy() const
 bool ExchangeEngine::Exchange_Gate(std::function<void()> again, Turn turn)
 {
     gate_kept = false;
-    return Access_Gate() && admit(std::move(again), turn);
+    if (Access_Gate() && admit(std::move(again), turn))
+        return true;
+    refused();
+    return false;
+}
+
+bool ExchangeEngine::Exchange_Gate(Chain chain, std::function<void()> again, Turn turn)
+{
+    AskingFor asked(this, chain);
+    return Exchange_Gate(std::move(again), turn);
 }
 
 // The busy part of the gate.
@@ -112,16 +252,19 @@ bool ExchangeEngine::admit(std::function<void()> again, Turn turn)
     gate_kept = false;
     if (!busy()) {
         user_chain = turn == Turn::Chain;
+        if (asking != Chain::None)
+            open_chain = asking;
         return true;
     }
     const bool failed = error_timer && error_timer->isActive();
     if (again && !user_chain && !failed && !pending_op) {
         pending_op = std::move(again);
-        pending_connected = controller_connected;
-        pending_access = access_granted;
+        pending_connected = f.controller_connected;
+        pending_access = f.access_granted;
         gate_kept = true;
         return false;
     }
+    refusal = Reason::Busy;
     showBusy();
     return false;
 }
@@ -174,8 +317,8 @@ void ExchangeEngine::runPending()
         return;   // another exchange came first; settle() starts it after that one
     // Kept under a link and an access it no longer has, or overtaken by a
     // firmware update (which holds every write): it would be refused or stall.
-    const bool lost = (pending_connected && !controller_connected) || (pending_access && !access_granted)
-                      || update_in_progress;
+    const bool lost = (pending_connected && !f.controller_connected) || (pending_access && !f.access_granted)
+                      || f.update_in_progress;
     if (pending_op && !lost) {
         const std::function<void()> op = std::move(pending_op);
         pending_op = nullptr;
@@ -183,7 +326,7 @@ void ExchangeEngine::runPending()
     }
     pending_op = nullptr;
     // The polling was held for the operation; it resumes if nothing started.
-    if (controller_connected && !update_in_progress && !busy() && status_timer && !status_timer->isActive())
+    if (f.controller_connected && !f.update_in_progress && !busy() && status_timer && !status_timer->isActive())
         pollRestart();
 }
 
@@ -191,13 +334,13 @@ void ExchangeEngine::runPending()
 
 void ExchangeEngine::buildRequest(QModbusDataUnit::RegisterType type, int start, int count)
 {
-    request_unit = QModbusDataUnit(type, start, QVector<quint16>(qMax(count, 0), 0));
+    f.request_unit = QModbusDataUnit(type, start, QVector<quint16>(qMax(count, 0), 0));
 }
 
 void ExchangeEngine::pushRequest()
 {
-    request_ring[ring_write_index] = request_unit;
-    ++ring_write_index;   // wraps at 256
+    f.request_ring[f.ring_write_index] = f.request_unit;
+    ++f.ring_write_index;   // wraps at 256
 }
 
 void ExchangeEngine::MB_Recieve_Data()
@@ -205,16 +348,16 @@ void ExchangeEngine::MB_Recieve_Data()
     if (!mb_client || holdForQuietLine(Held::Read))
         return;
     clearStatus();
-    const QModbusDataUnit unit = request_ring[ring_send_index];
-    ++ring_send_index;
+    const QModbusDataUnit unit = f.request_ring[f.ring_send_index];
+    ++f.ring_send_index;
     ++sent_count;
     request_clock.start();
-    QModbusReply *reply = mb_client->sendReadRequest(unit, mb_server_address);
+    QModbusReply *reply = mb_client->sendReadRequest(unit, f.mb_server_address);
     if (observer)   // before the engine's own connection: the outcome is seen first
-        observer->requestSent(unit, false, mb_server_address, reply);
+        observer->requestSent(unit, false, f.mb_server_address, reply);
     if (!reply) {
         statusMessage(LinkText::readError() + mb_client->errorString());
-        fail();
+        fail(Reason::NotSent);
         return;
     }
     if (reply->isFinished()) {   // broadcast: nothing comes back
@@ -228,19 +371,19 @@ void ExchangeEngine::MB_Recieve_Data()
 
 void ExchangeEngine::MB_Transmit_Data()
 {
-    if (!mb_client || update_in_progress || holdForQuietLine(Held::Write))
+    if (!mb_client || f.update_in_progress || holdForQuietLine(Held::Write))
         return;   // held: the ring keeps the request unsent
     clearStatus();
-    QModbusDataUnit unit = request_ring[ring_send_index];
-    ++ring_send_index;
+    QModbusDataUnit unit = f.request_ring[f.ring_send_index];
+    ++f.ring_send_index;
     unit.setValues(map.fetch(unit.startAddress(), int(unit.valueCount())));
     ++sent_count;
     request_clock.start();
-    QModbusReply *reply = mb_client->sendWriteRequest(unit, mb_server_address);
+    QModbusReply *reply = mb_client->sendWriteRequest(unit, f.mb_server_address);
     if (observer)
-        observer->requestSent(unit, true, mb_server_address, reply);
+        observer->requestSent(unit, true, f.mb_server_address, reply);
     if (!reply) {
-        fail();
+        fail(Reason::NotSent);
         return;
     }
     if (reply->isFinished()) {
@@ -260,15 +403,15 @@ void ExchangeEngine::MB_Read_Data()
         in_flight = nullptr;
         exchangeEnded();
     }
-    if (mb_client && !update_in_progress) {
+    if (mb_client && !f.update_in_progress) {
         const QModbusDataUnit unit = reply->result();
         const QVariant asked = reply->property(kAskedCount);
         if (reply->error() != QModbusDevice::NoError) {
             if (!blockRefused())
-                fail();
+                fail(reasonOf(reply->error()));
         } else if (asked.isValid() && int(unit.valueCount()) != asked.toInt()) {
             // The answer to another request, or a broken one: nothing of it is stored.
-            fail();
+            fail(Reason::WrongSize);
         } else {
             map.store(unit.registerType(), unit.startAddress(), unit.values());
             if (unit.registerType() == QModbusDataUnit::HoldingRegisters)
@@ -283,13 +426,19 @@ void ExchangeEngine::MB_Read_Data()
 
 void ExchangeEngine::writeReplyFinished(QModbusReply *reply)
 {
-    if (in_flight == reply) {
+    const bool current = in_flight == reply;
+    if (current) {
         in_flight = nullptr;
         exchangeEnded();
     }
+    const bool commandEnds = current && command_reply_due;
+    if (current)
+        command_reply_due = false;
     if (reply->error() != QModbusDevice::NoError) {
-        fail();
+        fail(reasonOf(reply->error()));
     } else {
+        if (commandEnds)
+            closeChain(factory_restore ? Result::WriteCheckFailed : Result::Done);
         // Writes continue from the event loop. A request sent meanwhile (a
         // read-back that waited for this reply) owns the chain from then on.
         const quint64 seq = sent_count;
@@ -305,11 +454,15 @@ void ExchangeEngine::writeReplyFinished(QModbusReply *reply)
 
 void ExchangeEngine::startRead(int state, QModbusDataUnit::RegisterType type, int start, int size)
 {
-    if (state == StatusPoll || state == Identification)
+    if (state == StatusPoll || state == Identification) {
         user_chain = false;   // the link's own exchange: a user operation may wait for it
-    mb_sts = state;
-    mb_start_addr = start;
-    mb_size = quint16(size);
+        open_chain = chainOf(state);
+    } else if (open_chain == Chain::None) {
+        open_chain = chainOf(state);
+    }
+    f.mb_sts = state;
+    f.mb_start_addr = start;
+    f.mb_size = quint16(size);
     buildRequest(type, start, size);
     pushRequest();
     MB_Recieve_Data();
@@ -317,17 +470,20 @@ void ExchangeEngine::startRead(int state, QModbusDataUnit::RegisterType type, in
 
 void ExchangeEngine::startWrite(int state, int start, int size)
 {
-    mb_sts = state;
-    mb_start_addr = start;
-    mb_size = quint16(size);
+    if (open_chain == Chain::None)
+        open_chain = chainOf(state);
+    f.mb_sts = state;
+    f.mb_start_addr = start;
+    f.mb_size = quint16(size);
     buildRequest(QModbusDataUnit::HoldingRegisters, start, size);
     pushRequest();
     MB_Transmit_Data();
 }
 
-void ExchangeEngine::fail()
+void ExchangeEngine::fail(Reason reason)
 {
-    mb_sts = Failure;
+    failure = reason;
+    f.mb_sts = Failure;
     MB_Dispatcher();
 }
 
@@ -396,8 +552,8 @@ void ExchangeEngine::clientStateChanged(int state)
     if (held == Held::None)
         return;
     held = Held::None;
-    ++ring_send_index;   // the held slot will never be sent
-    fail();
+    ++f.ring_send_index;   // the held slot will never be sent
+    fail(Reason::LinkLost);
     settle();
 }
 
@@ -418,18 +574,18 @@ void ExchangeEngine::stopPolling()
 void ExchangeEngine::startProgress(bool reading, int maximum)
 {
     host->progressStart(reading ? LinkText::receiving() : LinkText::transmitting(), maximum);
-    progress_step = 1;
+    f.progress_step = 1;
 }
 
 void ExchangeEngine::progressNext()
 {
-    host->progressStep(progress_step);
-    ++progress_step;
+    host->progressStep(f.progress_step);
+    ++f.progress_step;
 }
 
 void ExchangeEngine::endProgress()
 {
-    progress_step = 0;
+    f.progress_step = 0;
     host->progressEnd();
 }
 
@@ -459,17 +615,22 @@ void ExchangeEngine::runDeferred()
 // that runs them is the operation, not a second one.
 bool ExchangeEngine::gate(bool followUp, std::function<void()> again)
 {
-    return followUp ? Access_Gate() : Exchange_Gate(std::move(again));
+    if (!followUp)
+        return Exchange_Gate(std::move(again));
+    if (Access_Gate())
+        return true;
+    closeChain(Result::Refused, refusal);   // the chain under way stops here
+    return false;
 }
 
 // ---- dispatcher ----
 
 void ExchangeEngine::stepTo(int address, bool write)
 {
-    mb_start_addr = address;
-    mb_size = 1;
+    f.mb_start_addr = address;
+    f.mb_size = 1;
     progressNext();
-    buildRequest(QModbusDataUnit::HoldingRegisters, mb_start_addr, 1);
+    buildRequest(QModbusDataUnit::HoldingRegisters, f.mb_start_addr, 1);
     pushRequest();
     if (write)
         MB_Transmit_Data();
@@ -496,14 +657,16 @@ void ExchangeEngine::tableRefresh()
 // command then restarts the polling itself.
 void ExchangeEngine::finishReadBack()
 {
-    mb_sts = Idle;
+    f.mb_sts = Idle;
     if (command_word() == kStoreCommand && !rechecked && startRecheck())
         return;
     rechecked = false;
     writeCheck();
     tableRefresh();
-    if (mb_sts == Idle)
+    if (f.mb_sts == Idle) {   // not waiting for the factory-settings command
         pollRestart();
+        closeChain(factory_restore ? Result::WriteCheckFailed : Result::Done);
+    }
 }
 
 // Registers that differ from what was written are read once more before the
@@ -542,42 +705,42 @@ void ExchangeEngine::recheckNext()
 
 void ExchangeEngine::MB_Dispatcher()
 {
-    switch (mb_sts) {
+    switch (f.mb_sts) {
     case Idle:
         break;
 
     case ReadAll:
         if (block_chain) {
             readAllNext();
-        } else if (mb_start_addr > RegisterMap::kSettingsLast - 1) {
+        } else if (f.mb_start_addr > RegisterMap::kSettingsLast - 1) {
             endProgress();
             finishReadBack();
         } else {
-            stepTo(mb_start_addr + 1, false);
+            stepTo(f.mb_start_addr + 1, false);
         }
         break;
 
     case WriteAll:
-        if (mb_start_addr > RegisterMap::kSettingsLast - 1) {
+        if (f.mb_start_addr > RegisterMap::kSettingsLast - 1) {
             endProgress();
-            mb_sts = Idle;
+            f.mb_sts = Idle;
             queueCommand(kStoreCommand, false);
         } else {
-            stepTo(mb_start_addr + 1, true);
+            stepTo(f.mb_start_addr + 1, true);
         }
         break;
 
     case Command: {
-        mb_start_addr = RegisterMap::kCommandAddress;
-        mb_size = 1;
-        buildRequest(QModbusDataUnit::HoldingRegisters, mb_start_addr, 1);
+        f.mb_start_addr = RegisterMap::kCommandAddress;
+        f.mb_size = 1;
+        buildRequest(QModbusDataUnit::HoldingRegisters, f.mb_start_addr, 1);
         pushRequest();
         const quint64 generation = chain_generation;
         MB_Transmit_Data();
         if (generation != chain_generation)
             return;   // refused at once: state 16 has ended the chain
         if (command_word() == kStoreCommand) {
-            const int follow = apply_follow_up;
+            const int follow = f.apply_follow_up;
             schedule(kReadBackDelay, [this, follow] {
                 if (follow == BlockWritten)
                     readBackBlock(true);
@@ -586,33 +749,36 @@ void ExchangeEngine::MB_Dispatcher()
                 else
                     readAll(true);
                 // A read-back refused by the gate leaves nothing to check.
-                if (mb_sts == Idle)
+                if (f.mb_sts == Idle)
                     command_word() = 0;
             });
-            apply_follow_up = 0;
-            mb_sts = Idle;
+            f.apply_follow_up = 0;
+            f.mb_sts = Idle;
         } else {
+            // Idle and polling again at once; the outcome waits for the
+            // write's reply, which may still fail the chain.
             pollRestart();
-            mb_sts = Idle;
+            f.mb_sts = Idle;
+            command_reply_due = requestInFlight();
         }
         break;
     }
 
     case BlockWritten:
-        mb_sts = Idle;
-        apply_follow_up = BlockWritten;
+        f.mb_sts = Idle;
+        f.apply_follow_up = BlockWritten;
         queueCommand(kStoreCommand, false);
         break;
 
     case ListWritten:
-        if (reg_list_pos < reg_list_count - 1) {
-            ++reg_list_pos;
-            stepTo(reg_list[reg_list_pos], true);
+        if (f.reg_list_pos < f.reg_list_count - 1) {
+            ++f.reg_list_pos;
+            stepTo(f.reg_list[f.reg_list_pos], true);
         } else {
-            reg_list_pos = 0;
-            mb_sts = Idle;
+            f.reg_list_pos = 0;
+            f.mb_sts = Idle;
             endProgress();
-            apply_follow_up = ListWritten;
+            f.apply_follow_up = ListWritten;
             queueCommand(kStoreCommand, false);
         }
         break;
@@ -622,13 +788,13 @@ void ExchangeEngine::MB_Dispatcher()
         break;
 
     case ListReadBack:
-        if (reg_list_pos < reg_list_count - 1) {
-            ++reg_list_pos;
-            stepTo(reg_list[reg_list_pos], false);
+        if (f.reg_list_pos < f.reg_list_count - 1) {
+            ++f.reg_list_pos;
+            stepTo(f.reg_list[f.reg_list_pos], false);
         } else {
-            reg_list_pos = 0;
-            reg_list_count = 0;
-            list_progress_max = 0;
+            f.reg_list_pos = 0;
+            f.reg_list_count = 0;
+            f.list_progress_max = 0;
             endProgress();
             finishReadBack();
         }
@@ -639,16 +805,17 @@ void ExchangeEngine::MB_Dispatcher()
         break;
 
     case Failure:
-        progress_step = 0;
+        command_reply_due = false;
+        f.progress_step = 0;
         host->progressEnd();
         command_word() = 0;
         recheck_list.clear();
         rechecked = false;
         // A failed chain leaves nothing behind to steer a later operation.
-        reg_list_count = 0;
-        reg_list_pos = 0;
-        list_progress_max = 0;
-        apply_follow_up = 0;
+        f.reg_list_count = 0;
+        f.reg_list_pos = 0;
+        f.list_progress_max = 0;
+        f.apply_follow_up = 0;
         block_chain = false;
         ++chain_generation;
         deferred.clear();
@@ -656,15 +823,16 @@ void ExchangeEngine::MB_Dispatcher()
         stopPolling();
         if (error_timer)
             error_timer->start(kErrorDelay);
-        mb_sts = Idle;
+        f.mb_sts = Idle;
+        closeChain(Result::Failed, failure);
         emit chainFailed();
         break;
 
     default:
-        if (mb_sts >= 0 && mb_sts < int(handlers.size()) && handlers[mb_sts]) {
-            handlers[mb_sts]();
-        } else if (mb_sts < int(handlers.size())) {
-            mb_sts = Idle;   // nobody owns this state (yet): the chain just ends
+        if (f.mb_sts >= 0 && f.mb_sts < int(handlers.size()) && handlers[f.mb_sts]) {
+            handlers[f.mb_sts]();
+        } else if (f.mb_sts < int(handlers.size())) {
+            endChain();   // nobody owns this state (yet): the chain just ends
         }
         break;   // above the engine's own states: nothing
     }
@@ -674,6 +842,7 @@ void ExchangeEngine::MB_Dispatcher()
 
 void ExchangeEngine::Prepare_Settings_To_Receive(int sts, int start, int size)
 {
+    AskingFor asked(this, chainOf(sts));
     prepareReceive(sts, start, size, false);
 }
 
@@ -687,16 +856,18 @@ void ExchangeEngine::prepareReceive(int sts, int start, int size, bool followUp)
 
 void ExchangeEngine::Prepare_Settings_To_Transmit(int sts, int start, int size, Turn turn)
 {
+    AskingFor asked(this, chainOf(sts));
     if (!Exchange_Gate([=] { Prepare_Settings_To_Transmit(sts, start, size, turn); }, turn))
         return;
     stopPolling();
-    readback_start = start;
-    readback_size = quint16(size);
+    f.readback_start = start;
+    f.readback_size = quint16(size);
     startWrite(sts, start, size);
 }
 
 void ExchangeEngine::readAllSettings()
 {
+    AskingFor asked(this, Chain::ReadAll);
     readAll(false);
 }
 
@@ -705,9 +876,9 @@ void ExchangeEngine::readAll(bool followUp)
     if (!gate(followUp, [this] { readAll(false); }))
         return;
     stopPolling();
-    mb_sts = ReadAll;
-    mb_size = 1;
-    mb_start_addr = RegisterMap::kSettingsFirst;
+    f.mb_sts = ReadAll;
+    f.mb_size = 1;
+    f.mb_start_addr = RegisterMap::kSettingsFirst;
     startProgress(true, RegisterMap::kSettingsLast - RegisterMap::kSettingsFirst);
     block_chain = block_reading;
     if (block_chain) {
@@ -721,7 +892,7 @@ void ExchangeEngine::readAll(bool followUp)
         sendPlanned();
         return;
     }
-    buildRequest(QModbusDataUnit::HoldingRegisters, mb_start_addr, 1);
+    buildRequest(QModbusDataUnit::HoldingRegisters, f.mb_start_addr, 1);
     pushRequest();
     MB_Recieve_Data();
 }
@@ -738,8 +909,8 @@ void ExchangeEngine::setBlockReading(bool on)
 void ExchangeEngine::sendPlanned()
 {
     const ReadPlan::Request &r = read_plan.at(read_pos);
-    mb_start_addr = r.start;
-    mb_size = quint16(r.size);
+    f.mb_start_addr = r.start;
+    f.mb_size = quint16(r.size);
     buildRequest(QModbusDataUnit::HoldingRegisters, r.start, r.size);
     pushRequest();
     MB_Recieve_Data();
@@ -756,7 +927,7 @@ void ExchangeEngine::readAllNext()
         finishReadBack();
         return;
     }
-    progress_step = registers_read;
+    f.progress_step = registers_read;
     progressNext();
     sendPlanned();
 }
@@ -765,7 +936,7 @@ void ExchangeEngine::readAllNext()
 // register in this chain, and not as a run again until the next connection.
 bool ExchangeEngine::blockRefused()
 {
-    if (mb_sts != ReadAll || !block_chain || read_pos >= read_plan.size() || read_plan.at(read_pos).size < 2)
+    if (f.mb_sts != ReadAll || !block_chain || read_pos >= read_plan.size() || read_plan.at(read_pos).size < 2)
         return false;
     const ReadPlan::Request run = read_plan.at(read_pos);
     refused_blocks.insert(run.start);
@@ -781,6 +952,7 @@ bool ExchangeEngine::blockRefused()
 
 void ExchangeEngine::writeAllSettings()
 {
+    AskingFor asked(this, Chain::WriteAll);
     if (!Exchange_Gate([this] { writeAllSettings(); }))
         return;
     // Stopped before the checks: their boxes run the event loop, and no poll
@@ -788,34 +960,37 @@ void ExchangeEngine::writeAllSettings()
     stopPolling();
     if (!host->confirmWriteAll()) {
         pollRestart();
+        closeChain(Result::Refused, Reason::Cancelled);
         return;
     }
     Verify_MPU();
     Verify_PM();
     model.Buffering_Settings();
-    mb_size = 1;
-    mb_sts = WriteAll;
-    mb_start_addr = RegisterMap::kSettingsFirst;
-    apply_follow_up = 0;
+    f.mb_size = 1;
+    f.mb_sts = WriteAll;
+    f.mb_start_addr = RegisterMap::kSettingsFirst;
+    f.apply_follow_up = 0;
     startProgress(false, RegisterMap::kSettingsLast - RegisterMap::kSettingsFirst);
-    buildRequest(QModbusDataUnit::HoldingRegisters, mb_start_addr, 1);
+    buildRequest(QModbusDataUnit::HoldingRegisters, f.mb_start_addr, 1);
     pushRequest();
     MB_Transmit_Data();
 }
 
 void ExchangeEngine::read_settings()
 {
+    AskingFor asked(this, Chain::BlockWrite);
     readBackBlock(false);
 }
 
 void ExchangeEngine::read_one_settings()
 {
+    AskingFor asked(this, Chain::ListWrite);
     readBackList(false);
 }
 
 void ExchangeEngine::readBackBlock(bool followUp)
 {
-    prepareReceive(BlockReadBack, readback_start, readback_size, followUp);
+    prepareReceive(BlockReadBack, f.readback_start, f.readback_size, followUp);
 }
 
 void ExchangeEngine::readBackList(bool followUp)
@@ -824,17 +999,18 @@ void ExchangeEngine::readBackList(bool followUp)
     if (!gate(followUp, [this] { readBackList(false); })) {
         if (gate_kept)
             return;   // it runs later, with its list
-        reg_list_count = 0;
-        reg_list_pos = 0;
-        list_progress_max = 0;
+        f.reg_list_count = 0;
+        f.reg_list_pos = 0;
+        f.list_progress_max = 0;
         return;
     }
-    startProgress(true, list_progress_max);
-    prepareReceive(ListReadBack, readback_start, readback_size, followUp);
+    startProgress(true, f.list_progress_max);
+    prepareReceive(ListReadBack, f.readback_start, f.readback_size, followUp);
 }
 
 void ExchangeEngine::writeBlock(int start, int size)
 {
+    AskingFor asked(this, Chain::BlockWrite);
     if (!Exchange_Gate([=] { writeBlock(start, size); }))
         return;
     model.Buffering_Settings();
@@ -843,28 +1019,30 @@ void ExchangeEngine::writeBlock(int start, int size)
 
 void ExchangeEngine::writeList(const QVector<int> &registers)
 {
+    AskingFor asked(this, Chain::ListWrite);
     // Gate first: a refused or overlapping list write must not replace the list
     // of the chain that runs, nor leave a list behind.
     if (registers.isEmpty() || !Exchange_Gate([=] { writeList(registers); }))
         return;
     stopPolling();
-    reg_list = registers;
-    reg_list_count = registers.size();
-    reg_list_pos = 0;
-    startProgress(false, reg_list_count);
-    list_progress_max = reg_list_count;
+    f.reg_list = registers;
+    f.reg_list_count = registers.size();
+    f.reg_list_pos = 0;
+    startProgress(false, f.reg_list_count);
+    f.list_progress_max = f.reg_list_count;
     model.Buffering_Settings();
-    Prepare_Settings_To_Transmit(ListWritten, reg_list[0], 1);
+    Prepare_Settings_To_Transmit(ListWritten, f.reg_list[0], 1);
 }
 
 void ExchangeEngine::writeNumParam(int start, int size)
 {
+    AskingFor asked(this, Chain::BlockWrite);   // one block, through the list states
     if (!Exchange_Gate([=] { writeNumParam(start, size); }))
         return;
     // The block runs through the list states with an empty list.
-    reg_list_count = 0;
-    reg_list_pos = 0;
-    list_progress_max = 0;
+    f.reg_list_count = 0;
+    f.reg_list_pos = 0;
+    f.list_progress_max = 0;
     model.Buffering_Settings();
     Prepare_Settings_To_Transmit(ListWritten, start, size);
 }
@@ -876,14 +1054,17 @@ void ExchangeEngine::writeCaseParam(int start, int size)
     // password, engine busy), or it would stay there for a later write all or
     // settings file. A poll that starts while its box is open only makes the
     // write wait for the reply; the write, not the check, is what is kept.
+    AskingFor asked(this, Chain::BlockWrite);
     const quint16 idx = map.findHolding(start);
     if (idx != RegisterMap::kNoEntry) {
         const RegisterMap::Entry &e = map.holdingEntry(idx);
         if (e.check == RegisterMap::Check::Verify_MPU) {
             Verify_MPU();
         } else if (e.check != RegisterMap::Check::None) {
-            if (!host->writeCheck(e.check, e.param()) && RegisterMap::isRelayCheck(e.check))
+            if (!host->writeCheck(e.check, e.param()) && RegisterMap::isRelayCheck(e.check)) {
+                emit chainFinished({Chain::BlockWrite, Result::Refused, Reason::AssignmentConflict});
                 return;   // refused: nothing is sent
+            }
         }
     }
     writeNumParam(start, size);
@@ -895,6 +1076,7 @@ void ExchangeEngine::writePage(int index)
     if (index < 0 || index >= table.size())
         return;
     const PageWrite &p = table[index];
+    AskingFor asked(this, p.form == PageWrite::Block ? Chain::BlockWrite : Chain::ListWrite);
     if (!Exchange_Gate([=] { writePage(index); }))
         return;
     stopPolling();
@@ -912,30 +1094,43 @@ void ExchangeEngine::writePage(int index)
 
 bool ExchangeEngine::queueCommand(int command, bool fromUser)
 {
-    if (controller_connected && !access_granted && command != kBootCommand) {
+    // A command of a chain (the store command, the factory settings after a
+    // failed write check) refused here ends that chain; the factory-settings
+    // one is reported by the write check that queued it.
+    gate_kept = false;
+    const auto refuse = [this, fromUser](Reason why) {
+        refusal = why;
+        if (fromUser)
+            refused();
+        else if (!factory_restore)
+            closeChain(Result::Refused, why);
+        return false;
+    };
+    if (f.controller_connected && !f.access_granted && command != kBootCommand) {
         statusMessage(LinkText::accessDeniedCommand());
         host->messageBox(ExchangeHost::Box::About, LinkText::titleInfo(), LinkText::accessDenied());
         host->enterPassword();
-        return false;
+        return refuse(Reason::AccessDenied);
     }
-    if (!controller_connected && command != kBootCommand) {
+    if (!f.controller_connected && command != kBootCommand) {
         statusMessage(LinkText::notConnected());
         host->messageBox(ExchangeHost::Box::About, LinkText::titleInfo(), LinkText::notConnected());
-        return false;
+        return refuse(Reason::NotConnected);
     }
     // The access checks above are the command's own; then the busy part of the gate.
     if (fromUser && !admit([this, command] { MB_Send_Command(command); }, Turn::Short))
-        return false;
+        return refuse(Reason::Busy);
     stopPolling();
-    mb_start_addr = RegisterMap::kCommandAddress;
+    f.mb_start_addr = RegisterMap::kCommandAddress;
     command_word() = qint16(command);
-    mb_sts = Command;
+    f.mb_sts = Command;
     schedule(kCommandDelay, [this] { MB_Dispatcher(); });
     return true;
 }
 
 void ExchangeEngine::MB_Send_Command(int command)
 {
+    AskingFor asked(this, Chain::Command);
     queueCommand(command, true);
 }
 
@@ -956,6 +1151,7 @@ void ExchangeEngine::Verify_Settings()
     for (int i = 0; i < Catalogue::kSlotCount; ++i)
         model.image(i)->value = model.snapshot[i];
     host->messageBox(ExchangeHost::Box::Critical, LinkText::titleError(), LinkText::writeFailed());
+    factory_restore = true;
     queueCommand(kFactoryCommand, false);
     model.Note_Controller_Defaults();
     host->factoryDefaultsLoad();
@@ -964,7 +1160,7 @@ void ExchangeEngine::Verify_Settings()
 void ExchangeEngine::Verify_MPU()
 {
     auto *item = model.image(ModelSupport::kMpuSlot);
-    if (!controller_connected || !ModelSupport::mpuUnsupported(item->value, data.modelName()))
+    if (!f.controller_connected || !ModelSupport::mpuUnsupported(item->value, data.modelName()))
         return;
     item->value = ModelSupport::kFrequencyInput;
     host->settingCorrected(ModelSupport::kMpuSlot, 0);
@@ -975,7 +1171,7 @@ void ExchangeEngine::Verify_MPU()
 void ExchangeEngine::Verify_PM()
 {
     auto *item = model.image(ModelSupport::kPmSlot);
-    if (!controller_connected || !ModelSupport::pmUnsupported(item->value, data.modelName()))
+    if (!f.controller_connected || !ModelSupport::pmUnsupported(item->value, data.modelName()))
         return;
     item->value = ModelSupport::kPmOff;
     host->settingCorrected(ModelSupport::kPmSlot, 1);

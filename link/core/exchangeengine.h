@@ -25,6 +25,7 @@
 // reads those registers once more before it decides.
 #include "link/core/exchangehost.h"
 #include "link/core/exchangeobserver.h"
+#include "link/core/exchangeoutcome.h"
 #include "link/core/pagewrites.h"
 #include "link/core/readplan.h"
 #include "link/core/registermap.h"
@@ -93,30 +94,70 @@ public:
 
     // Handler of a state another part owns (3, 4, 5, 11..15). It runs after the
     // reply of that state's request was stored; it either sends the next
-    // request (startRead/startWrite) or ends with pollRestart() and mb_sts = 0.
+    // request (startRead/startWrite) or ends the chain with endChain(), after
+    // pollRestart() when the polling goes on.
     using StateHandler = std::function<void()>;
     void setStateHandler(int state, StateHandler handler);
+    // The running chain ends: mb_sts back to 0, chainFinished() with its outcome.
+    void endChain(ExchangeOutcome::Result result = ExchangeOutcome::Result::Done,
+                  ExchangeOutcome::Reason reason = ExchangeOutcome::Reason::None);
+    // The chain a state belongs to (1..15).
+    static ExchangeOutcome::Chain chainOf(int state);
 
     // ---- exchange state ----
-    int mb_sts = 0;
-    int mb_start_addr = 0;
-    quint16 mb_size = 0;
-    QModbusDataUnit request_unit;
-    std::array<QModbusDataUnit, kRingSize> request_ring;
-    quint8 ring_write_index = 0;
-    quint8 ring_send_index = 0;
-    int readback_start = 0;
-    quint16 readback_size = 0;
-    QVector<int> reg_list;
-    int reg_list_count = 0;
-    int reg_list_pos = 0;
-    int list_progress_max = 0;
-    int apply_follow_up = 0;
-    int progress_step = 0;
-    int mb_server_address = 0;
-    bool controller_connected = false;
-    bool access_granted = false;
-    bool update_in_progress = false;   // firmware file being chosen: writes held, read replies ignored
+    // Readable under the system's names; changed only by the engine (the
+    // setters below and the operations). Handlers of plugged-in states use
+    // startRead/startWrite/endChain.
+private:
+    struct Fields {
+        int mb_sts = 0;
+        int mb_start_addr = 0;
+        quint16 mb_size = 0;
+        QModbusDataUnit request_unit;
+        std::array<QModbusDataUnit, kRingSize> request_ring;
+        quint8 ring_write_index = 0;
+        quint8 ring_send_index = 0;
+        int readback_start = 0;
+        quint16 readback_size = 0;
+        QVector<int> reg_list;
+        int reg_list_count = 0;
+        int reg_list_pos = 0;
+        int list_progress_max = 0;
+        int apply_follow_up = 0;
+        int progress_step = 0;
+        int mb_server_address = 0;
+        bool controller_connected = false;
+        bool access_granted = false;
+        bool update_in_progress = false;
+    } f;
+
+public:
+    const int &mb_sts = f.mb_sts;
+    const int &mb_start_addr = f.mb_start_addr;
+    const quint16 &mb_size = f.mb_size;
+    const QModbusDataUnit &request_unit = f.request_unit;
+    const std::array<QModbusDataUnit, kRingSize> &request_ring = f.request_ring;
+    const quint8 &ring_write_index = f.ring_write_index;
+    const quint8 &ring_send_index = f.ring_send_index;
+    const int &readback_start = f.readback_start;
+    const quint16 &readback_size = f.readback_size;
+    const QVector<int> &reg_list = f.reg_list;
+    const int &reg_list_count = f.reg_list_count;
+    const int &reg_list_pos = f.reg_list_pos;
+    const int &list_progress_max = f.list_progress_max;
+    const int &apply_follow_up = f.apply_follow_up;
+    const int &progress_step = f.progress_step;
+    const int &mb_server_address = f.mb_server_address;
+    const bool &controller_connected = f.controller_connected;
+    const bool &access_granted = f.access_granted;
+    const bool &update_in_progress = f.update_in_progress;   // firmware file being chosen: writes held, read replies ignored
+
+    void setServerAddress(int address) { f.mb_server_address = address; }
+    // Identification succeeded (or the link went down).
+    void setControllerConnected(bool on) { f.controller_connected = on; }
+    // Password accepted (or access withdrawn).
+    void setAccessGranted(bool on) { f.access_granted = on; }
+    void setUpdateInProgress(bool on) { f.update_in_progress = on; }
 
     qint16 &command_word() { return model.command_word.value; }
 
@@ -135,6 +176,9 @@ public:
     bool Exchange_Gate(std::function<void()> again, Turn turn = Turn::Chain);
     // For a caller that cannot be started again: refuses whenever busy.
     bool Exchange_Gate() { return Exchange_Gate(nullptr); }
+    // The gate of an operation that runs the chain named: a refusal ends it
+    // with chainFinished() (not the operation kept pending for later).
+    bool Exchange_Gate(ExchangeOutcome::Chain chain, std::function<void()> again, Turn turn = Turn::Chain);
     // Exchanging, or an operation pending.
     bool busy() const;
     bool exchanging() const;
@@ -201,11 +245,19 @@ public:
 signals:
     // State 16 ran: the chain ended without its result.
     void chainFailed();
+    // Every chain an operation started ends with exactly one outcome: done,
+    // refused before anything was sent, failed, or write check failed. A
+    // chain kept pending by the gate reports when it has run.
+    void chainFinished(const ExchangeOutcome &outcome);
 
 private:
     void MB_Read_Data();
     void writeReplyFinished(QModbusReply *reply);
-    void fail();
+    void fail(ExchangeOutcome::Reason reason);
+    void closeChain(ExchangeOutcome::Result result, ExchangeOutcome::Reason reason = ExchangeOutcome::Reason::None);
+    // The refusal just shown by a gate, for the operation that asked.
+    void refused();
+    friend class AskingFor;
     void runDeferred();
     void settle();
     void runPending();
@@ -266,6 +318,13 @@ private:
     bool gate_kept = false;              // the last refusal kept the operation pending
     QDeadlineTimer busy_shown;           // the busy refusal is on screen until then
     RecordingExchangeHost silent_host;  // until a host is set
+
+    ExchangeOutcome::Chain open_chain = ExchangeOutcome::Chain::None;   // the chain under way
+    ExchangeOutcome::Chain asking = ExchangeOutcome::Chain::None;       // the operation at the gate
+    ExchangeOutcome::Reason refusal = ExchangeOutcome::Reason::None;    // why the last gate refused
+    ExchangeOutcome::Reason failure = ExchangeOutcome::Reason::None;    // why the chain failed
+    bool factory_restore = false;   // the write check failed: the chain ends after command 24
+    bool command_reply_due = false; // the command's write reply ends its chain
 
     bool block_reading = false;
     QVector<ReadPlan::Request> merged_blocks;   // the trusted runs, joined

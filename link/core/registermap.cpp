@@ -149,6 +149,7 @@ RegisterMap::RegisterMap(SettingsModel &model, ControllerData &data)
 {
     buildHolding(model);
     buildInput(data);
+    MB_Mas_Init();   // usable at once; the window measures again at start-up
 }
 
 void RegisterMap::buildHolding(SettingsModel &model)

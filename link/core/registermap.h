@@ -64,12 +64,13 @@ public:
         { return target_type == Target::Param ? static_cast<GlobalVar::s_parametr_item *>(target) : nullptr; }
     };
 
-    // Builds both tables over the given records and fields; both must outlive the map.
+    // Builds and measures both tables over the given records and fields; both
+    // must outlive the map. Lookups work as soon as it is constructed.
     RegisterMap(SettingsModel &model, ControllerData &data);
     RegisterMap(const RegisterMap &) = delete;
     RegisterMap &operator=(const RegisterMap &) = delete;
 
-    // Measures both tables: the last-entry indexes bound every lookup.
+    // Measures both tables again: the last-entry indexes bound every lookup.
     void MB_Mas_Init();
     int holdingLast() const { return holding_last; }
     int inputLast() const { return input_last; }

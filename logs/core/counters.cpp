@@ -104,7 +104,7 @@ CounterExchange::CounterExchange(ExchangeEngine &e, QObject *parent)
 bool CounterExchange::readCounters()
 {
     // Asked for while a poll is under way, the read waits for it and runs then.
-    if (!engine.Exchange_Gate([this] { readCounters(); }))
+    if (!engine.Exchange_Gate(ExchangeOutcome::Chain::Counters, [this] { readCounters(); }))
         return false;
     engine.stopPolling();
     engine.startRead(ExchangeEngine::CountersFirst, QModbusDataUnit::InputRegisters,
@@ -128,5 +128,5 @@ void CounterExchange::onEnergy()
 {
     emit energyRead();
     engine.pollRestart();
-    engine.mb_sts = ExchangeEngine::Idle;
+    engine.endChain();
 }

@@ -17,36 +17,29 @@ const s_log_record *LogReader::records(LogBook::Log log) const
 bool LogReader::start(LogBook::Log log)
 {
     // Started while a poll is under way, the read waits for it and runs then.
-    if (!engine.Exchange_Gate([this, log] { start(log); }))
+    if (!engine.Exchange_Gate(ExchangeOutcome::Chain::LogRead, [this, log] { start(log); }))
         return false;
     const LogBook::Window &w = LogBook::window(log);
     engine.stopPolling();
-    engine.mb_sts = w.state;
-    engine.mb_start_addr = w.first;
-    engine.mb_size = LogBook::kEntryRegisters;
     engine.startProgress(true, LogBook::kEntries);
-    readEntry();
+    readEntry(log, w.first);
     return true;
 }
 
-void LogReader::readEntry()
+void LogReader::readEntry(LogBook::Log log, int address)
 {
-    engine.buildRequest(QModbusDataUnit::InputRegisters, engine.mb_start_addr, engine.mb_size);
-    engine.pushRequest();
-    engine.MB_Recieve_Data();
+    engine.startRead(LogBook::window(log).state, QModbusDataUnit::InputRegisters, address, LogBook::kEntryRegisters);
 }
 
 void LogReader::onReply(LogBook::Log log)
 {
     if (engine.mb_start_addr < LogBook::window(log).lastEntry) {
-        engine.mb_start_addr += LogBook::kEntryRegisters;
-        engine.mb_size = LogBook::kEntryRegisters;
         engine.progressNext();
-        readEntry();
+        readEntry(log, engine.mb_start_addr + LogBook::kEntryRegisters);
         return;
     }
     engine.endProgress();
     emit logRead(log);
     engine.pollRestart();
-    engine.mb_sts = ExchangeEngine::Idle;
+    engine.endChain();
 }

@@ -31,7 +31,7 @@ signals:
 
 private:
     void onReply(LogBook::Log log);
-    void readEntry();
+    void readEntry(LogBook::Log log, int address);
 
     ExchangeEngine &engine;
     ControllerData &data;
