@@ -4,6 +4,7 @@
 #include "model/valueformat.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDateTime>
 #include <QLoggingCategory>
 #include <QModbusReply>
@@ -13,6 +14,24 @@
 
 #include <atomic>
 #include <cstring>
+
+namespace {
+
+// True for an exception reply, with its code. The reply is taken as the library
+// streams it: QModbusPdu's inline accessors load the function code with the
+// exception bit set as a value outside its enum, which is undefined behaviour.
+bool exceptionOf(const QModbusPdu &pdu, quint8 *code)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << pdu;
+    if (bytes.size() != 2 || !(quint8(bytes.at(0)) & QModbusPdu::ExceptionByte))
+        return false;
+    *code = quint8(bytes.at(1));
+    return true;
+}
+
+} // namespace
 
 namespace {
 
@@ -268,10 +287,10 @@ void TrafficRecorder::finished(QModbusReply *reply)
         }
         break;
     case QModbusDevice::ProtocolError: {
-        const QModbusResponse raw = reply->rawResult();
-        if (raw.isException()) {
+        quint8 code = 0;
+        if (exceptionOf(reply->rawResult(), &code)) {
             e.outcome = TrafficEvent::Outcome::Exception;
-            e.exception = quint8(raw.exceptionCode());
+            e.exception = code;
         } else {
             e.outcome = TrafficEvent::Outcome::Framing;
             e.error = reply->errorString();
