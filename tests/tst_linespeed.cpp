@@ -1,11 +1,11 @@
 // vtan-sim --line-speed: the frame arithmetic, and replies held that long.
 #include "tests/simharness.h"
 #include "sim/linespeed.h"
+#include "link/core/modbusrtuclient.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QModbusReply>
-#include <QModbusRtuSerialMaster>
 #include <QSerialPort>
 #include <QtTest>
 
@@ -54,7 +54,7 @@ private slots:
         const int baud = 1200;   // slow enough to stand out from any scheduling
         SimHarness sim({"--line-speed", QString::number(baud)});
         QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
-        QModbusRtuSerialMaster m;
+        ModbusRtuClient m;
         m.setConnectionParameter(QModbusDevice::SerialPortNameParameter, sim.linkPath());
         m.setConnectionParameter(QModbusDevice::SerialBaudRateParameter, QSerialPort::Baud9600);
         m.setConnectionParameter(QModbusDevice::SerialParityParameter, QSerialPort::NoParity);
