@@ -168,7 +168,7 @@ int readAll(int count, bool untraced, bool blocks)
     }
     if (count > 1)
         std::printf("growth per read all: %.1f KiB\n", double(statusKb("VmRSS") - before) / (count - 1));
-    std::printf("traffic ring: %d events kept (%llu requests), about %.0f KiB\n", w.link().traffic().events().count(),
+    std::printf("traffic ring: %d events kept (%llu requests), about %.0f KiB\n", int(w.link().traffic().events().count()),
                 static_cast<unsigned long long>(w.link().traffic().sinceClear().requests),
                 double(ringBytes(w.link().traffic())) / 1024);
     Msg::setHandler(nullptr);
