@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test through ctest.
-#   ./test.sh [CTEST ARGS]        Qt 5 build in build/, every test
-#   ./test.sh --all [CTEST ARGS]  the same with warnings as errors, then every
+#   ./test.sh [CTEST ARGS]        Qt 5 build in build/ (warnings as errors), every test
+#   ./test.sh --all [CTEST ARGS]  the same, then every
 #                                 test again built with AddressSanitizer and
 #                                 UndefinedBehaviorSanitizer in build-asan/, the Qt 6
 #                                 build in build-qt6/ with every test, and the
@@ -19,8 +19,6 @@ if [ "$all" = 1 ]; then
     vtan_install $VTAN_PACKAGES_ALL || { echo "package installation failed" >&2; exit 1; }
 fi
 
-werror=OFF
-[ "$all" = 1 ] && werror=ON
 status=0
 step() {  # <name> <command...>: runs one step, reports its time, keeps the first failure
     local name="$1" start rc
@@ -34,7 +32,7 @@ step() {  # <name> <command...>: runs one step, reports its time, keeps the firs
 }
 run_tests() { (cd "$1" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" "${@:2}"); }
 
-step "Qt 5 build" vtan_build "$VTAN_BUILD" -DVTAN_WERROR=$werror || exit 1
+step "Qt 5 build" vtan_build "$VTAN_BUILD" -DVTAN_WERROR=ON || exit 1
 step "Qt 5 tests" run_tests "$VTAN_BUILD" "$@"
 run_sanitized() {
     ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}" \
