@@ -39,6 +39,10 @@ SettingsDialog::SettingsDialog(QWidget *parent)
     applyButton->setObjectName(QStringLiteral("applyButton"));
     box->addWidget(applyButton, 7, 0, 1, 2);
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    // Qt 6 dropped activated(QString), so the by-name connection has no signal to find.
+    connect(com_port, &QComboBox::textActivated, this, &SettingsDialog::on_com_port_activated);
+#endif
     QMetaObject::connectSlotsByName(this);
 
     Scan_Ports();

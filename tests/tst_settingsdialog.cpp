@@ -99,8 +99,10 @@ private slots:
     {
         SettingsDialog dlg;
         QSignalSpy accepted(&dlg, &QDialog::accepted);
-        dlg.com_port->setCurrentIndex(1);
-        QMetaObject::invokeMethod(dlg.com_port, "activated", Q_ARG(QString, dlg.com_port->itemText(1)));
+        // A user's choice: the key emits the combo box's activation signal on either toolkit.
+        QCOMPARE(dlg.com_port->currentIndex(), 0);
+        QTest::keyClick(dlg.com_port, Qt::Key_Down);
+        QCOMPARE(dlg.com_port->currentIndex(), 1);
         dlg.mb_adr->setValue(33);
         QCOMPARE(dlg.Get_Settings().port, QString());
         QTest::mouseClick(dlg.applyButton, Qt::LeftButton);

@@ -55,11 +55,11 @@ QString pduPrefix(int function, int start)
     return QStringLiteral("0x%1%2").arg(function, 2, 16, QLatin1Char('0')).arg(start, 4, 16, QLatin1Char('0'));
 }
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 // ---- the client's log ----
-// Qt 5's RTU client tells of its re-sends and of the answers it drops only in
-// its "qt.modbus" log. While a recorder exists the category is on and its
-// messages reach the recorders; they are printed only when the rules had it on.
+// The RTU client tells of its re-sends and of the answers it drops only in its
+// "qt.modbus" log (Qt 6's intermediate errors leave out time-outs). While a
+// recorder exists the category is on and its messages reach the recorders;
+// they are printed only when the rules had it on.
 
 QMutex tapLock;
 QList<TrafficRecorder *> tapRecorders;
@@ -116,7 +116,6 @@ void tapDetach(TrafficRecorder *r)
     QMutexLocker lock(&tapLock);
     tapRecorders.removeAll(r);
 }
-#endif
 
 } // namespace
 
@@ -155,16 +154,12 @@ TrafficRecorder::TrafficRecorder(QObject *parent, int capacity)
     : QObject(parent)
     , ring(qMax(capacity, 1))
 {
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     tapAttach(this);
-#endif
 }
 
 TrafficRecorder::~TrafficRecorder()
 {
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     tapDetach(this);
-#endif
 }
 
 void TrafficRecorder::requestSent(const QModbusDataUnit &unit, bool write, int serverAddress, QModbusReply *reply)
@@ -190,14 +185,6 @@ void TrafficRecorder::requestSent(const QModbusDataUnit &unit, bool write, int s
     p.reply = reply;
     p.pdu = pduPrefix(e.function, e.start);
     connect(reply, &QModbusReply::finished, this, [this, reply] { finished(reply); });
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    connect(reply, &QModbusReply::intermediateErrorOccurred, this, [this, reply](QModbusDevice::IntermediateError err) {
-        if (Pending *q = pendingOf(reply))
-            attemptFailed(*q, err == QModbusDevice::ResponseCrcError ? TrafficEvent::Outcome::Crc
-                              : err == QModbusDevice::ResponseRequestMismatch ? TrafficEvent::Outcome::Framing
-                                                                             : TrafficEvent::Outcome::Timeout);
-    });
-#endif
     pending.append(std::move(p));
 }
 

@@ -5,9 +5,9 @@
 // 100,000 events, and the link statistics. It only watches the engine; the
 // traffic monitor window and vtan-cli's --trace show and write what it keeps.
 //
-// Retries are seen as Qt reports them: the reply's intermediate errors where
-// Qt has them (Qt 6), otherwise the client's "qt.modbus" log, which is tapped
-// (and passed on unchanged when it was switched on anyway).
+// Retries are seen in the client's "qt.modbus" log, which is tapped (and passed
+// on unchanged when it was switched on anyway); it is the only place where
+// either toolkit tells of a re-send after a time-out.
 #include "link/core/exchangeobserver.h"
 
 #include <QContiguousCache>
