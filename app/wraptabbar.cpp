@@ -19,6 +19,13 @@ WrapTabBar::WrapTabBar(QWidget *parent)
 
 QStringList WrapTabBar::titleLines(const QString &title) const
 {
+    if (linesFont != font()) {
+        linesOfTitle.clear();
+        linesFont = font();
+    }
+    const auto known = linesOfTitle.constFind(title);
+    if (known != linesOfTitle.constEnd())
+        return *known;
     const QFontMetrics fm(font());
     QStringList best{title};
     int bestWidth = fm.horizontalAdvance(title);
@@ -31,6 +38,7 @@ QStringList WrapTabBar::titleLines(const QString &title) const
             best = QStringList{first, second};
         }
     }
+    linesOfTitle.insert(title, best);
     return best;
 }
 

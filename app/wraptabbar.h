@@ -3,6 +3,8 @@
 // side (the eleven settings pages) do not fit one row of the window; wrapped
 // at a blank they do, whole and without scroll arrows. The titles themselves
 // stay as they are (tabText() is unchanged); only the drawing wraps them.
+#include <QFont>
+#include <QHash>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -24,6 +26,11 @@ protected:
 
 private:
     int lineCount() const;
+
+    // Every tab's size hint asks for every title's lines: measured once per
+    // title and font, not once per question.
+    mutable QHash<QString, QStringList> linesOfTitle;
+    mutable QFont linesFont;
 };
 
 class WrapTabWidget : public QTabWidget

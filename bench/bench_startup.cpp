@@ -6,6 +6,8 @@
 // window down afterwards is not part of it. Peak memory is the resident set
 // high-water mark of a fresh process that builds and shows one window (this
 // program started again with --peak window|bare).
+// For an instruction profile of one start-up, or of one table refresh:
+//   valgrind --tool=callgrind build/bench/bench_startup --once window|bare|table
 #include "bench/benchsupport.h"
 #include "app/mainwindow.h"
 #include "app/mainwindow_form.h"
@@ -80,6 +82,27 @@ int peak(const QString &which)
     return 0;
 }
 
+// One start-up (or one table refresh) and nothing else, for a profiler.
+int once(const QString &which)
+{
+    if (which == QLatin1String("table")) {
+        MainWindow w;
+        w.Create_Settings_Table();
+        w.Update_Settings_Table();   // the first one measures every line
+        w.Update_Settings_Table();
+        return 0;
+    }
+    std::unique_ptr<QMainWindow> w;
+    if (which == QLatin1String("window")) {
+        w = std::make_unique<MainWindow>();
+    } else {
+        w = std::make_unique<QMainWindow>();
+        w->resize(1177, 646);
+    }
+    w->show();
+    return QTest::qWaitForWindowExposed(w.get()) ? 0 : 1;
+}
+
 double peakMiB(const QString &which)
 {
     QProcess p;
@@ -97,6 +120,8 @@ int main(int argc, char **argv)
     QDir::setCurrent(work.path());
     if (argc > 2 && QByteArray(argv[1]) == "--peak")
         return peak(QString::fromLatin1(argv[2]));
+    if (argc > 2 && QByteArray(argv[1]) == "--once")
+        return once(QString::fromLatin1(argv[2]));
     const int rounds = Bench::rounds(argc, argv, 15);
 
     const Startup startup = startupMs<MainWindow>(rounds);
