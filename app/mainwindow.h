@@ -15,6 +15,7 @@
 #include "model/globalvar.h"
 #include "model/settingsmodel.h"
 
+#include <QFont>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressDialog>
@@ -415,6 +416,8 @@ private:
     // ---- all-settings table ----
     // Column widths its line heights were last measured at in full.
     QVector<int> settings_table_widths;
+    // The cells' font at the last refresh.
+    QFont settings_table_font;
 
     // Each subsystem's window side, with the state it owns.
     std::unique_ptr<ProtectionUi> protection_ui;

@@ -7,7 +7,7 @@
 // high-water mark of a fresh process that builds and shows one window (this
 // program started again with --peak window|bare).
 // For an instruction profile of one start-up, or of one table refresh:
-//   valgrind --tool=callgrind build/bench/bench_startup --once window|bare|table
+//   valgrind --tool=callgrind build/bench/bench_startup --once window|bare|table|fill
 #include "bench/benchsupport.h"
 #include "app/mainwindow.h"
 #include "app/mainwindow_form.h"
@@ -82,7 +82,15 @@ int peak(const QString &which)
     return 0;
 }
 
-// One start-up (or one table refresh) and nothing else, for a profiler.
+// The bare reference of a table refresh: the same cells, new each time.
+Q_NEVER_INLINE void bareFill(QTableWidget &bare)
+{
+    for (int r = 0; r < 627; ++r)
+        for (int c = 3; c < 6; ++c)
+            bare.setItem(r, c, new QTableWidgetItem(QString::number(r * c)));
+}
+
+// One start-up (or one table refresh, or one bare fill) and nothing else, for a profiler.
 int once(const QString &which)
 {
     if (which == QLatin1String("table")) {
@@ -90,6 +98,12 @@ int once(const QString &which)
         w.Create_Settings_Table();
         w.Update_Settings_Table();   // the first one measures every line
         w.Update_Settings_Table();
+        return 0;
+    }
+    if (which == QLatin1String("fill")) {
+        QTableWidget bare(627, 7);
+        for (int round = 0; round < 2; ++round)
+            bareFill(bare);
         return 0;
     }
     std::unique_ptr<QMainWindow> w;
@@ -133,12 +147,8 @@ int main(int argc, char **argv)
     w.Create_Settings_Table();
     const double refresh = Bench::medianMs(rounds, [&] { w.Update_Settings_Table(); });
     QTableWidget bare(627, 7);
-    const double bareFill = Bench::medianMs(rounds, [&] {
-        for (int r = 0; r < 627; ++r)
-            for (int c = 3; c < 6; ++c)
-                bare.setItem(r, c, new QTableWidgetItem(QString::number(r * c)));
-    });
-    report("Update_Settings_Table", refresh, bareFill);
+    const double fill = Bench::medianMs(rounds, [&] { bareFill(bare); });
+    report("Update_Settings_Table", refresh, fill);
 
     report("peak memory, shown window", peakMiB(QStringLiteral("window")), peakMiB(QStringLiteral("bare")), "MiB");
     return 0;

@@ -17,6 +17,82 @@ QFont cellFont(const QTableWidget *table)
     f.setPointSize(12);
     return f;
 }
+
+// A value cell: text, font and tool tip kept in fields of their own rather
+// than in the general list of role values, each answered and changed exactly
+// as a plain cell does. A refresh makes 1881 of them, and growing that list
+// three times per cell was most of what one cost.
+class ValueCell : public QTableWidgetItem
+{
+public:
+    // A formatted value in the cells' font, its tool tip the same text.
+    ValueCell(const QString &text, const QFont &font)
+        : shownText(text), tip(text), cellFont(font), hasFont(true)
+    {
+    }
+
+    QTableWidgetItem *clone() const override { return new ValueCell(*this); }
+
+    QVariant data(int role) const override
+    {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return shownText.isNull() ? QVariant() : QVariant(shownText);
+        case Qt::ToolTipRole:
+            return tip.isNull() ? QVariant() : QVariant(tip);
+        case Qt::FontRole:
+            return hasFont ? QVariant(cellFont) : QVariant();
+        default:
+            return QTableWidgetItem::data(role);
+        }
+    }
+
+    void setData(int role, const QVariant &value) override
+    {
+        bool shown = false;   // the text: both of its roles change
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: {
+            const QString text = value.toString();
+            if (!shownText.isNull() && text == shownText)
+                return;
+            shownText = text.isNull() ? QString(QLatin1String("")) : text;
+            shown = true;
+            break;
+        }
+        case Qt::ToolTipRole: {
+            const QString text = value.toString();
+            if (!tip.isNull() && text == tip)
+                return;
+            tip = text.isNull() ? QString(QLatin1String("")) : text;
+            break;
+        }
+        case Qt::FontRole: {
+            const QFont font = value.value<QFont>();
+            if (hasFont && font == cellFont)
+                return;
+            cellFont = font;
+            hasFont = true;
+            break;
+        }
+        default:
+            QTableWidgetItem::setData(role, value);
+            return;
+        }
+        // A cell in a table tells its views, as a plain cell's model does.
+        if (QTableWidget *table = tableWidget()) {
+            const QModelIndex at = table->model()->index(row(), column());
+            emit table->model()->dataChanged(at, at, shown ? QVector<int>{Qt::DisplayRole, Qt::EditRole} : QVector<int>{role});
+        }
+    }
+
+private:
+    QString shownText;   // null until set, as a plain cell's missing value
+    QString tip;
+    QFont cellFont;
+    bool hasFont = false;
+};
 } // namespace
 
 void MainWindow::Create_Settings_Table()
@@ -65,25 +141,27 @@ void MainWindow::Update_Settings_Table()
     table->blockSignals(true);
     const auto &rows = settings.rows();
     const int n = qMin(rows.size(), table->rowCount());
-    // What columns 3 to 5 showed: only a line whose cells changed can need
-    // another height, and measuring every wrapped line is most of a refresh.
-    struct Shown {
-        QString text;
-        QFont font;
-    };
-    QVector<Shown> before(3 * n);
-    for (int i = 0; i < n; ++i)
-        for (int c = 0; c < 3; ++c)
-            if (const QTableWidgetItem *cell = table->item(i, 3 + c))
-                before[3 * i + c] = {cell->text(), cell->font()};
+    const QFont font = cellFont(table);
+    // Only a line whose cells changed can need another height, and measuring
+    // every wrapped line is most of a refresh. The limits' font is the
+    // table's, the same for every cell; value cells may differ in their bold
+    // face (the review marks).
+    const bool sameFont = font == settings_table_font;
+    QVector<bool> changed(n, !sameFont);
+    QVector<bool> wasBold(n, false);
     for (int i = 0; i < n; ++i) {
-        auto *value = new QTableWidgetItem;
-        auto *min = new QTableWidgetItem;
-        auto *max = new QTableWidgetItem;
-        Set_Parametr_Dispatcher(value, min, max, rows.at(i));
-        table->setItem(i, 3, value);
-        table->setItem(i, 4, min);
-        table->setItem(i, 5, max);
+        const GlobalVar::s_param_info &row = rows.at(i);
+        const QString texts[3] = {ValueFormat::formatRaw(row.item->value, row.type),
+                                  ValueFormat::formatRaw(row.item->min, row.type),
+                                  ValueFormat::formatRaw(row.item->max, row.type)};
+        for (int c = 0; c < 3; ++c) {
+            const QTableWidgetItem *was = table->item(i, 3 + c);
+            if (!was || was->text() != texts[c])
+                changed[i] = true;
+            else if (c == 0)
+                wasBold[i] = was->font().bold();
+            table->setItem(i, 3 + c, new ValueCell(texts[c], font));
+        }
     }
     files_ui->Review_Table_Refresh();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -102,29 +180,29 @@ void MainWindow::Update_Settings_Table()
         if (QTableWidgetItem *cell = table->item(i, 3)) {
             cell->setText(ValueFormat::formatRaw(row.item->value, row.type));
             cell->setToolTip(cell->text());
+            changed[i] = true;
         }
     }
     table->blockSignals(false);
-    QVector<int> changed;
+    settings_table_font = font;
+    QVector<int> lines;
     for (int i = 0; i < n; ++i) {
-        for (int c = 0; c < 3; ++c) {
-            const QTableWidgetItem *cell = table->item(i, 3 + c);
-            const Shown &was = before.at(3 * i + c);
-            if (was.text.isNull() || !cell || cell->text() != was.text || cell->font() != was.font) {
-                changed << i;
-                break;
-            }
+        if (!changed[i]) {
+            const QTableWidgetItem *value = table->item(i, 3);
+            changed[i] = !value || value->font().bold() != wasBold[i];
         }
+        if (changed[i])
+            lines << i;
     }
     QVector<int> widths;
     for (int c = 0; c < table->columnCount(); ++c)
         widths << table->columnWidth(c);
-    if (changed.size() == n || widths != settings_table_widths) {
+    if (lines.size() == n || widths != settings_table_widths) {
         table->resizeRowsToContents();
         settings_table_widths = widths;
     }
     else
-        for (int i : changed)
+        for (int i : lines)
             table->resizeRowToContents(i);
 }
 

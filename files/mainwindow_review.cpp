@@ -59,8 +59,10 @@ void FilesUi::Review_Table_Refresh()
         if (QTableWidgetItem *value = table->item(i, 3)) {
             const bool changed = w.settings.differsFromDefault(slot);
             QFont f = value->font();
-            f.setBold(changed);
-            value->setFont(f);
+            if (f.bold() != changed) {
+                f.setBold(changed);
+                value->setFont(f);
+            }
             value->setToolTip(changed ? QStringLiteral("%1\nЗаводское значение: %2")
                                             .arg(value->text(), ValueFormat::formatRaw(w.settings.defaults[slot], rows.at(i).type))
                                       : value->text());
