@@ -39,11 +39,12 @@ SettingsDialog::SettingsDialog(QWidget *parent)
     applyButton->setObjectName(QStringLiteral("applyButton"));
     box->addWidget(applyButton, 7, 0, 1, 2);
 
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    // Qt 6 dropped activated(QString), so the by-name connection has no signal to find.
+    // Connected by hand: a port is chosen through textActivated, the only form
+    // of the combo box's activation by text that both toolkits have.
     connect(com_port, &QComboBox::textActivated, this, &SettingsDialog::on_com_port_activated);
-#endif
-    QMetaObject::connectSlotsByName(this);
+    connect(scanButton, &QPushButton::pressed, this, &SettingsDialog::on_scanButton_pressed);
+    connect(mb_adr, QOverload<int>::of(&QSpinBox::valueChanged), this, &SettingsDialog::on_mb_adr_valueChanged);
+    connect(applyButton, &QPushButton::pressed, this, &SettingsDialog::on_applyButton_pressed);
 
     Scan_Ports();
 }

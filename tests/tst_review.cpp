@@ -144,6 +144,8 @@ private slots:
         QVERIFY(WindowTest::attach(w, sim));
         boxes.boxes.clear();   // the start-up connection attempt found no port
         prepare(w);
+        // Block reading gives the same image in a fraction of the requests.
+        w.ui->block_reading->setChecked(true);
         w.ui->read_all_settings->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(w.settings_status_label->text(),
                                   QStringLiteral("Настройки были прочитаны из контроллера"), 60000);
