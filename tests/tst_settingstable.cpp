@@ -110,6 +110,44 @@ private slots:
         QCOMPARE(differing, 0);
     }
 
+    // A value cell changed after a refresh tells the table's views, as any
+    // cell does, and only when its content really changes.
+    void valueCellTellsTheTable_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QVariant>("other");
+        QFont bold = QFont();
+        bold.setPointSize(12);
+        bold.setBold(true);
+        QTest::newRow("text") << int(Qt::DisplayRole) << QVariant(QStringLiteral("-9.9"));
+        QTest::newRow("edit text") << int(Qt::EditRole) << QVariant(QStringLiteral("-9.9"));
+        QTest::newRow("tool tip") << int(Qt::ToolTipRole) << QVariant(QStringLiteral("Заводское значение"));
+        QTest::newRow("font") << int(Qt::FontRole) << QVariant(bold);
+        QTest::newRow("other role") << int(Qt::UserRole) << QVariant(7);
+    }
+    void valueCellTellsTheTable()
+    {
+        QFETCH(int, role);
+        QFETCH(QVariant, other);
+        MainWindow w;
+        w.Create_Settings_Table();
+        w.Update_Settings_Table();
+        QTableWidget *table = w.ui->settingstableWidget;
+        QTableWidgetItem *value = table->item(4, 3);
+        QSignalSpy told(table->model(), &QAbstractItemModel::dataChanged);   // what views repaint on
+        value->setData(role, value->data(role));
+        QCOMPARE(told.count(), value->data(role).isValid() ? 0 : 1);
+        told.clear();
+        value->setData(role, other);
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(value->data(role), other);
+        QCOMPARE(table->model()->data(table->model()->index(4, 3), role), other);
+        value->setData(role, other);
+        QCOMPARE(told.count(), 1);
+        if (role == Qt::EditRole)
+            QCOMPARE(value->text(), other.toString());
+    }
+
     // A model check that corrects a value during the refresh: the table shows
     // the corrected value at once, not at the next refresh.
     void correctedValueShownAtOnce_data()
