@@ -11,6 +11,7 @@
 #include "bench/benchsupport.h"
 #include "app/mainwindow.h"
 #include "app/mainwindow_form.h"
+#include "app/messagebox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -106,6 +107,9 @@ int once(const QString &which)
             bareFill(bare);
         return 0;
     }
+    // Under a profiler the connection attempt half a second later comes
+    // before the window is exposed: its box must not wait for an answer.
+    Msg::setHandler([](const Msg::Box &) { return -1; });
     std::unique_ptr<QMainWindow> w;
     if (which == QLatin1String("window")) {
         w = std::make_unique<MainWindow>();
