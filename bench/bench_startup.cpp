@@ -63,16 +63,20 @@ Startup startupMs(int rounds, const std::function<void(Window &)> &prepare = nul
     return {Bench::median(wall), Bench::median(cpu)};
 }
 
+// The program's window, or an empty one of the same size.
+std::unique_ptr<QMainWindow> makeWindow(const QString &which)
+{
+    if (which == QLatin1String("window"))
+        return std::make_unique<MainWindow>();
+    auto w = std::make_unique<QMainWindow>();
+    w->resize(1177, 646);
+    return w;
+}
+
 // Child: one window shown and settled, then its peak resident set in KiB.
 int peak(const QString &which)
 {
-    std::unique_ptr<QMainWindow> w;
-    if (which == QLatin1String("window")) {
-        w = std::make_unique<MainWindow>();
-    } else {
-        w = std::make_unique<QMainWindow>();
-        w->resize(1177, 646);
-    }
+    std::unique_ptr<QMainWindow> w = makeWindow(which);
     w->show();
     if (!QTest::qWaitForWindowExposed(w.get()))
         return 1;
@@ -110,13 +114,7 @@ int once(const QString &which)
     // Under a profiler the connection attempt half a second later comes
     // before the window is exposed: its box must not wait for an answer.
     Msg::setHandler([](const Msg::Box &) { return -1; });
-    std::unique_ptr<QMainWindow> w;
-    if (which == QLatin1String("window")) {
-        w = std::make_unique<MainWindow>();
-    } else {
-        w = std::make_unique<QMainWindow>();
-        w->resize(1177, 646);
-    }
+    std::unique_ptr<QMainWindow> w = makeWindow(which);
     w->show();
     return QTest::qWaitForWindowExposed(w.get()) ? 0 : 1;
 }
