@@ -25,11 +25,7 @@ QFont cellFont(const QTableWidget *table)
 class ValueCell : public QTableWidgetItem
 {
 public:
-    // A formatted value in the cells' font, its tool tip the same text.
-    ValueCell(const QString &text, const QFont &font)
-        : shownText(text), tip(text), cellFont(font), hasFont(true)
-    {
-    }
+    ValueCell() = default;
 
     QTableWidgetItem *clone() const override { return new ValueCell(*this); }
 
@@ -150,17 +146,15 @@ void MainWindow::Update_Settings_Table()
     QVector<bool> changed(n, !sameFont);
     QVector<bool> wasBold(n, false);
     for (int i = 0; i < n; ++i) {
-        const GlobalVar::s_param_info &row = rows.at(i);
-        const QString texts[3] = {ValueFormat::formatRaw(row.item->value, row.type),
-                                  ValueFormat::formatRaw(row.item->min, row.type),
-                                  ValueFormat::formatRaw(row.item->max, row.type)};
+        QTableWidgetItem *cells[3] = {new ValueCell, new ValueCell, new ValueCell};
+        Set_Parametr_Dispatcher(cells[0], cells[1], cells[2], rows.at(i));
         for (int c = 0; c < 3; ++c) {
             const QTableWidgetItem *was = table->item(i, 3 + c);
-            if (!was || was->text() != texts[c])
+            if (!was || was->text() != cells[c]->text())
                 changed[i] = true;
             else if (c == 0)
                 wasBold[i] = was->font().bold();
-            table->setItem(i, 3 + c, new ValueCell(texts[c], font));
+            table->setItem(i, 3 + c, cells[c]);
         }
     }
     files_ui->Review_Table_Refresh();
