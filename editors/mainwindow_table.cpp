@@ -27,6 +27,16 @@ class ValueCell : public QTableWidgetItem
 public:
     ValueCell() = default;
 
+    // A cell not yet in a table: its text, font and tool tip set at once,
+    // without the role values a plain cell's setters go through.
+    void fill(const QString &text, const QFont &font)
+    {
+        shownText = text;
+        tip = text;
+        cellFont = font;
+        hasFont = true;
+    }
+
     QTableWidgetItem *clone() const override { return new ValueCell(*this); }
 
     QVariant data(int role) const override
@@ -204,15 +214,20 @@ void MainWindow::Set_Parametr_Dispatcher(QTableWidgetItem *p_item_value, QTableW
                                          QTableWidgetItem *p_item_max, GlobalVar::s_param_info param_info)
 {
     const QFont font = cellFont(ui->settingstableWidget);
-    p_item_value->setFont(font);
-    p_item_min->setFont(font);
-    p_item_max->setFont(font);
     const GlobalVar::s_parametr_item *item = param_info.item;
-    p_item_value->setText(ValueFormat::formatRaw(item->value, param_info.type));
-    p_item_min->setText(ValueFormat::formatRaw(item->min, param_info.type));
-    p_item_max->setText(ValueFormat::formatRaw(item->max, param_info.type));
-    for (QTableWidgetItem *cell : {p_item_value, p_item_min, p_item_max})
-        cell->setToolTip(cell->text());
+    QTableWidgetItem *const cells[3] = {p_item_value, p_item_min, p_item_max};
+    const int raws[3] = {item->value, item->min, item->max};
+    for (int c = 0; c < 3; ++c) {
+        const QString text = ValueFormat::formatRaw(raws[c], param_info.type);
+        auto *lean = dynamic_cast<ValueCell *>(cells[c]);
+        if (lean && !lean->tableWidget()) {
+            lean->fill(text, font);
+            continue;
+        }
+        cells[c]->setFont(font);
+        cells[c]->setText(text);
+        cells[c]->setToolTip(text);
+    }
 }
 
 void MainWindow::on_settingstableWidget_cellDoubleClicked(int row, int /*column*/)
