@@ -188,14 +188,6 @@ void TrafficRecorder::requestSent(const QModbusDataUnit &unit, bool write, int s
     pending.append(std::move(p));
 }
 
-TrafficRecorder::Pending *TrafficRecorder::pendingOf(QModbusReply *reply)
-{
-    for (Pending &p : pending)
-        if (p.reply == reply)
-            return &p;
-    return nullptr;
-}
-
 // One attempt ended without a usable answer and Qt sends the request again.
 void TrafficRecorder::attemptFailed(Pending &p, TrafficEvent::Outcome outcome)
 {

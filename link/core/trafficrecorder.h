@@ -115,7 +115,6 @@ private:
     void finished(QModbusReply *reply);
     void attemptFailed(Pending &p, TrafficEvent::Outcome outcome);
     void maskPassword(TrafficEvent &e) const;
-    Pending *pendingOf(QModbusReply *reply);
 
     QContiguousCache<TrafficEvent> ring;
     QVector<Pending> pending;
