@@ -45,6 +45,55 @@ const char *const kReservedGroupBoxes[] = {
     "Power_groupBox_30", "Power_groupBox_31", "Power_groupBox_39", "Power_groupBox_40",
     "class_groupBox_15",
 };
+
+// The window opens on one page. The others are built right after its first
+// paint, at the first turn of the event loop when it is not shown, or as soon
+// as one of them is shown or a widget of theirs is looked up, whichever comes first.
+class FormCompleter : public QObject
+{
+public:
+    FormCompleter(MainWindow *window, QWidget *painted, const QList<QWidget *> &emptyPages)
+        : QObject(window), window(window), painted(painted), emptyPages(emptyPages)
+    {
+        painted->installEventFilter(this);
+        for (QWidget *page : emptyPages)
+            page->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] {
+            if (!this->window->isVisible())
+                complete();
+        });
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == painted && event->type() == QEvent::Paint && !scheduled) {
+            scheduled = true;
+            QTimer::singleShot(0, this, [this] { complete(); });
+        } else if (watched != painted && event->type() == QEvent::Show) {
+            complete();
+        }
+        return false;
+    }
+
+private:
+    MainWindow *window;
+    QWidget *painted;
+    QList<QWidget *> emptyPages;
+    bool scheduled = false;
+    bool done = false;
+
+    void complete()
+    {
+        if (done)
+            return;
+        done = true;
+        painted->removeEventFilter(this);
+        for (QWidget *page : emptyPages)
+            page->removeEventFilter(this);
+        window->completeForm();
+        deleteLater();
+    }
+};
 } // namespace
 
 // The icons live in the static GUI library; register them before first use.
@@ -67,6 +116,7 @@ MainWindow::MainWindow(QWidget *parent)
     initResources();
     Relay_Tables_Init();
     ui->setupUi(this);
+    form_index.setBeforeLookup([this] { completeForm(); });
     link_ui->Create_MB_Master();
 
     // Only texts made after this follow the language: the form above is Russian.
@@ -119,15 +169,13 @@ MainWindow::MainWindow(QWidget *parent)
     logs_ui->Logs_Init();
     counters_ui->Counters_Init();
     measurements_ui->Measurements_Init();
-    pages_ui->Pages_Init();
     files_ui->Review_Init();
     Settings_Check_Init();
 
     entered_password = 0;   // the engine's state starts at 0 on its own
 
-    makeDisplayFieldsReadOnly();
-
-    Reseved_Settings();
+    // Read-only fields and reserved settings are on pages built with the rest
+    // of the form (completeForm); the factory defaults do not depend on them.
     Default_Settings_Init();
 
     for (QWidget *tab : {ui->settings_tab, ui->driver_tab, ui->counters_tab, ui->pm_tab, ui->measurements_tab})
@@ -143,7 +191,24 @@ MainWindow::MainWindow(QWidget *parent)
     }
     engine.setBlockReading(ui->block_reading->isChecked());
 
+    new FormCompleter(this, ui->tabWidget, ui->pagesToComplete());
+
     QTimer::singleShot(500, this, SLOT(on_connect_triggered()));
+}
+
+void MainWindow::completeForm()
+{
+    if (ui->isComplete())
+        return;
+    ui->completeUi(this);
+    form_index.reset();
+    // The construction steps that concern the new pages, in their order.
+    logs_ui->Logs_Page_Init();
+    counters_ui->Counters_Page_Init();
+    measurements_ui->Measurements_Page_Init();
+    pages_ui->Pages_Init();
+    makeDisplayFieldsReadOnly();
+    Reseved_Settings();
 }
 
 MainWindow::~MainWindow()

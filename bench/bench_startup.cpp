@@ -3,11 +3,15 @@
 // same run. Run on demand:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_startup [rounds]
 // Start-up is timed from construction to the window being exposed; taking the
-// window down afterwards is not part of it. Peak memory is the resident set
+// window down afterwards is not part of it. The window builds the pages it does
+// not open on after its first paint; a second figure includes them. Peak memory is the resident set
 // high-water mark of a fresh process that builds and shows one window (this
 // program started again with --peak window|bare).
 // For an instruction profile of one start-up, or of one table refresh:
 //   valgrind --tool=callgrind build/bench/bench_startup --once window|bare|table|fill
+// and for the second of two start-ups, as the timed rounds see it:
+//   valgrind --tool=callgrind --toggle-collect='*profiledStartup*'
+//       build/bench/bench_startup --once warm-window|warm-bare
 #include "bench/benchsupport.h"
 #include "app/mainwindow.h"
 #include "app/mainwindow_form.h"
@@ -44,7 +48,8 @@ struct Startup {
 
 // Median time from construction to exposure; destruction runs outside the clock.
 template <class Window>
-Startup startupMs(int rounds, const std::function<void(Window &)> &prepare = nullptr)
+Startup startupMs(int rounds, const std::function<void(Window &)> &prepare = nullptr,
+                  const std::function<void(Window &)> &finish = nullptr)
 {
     QVector<double> wall, cpu;
     for (int i = 0; i < rounds; ++i) {
@@ -57,6 +62,8 @@ Startup startupMs(int rounds, const std::function<void(Window &)> &prepare = nul
         w->show();
         if (!QTest::qWaitForWindowExposed(w.get()))
             std::fprintf(stderr, "bench_startup: window not exposed\n");
+        if (finish)
+            finish(*w);
         wall << timer.nsecsElapsed() / 1e6;
         cpu << cpuMs() - cpu0;
     }
@@ -95,7 +102,20 @@ Q_NEVER_INLINE void bareFill(QTableWidget &bare)
             bare.setItem(r, c, new QTableWidgetItem(QString::number(r * c)));
 }
 
+// One window built, shown and taken down.
+Q_NEVER_INLINE bool showOnce(const QString &which)
+{
+    std::unique_ptr<QMainWindow> w = makeWindow(which);
+    w->show();
+    return QTest::qWaitForWindowExposed(w.get());
+}
+
 // One start-up (or one table refresh, or one bare fill) and nothing else, for a profiler.
+// "warm" first builds one window unprofiled, as the timed rounds after the first
+// find fonts, icons and styles already loaded: profile it with
+// --toggle-collect='*profiledStartup*'.
+Q_NEVER_INLINE bool profiledStartup(const QString &which) { return showOnce(which); }
+
 int once(const QString &which)
 {
     if (which == QLatin1String("table")) {
@@ -114,9 +134,11 @@ int once(const QString &which)
     // Under a profiler the connection attempt half a second later comes
     // before the window is exposed: its box must not wait for an answer.
     Msg::setHandler([](const Msg::Box &) { return -1; });
-    std::unique_ptr<QMainWindow> w = makeWindow(which);
-    w->show();
-    return QTest::qWaitForWindowExposed(w.get()) ? 0 : 1;
+    if (which.startsWith(QLatin1String("warm-"))) {
+        const QString what = which.mid(5);
+        return showOnce(what) && profiledStartup(what) ? 0 : 1;
+    }
+    return showOnce(which) ? 0 : 1;
 }
 
 double peakMiB(const QString &which)
@@ -144,6 +166,10 @@ int main(int argc, char **argv)
     const Startup bareStartup = startupMs<QMainWindow>(rounds, [](QMainWindow &w) { w.resize(1177, 646); });
     report("start-up to shown window", startup.wall, bareStartup.wall);
     report("  the same, CPU time", startup.cpu, bareStartup.cpu);
+    // The pages the window does not open on are built right after its first
+    // paint: the time until the whole form is there, for comparison.
+    const Startup whole = startupMs<MainWindow>(rounds, nullptr, [](MainWindow &w) { w.completeForm(); });
+    report("  until every page is built", whole.wall, bareStartup.wall);
 
     MainWindow w;
     w.Create_Settings_Table();

@@ -214,6 +214,7 @@ void PagesUi::Fill_Pages()
 
 void MainWindow::Window_Data_Init()
 {
+    completeForm();
     Verify_MPU();
     Verify_PM();
     pages_ui->Fill_Pages();

@@ -282,9 +282,13 @@ private:
     void addPage(const Page &p)
     {
         QTabWidget *parentTabs = tabs.value(QString::fromLatin1(p.tabs));
-        auto *page = new QWidget();
-        page->setObjectName(QString::fromLatin1(p.objectName));
-        parentTabs->addTab(page, tr(p.title));
+        // tabWidget_2's tabs exist from the start, still empty.
+        QWidget *page = parentTabs->findChild<QWidget *>(QString::fromLatin1(p.objectName));
+        if (!page) {
+            page = new QWidget();
+            page->setObjectName(QString::fromLatin1(p.objectName));
+            parentTabs->addTab(page, tr(p.title));
+        }
 
         auto *pageLayout = new QVBoxLayout(page);
         pageLayout->setContentsMargins(0, 0, 0, 0);
@@ -406,6 +410,17 @@ private:
 };
 
 } // namespace
+
+void Add_Page_Tabs(QTabWidget *tabWidget_2)
+{
+    for (const Page &p : pages()) {
+        if (qstrcmp(p.tabs, "tabWidget_2"))
+            continue;
+        auto *page = new QWidget();
+        page->setObjectName(QString::fromLatin1(p.objectName));
+        tabWidget_2->addTab(page, tr(p.title));
+    }
+}
 
 void Build_Settings_Pages(QTabWidget *tabWidget_2, QWidget *pm_tab)
 {

@@ -135,6 +135,7 @@ private slots:
     {
         MessageRecorder boxes;
         MainWindow w;
+        w.completeForm();
         QWidget *tab = w.ui->counters_tab;
         QCOMPARE(w.ui->tabWidget->tabText(w.ui->tabWidget->indexOf(tab)), QStringLiteral("Счетчики"));
         const QStringList fields = {"Counter_e", "Counter_hours", "Counter_relative_hours", "Counter_full_hours",
@@ -213,6 +214,7 @@ private slots:
         QFETCH(int, stored);
         MessageRecorder boxes;
         MainWindow w;
+        w.completeForm();
         auto *spin = w.findChild<QSpinBox *>(spinBox);
         QVERIFY(spin);
         auto *item = w.settings.itemByAddress(address);
@@ -230,6 +232,7 @@ private slots:
     {
         MessageRecorder boxes;
         MainWindow w;
+        w.completeForm();
         for (const char *name : {"Counter_hours", "Emer_Stops", "Counter_e", "Counter_full_hours"})
             w.findChild<QLineEdit *>(QLatin1String(name))->setText(QStringLiteral("123"));
         w.settings.itemByAddress(1544)->value = 12;
@@ -258,6 +261,7 @@ private slots:
         QFETCH(QString, what);
         MessageRecorder boxes;
         MainWindow w;
+        w.completeForm();
         QTest::qWait(700);   // the automatic connection attempt finds no port
         enableTabs(w);
         boxes.boxes.clear();
@@ -279,6 +283,7 @@ private slots:
         MessageRecorder boxes;
         LinkTest::PasswordAnswer answer(-1);
         MainWindow w;
+        w.completeForm();
         QTest::qWait(700);
         boxes.boxes.clear();
         w.engine.setControllerConnected(true);   // connected, password not accepted
@@ -299,6 +304,7 @@ private slots:
         QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
         MessageRecorder boxes;
         MainWindow w;
+        w.completeForm();
         QVERIFY(attachWithTabs(w, sim));
         boxes.boxes.clear();
 
@@ -343,6 +349,7 @@ private slots:
         QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
         MessageRecorder boxes;
         MainWindow w;
+        w.completeForm();
         QVERIFY(attachWithTabs(w, sim));
         boxes.boxes.clear();
         w.VTAN_Read_Status();
@@ -372,6 +379,7 @@ private slots:
         QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
         MessageRecorder boxes;
         MainWindow w;
+        w.completeForm();
         QVERIFY(attachWithTabs(w, sim));
         boxes.boxes.clear();
         w.findChild<QLineEdit *>(QStringLiteral("Counter_e"))->setText(QStringLiteral("42"));
@@ -425,6 +433,7 @@ private slots:
         QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
         MessageRecorder boxes;
         MainWindow w;
+        w.completeForm();
         QVERIFY(attachWithTabs(w, sim));
         boxes.boxes.clear();
 
@@ -470,6 +479,7 @@ private slots:
         QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
         MessageRecorder boxes;
         MainWindow w;
+        w.completeForm();
         QVERIFY(attachWithTabs(w, sim));
         boxes.boxes.clear();
 

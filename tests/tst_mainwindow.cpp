@@ -4,7 +4,9 @@
 #include "tests/testsupport.h"
 #include "link/core/pagewrites.h"
 
+#include <QLineEdit>
 #include <QMetaMethod>
+#include <QPushButton>
 #include <QToolBar>
 #include <QtTest>
 
@@ -150,6 +152,7 @@ private slots:
     void everyNamedSlotIsConnected()
     {
         MainWindow w;
+        w.completeForm();
         const QMetaObject *mo = w.metaObject();
         QStringList seen, unbound;
         for (int i = mo->methodOffset(); i < mo->methodCount(); ++i) {
@@ -178,10 +181,57 @@ private slots:
             QVERIFY2(seen.contains(QLatin1String(known)), known);
     }
 
+    // The window opens on the logs and builds its other pages once, on whichever
+    // comes first; the construction steps that concern them follow.
+    void formCompletes_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("event loop, not shown") << "loop";
+        QTest::newRow("first paint") << "paint";
+        QTest::newRow("widget looked up") << "lookup";
+        QTest::newRow("page shown") << "page";
+    }
+    void formCompletes()
+    {
+        QFETCH(QString, trigger);
+        MessageRecorder boxes;
+        MainWindow w;
+        QVERIFY(!w.ui->isComplete());
+        QVERIFY(!w.findChild<QLineEdit *>(QStringLiteral("Counter_e")));
+        QVERIFY(w.findChild<QWidget *>(QStringLiteral("event_log_tableWidget")));
+        if (trigger == QLatin1String("loop")) {
+            QCoreApplication::processEvents();
+        } else if (trigger == QLatin1String("paint")) {
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QTRY_VERIFY(w.ui->isComplete());
+        } else if (trigger == QLatin1String("lookup")) {
+            QVERIFY(w.form_index.find<QLineEdit *>(QStringLiteral("Gen_P")));
+        } else {
+            w.show();
+            w.ui->tabWidget->setTabEnabled(w.ui->tabWidget->indexOf(w.ui->counters_tab), true);
+            w.ui->tabWidget->setCurrentWidget(w.ui->counters_tab);
+        }
+        QVERIFY(w.ui->isComplete());
+
+        auto *counter = w.findChild<QLineEdit *>(QStringLiteral("Counter_e"));
+        QVERIFY(counter);
+        QVERIFY(counter->isReadOnly());
+        QVERIFY(w.findChild<QWidget *>(QStringLiteral("Counter_min"))->isHidden());
+        QVERIFY(w.findChild<QWidget *>(QStringLiteral("status_groupBox_5"))->isHidden());
+        QCOMPARE(w.findChild<QTabWidget *>(QStringLiteral("tabWidget_4"))->count(), 6);
+        QVERIFY(QObject::disconnect(w.findChild<QPushButton *>(QStringLiteral("LEDs_Test_Button")), SIGNAL(clicked()),
+                                    &w, SLOT(on_LEDs_Test_Button_clicked())));
+        // Slots of the first part are not connected again with the second.
+        w.ui->version->trigger();
+        QCOMPARE(boxes.boxes.size(), 1);
+    }
+
     // The slot names the write table holds are slots of the window.
     void writeTableSlotsExist()
     {
         MainWindow w;
+        w.completeForm();
         for (const PageWrite &p : PageWrites::table()) {
             const QByteArray slot = QByteArray(p.slot) + "()";
             QVERIFY2(w.metaObject()->indexOfSlot(slot.constData()) >= 0, p.slot);
