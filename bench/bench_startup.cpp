@@ -9,9 +9,9 @@
 // program started again with --peak window|bare).
 // For an instruction profile of one start-up, or of one table refresh:
 //   valgrind --tool=callgrind build/bench/bench_startup --once window|bare|table|fill
-// and for the second of two start-ups, as the timed rounds see it:
-//   valgrind --tool=callgrind --toggle-collect='*profiledStartup*'
-//       build/bench/bench_startup --once warm-window|warm-bare
+// and for the second of two start-ups, refreshes or fills, as the timed rounds see them:
+//   valgrind --tool=callgrind --toggle-collect='*profiled*'
+//       build/bench/bench_startup --once warm-window|warm-bare|table|fill
 #include "bench/benchsupport.h"
 #include "app/mainwindow.h"
 #include "app/mainwindow_form.h"
@@ -115,6 +115,9 @@ Q_NEVER_INLINE bool showOnce(const QString &which)
 // find fonts, icons and styles already loaded: profile it with
 // --toggle-collect='*profiledStartup*'.
 Q_NEVER_INLINE bool profiledStartup(const QString &which) { return showOnce(which); }
+// The second refresh or fill, as the timed rounds see it: --toggle-collect='*profiled*'.
+Q_NEVER_INLINE void profiledRefresh(MainWindow &w) { w.Update_Settings_Table(); }
+Q_NEVER_INLINE void profiledFill(QTableWidget &bare) { bareFill(bare); }
 
 int once(const QString &which)
 {
@@ -122,13 +125,13 @@ int once(const QString &which)
         MainWindow w;
         w.Create_Settings_Table();
         w.Update_Settings_Table();   // the first one measures every line
-        w.Update_Settings_Table();
+        profiledRefresh(w);
         return 0;
     }
     if (which == QLatin1String("fill")) {
         QTableWidget bare(627, 7);
-        for (int round = 0; round < 2; ++round)
-            bareFill(bare);
+        bareFill(bare);
+        profiledFill(bare);
         return 0;
     }
     // Under a profiler the connection attempt half a second later comes

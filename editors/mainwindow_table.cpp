@@ -11,11 +11,20 @@
 #include <QTimer>
 
 namespace {
+// The header's font at point size 12, worked out again only when the header's
+// font changes: every line of a refresh asks for it.
 QFont cellFont(const QTableWidget *table)
 {
-    QFont f = table->horizontalHeader()->font();
-    f.setPointSize(12);
-    return f;
+    static QFont header, cell;
+    static bool known = false;
+    const QFont now = table->horizontalHeader()->font();
+    if (!known || now != header) {
+        header = now;
+        cell = now;
+        cell.setPointSize(12);
+        known = true;
+    }
+    return cell;
 }
 
 // A value cell: text, font and tool tip kept in fields of their own rather
@@ -38,6 +47,10 @@ public:
     }
 
     QTableWidgetItem *clone() const override { return new ValueCell(*this); }
+
+    // What data() answers for the text and the bold face, without a QVariant.
+    const QString &shown() const { return shownText; }
+    bool bold() const { return hasFont ? cellFont.bold() : QTableWidgetItem::font().bold(); }
 
     QVariant data(int role) const override
     {
@@ -160,10 +173,12 @@ void MainWindow::Update_Settings_Table()
         Set_Parametr_Dispatcher(cells[0], cells[1], cells[2], rows.at(i));
         for (int c = 0; c < 3; ++c) {
             const QTableWidgetItem *was = table->item(i, 3 + c);
-            if (!was || was->text() != cells[c]->text())
+            const auto *wasLean = dynamic_cast<const ValueCell *>(was);
+            const auto *nowLean = dynamic_cast<const ValueCell *>(cells[c]);
+            if (!was || (wasLean && nowLean ? wasLean->shown() != nowLean->shown() : was->text() != cells[c]->text()))
                 changed[i] = true;
             else if (c == 0)
-                wasBold[i] = was->font().bold();
+                wasBold[i] = wasLean ? wasLean->bold() : was->font().bold();
             table->setItem(i, 3 + c, cells[c]);
         }
     }

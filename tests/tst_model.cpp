@@ -61,6 +61,20 @@ private slots:
         QTest::newRow("integer") << 480 << 1 << "480";
         QTest::newRow("hundredths") << 250 << 3 << "2.50";
         QTest::newRow("hundredths zero") << 0 << 3 << "0.00";
+        QTest::newRow("negative tenths below one") << -5 << 0 << "-0.5";
+        QTest::newRow("negative hundredths below one") << -7 << 3 << "-0.07";
+        QTest::newRow("lowest hundredths") << -32768 << 3 << "-327.68";
+        QTest::newRow("unsigned tenths") << 65535 << 0 << "6553.5";
+    }
+    // Every 16-bit raw value, signed or not, reads as the scaled double would.
+    void formatRawMatchesScaledDouble()
+    {
+        for (int raw = -32768; raw <= 65535; ++raw) {
+            const QString tenths = QString::number(raw * 0.1, 'f', 1);
+            const QString hundredths = QString::number(raw * 0.01, 'f', 2);
+            if (ValueFormat::formatRaw(raw, 0) != tenths || ValueFormat::formatRaw(raw, 3) != hundredths)
+                QFAIL(qPrintable(QStringLiteral("%1: %2 / %3").arg(raw).arg(tenths, hundredths)));
+        }
     }
     void formatRaw()
     {
