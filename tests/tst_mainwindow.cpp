@@ -217,6 +217,8 @@ private slots:
         auto *counter = w.findChild<QLineEdit *>(QStringLiteral("Counter_e"));
         QVERIFY(counter);
         QVERIFY(counter->isReadOnly());
+        if (trigger == QLatin1String("page"))   // built while its tab was being shown
+            QTRY_VERIFY(counter->isVisible());
         QVERIFY(w.findChild<QWidget *>(QStringLiteral("Counter_min"))->isHidden());
         QVERIFY(w.findChild<QWidget *>(QStringLiteral("status_groupBox_5"))->isHidden());
         QCOMPARE(w.findChild<QTabWidget *>(QStringLiteral("tabWidget_4"))->count(), 6);
