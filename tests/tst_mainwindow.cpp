@@ -139,6 +139,7 @@ private slots:
 
     void closeEndsProgram()
     {
+        MessageRecorder boxes;   // the connection attempt must not wait for an answer
         MainWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));

@@ -314,6 +314,7 @@ private slots:
     // side or one below the other, none over another.
     void sectionsPlacedWhenShown()
     {
+        MessageRecorder boxes;   // the connection attempt half a second in must not wait for an answer
         MainWindow w;
         w.completeForm();
         unlock(w);
