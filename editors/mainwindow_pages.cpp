@@ -190,11 +190,14 @@ void PagesUi::Fill_Page_Widget(int binding)
                                                                : comboIndex(b, item->value);
         combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
     } else if (auto *spin = qobject_cast<QSpinBox *>(widget)) {
-        spin->setValue(item->value);
+        if (spin->value() != item->value)   // most refreshes change few settings
+            spin->setValue(item->value);
         if (spin->value() != item->value)
             item->value = qint16(spin->value());
     } else if (auto *dspin = qobject_cast<QDoubleSpinBox *>(widget)) {
-        dspin->setValue(shown(b, item->value));
+        const double value = shown(b, item->value);
+        if (dspin->value() != value)
+            dspin->setValue(value);
         const qint16 back = toRaw(b, dspin->value());
         if (back != item->value)
             item->value = back;

@@ -6,6 +6,7 @@
 #include "editors/setnumparam.h"
 
 #include "model/valueformat.h"
+#include "editors/valuecell.h"
 
 #include <QHeaderView>
 #include <QTimer>
@@ -27,91 +28,6 @@ QFont cellFont(const QTableWidget *table)
     return cell;
 }
 
-// A value cell: text, font and tool tip kept in fields of their own rather
-// than in the general list of role values, each answered and changed exactly
-// as a plain cell does. A refresh makes 1881 of them, and growing that list
-// three times per cell was most of what one cost.
-class ValueCell : public QTableWidgetItem
-{
-public:
-    ValueCell() = default;
-
-    // A cell not yet in a table: its text, font and tool tip set at once,
-    // without the role values a plain cell's setters go through.
-    void fill(const QString &text, const QFont &font)
-    {
-        shownText = text;
-        tip = text;
-        cellFont = font;
-        hasFont = true;
-    }
-
-    QTableWidgetItem *clone() const override { return new ValueCell(*this); }
-
-    // What data() answers for the text and the bold face, without a QVariant.
-    const QString &shown() const { return shownText; }
-    bool bold() const { return hasFont ? cellFont.bold() : QTableWidgetItem::font().bold(); }
-
-    QVariant data(int role) const override
-    {
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::EditRole:
-            return shownText.isNull() ? QVariant() : QVariant(shownText);
-        case Qt::ToolTipRole:
-            return tip.isNull() ? QVariant() : QVariant(tip);
-        case Qt::FontRole:
-            return hasFont ? QVariant(cellFont) : QVariant();
-        default:
-            return QTableWidgetItem::data(role);
-        }
-    }
-
-    void setData(int role, const QVariant &value) override
-    {
-        bool shown = false;   // the text: both of its roles change
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::EditRole: {
-            const QString text = value.toString();
-            if (!shownText.isNull() && text == shownText)
-                return;
-            shownText = text.isNull() ? QString(QLatin1String("")) : text;
-            shown = true;
-            break;
-        }
-        case Qt::ToolTipRole: {
-            const QString text = value.toString();
-            if (!tip.isNull() && text == tip)
-                return;
-            tip = text.isNull() ? QString(QLatin1String("")) : text;
-            break;
-        }
-        case Qt::FontRole: {
-            const QFont font = value.value<QFont>();
-            if (hasFont && font == cellFont)
-                return;
-            cellFont = font;
-            hasFont = true;
-            break;
-        }
-        default:
-            QTableWidgetItem::setData(role, value);
-            return;
-        }
-        // A cell in a table tells its views, as a plain cell's model does.
-        if (QTableWidget *table = tableWidget()) {
-            const QModelIndex at = table->model()->index(row(), column());
-            emit table->model()->dataChanged(at, at, shown ? QVector<int>{Qt::DisplayRole, Qt::EditRole} : QVector<int>{role});
-        }
-    }
-
-private:
-    QString shownText;   // null until set, as a plain cell's missing value
-    QString tip;
-    QFont cellFont;
-    bool hasFont = false;
-};
 } // namespace
 
 void MainWindow::Create_Settings_Table()
@@ -173,8 +89,8 @@ void MainWindow::Update_Settings_Table()
         Set_Parametr_Dispatcher(cells[0], cells[1], cells[2], rows.at(i));
         for (int c = 0; c < 3; ++c) {
             const QTableWidgetItem *was = table->item(i, 3 + c);
-            const auto *wasLean = dynamic_cast<const ValueCell *>(was);
-            const auto *nowLean = dynamic_cast<const ValueCell *>(cells[c]);
+            const ValueCell *wasLean = ValueCell::of(was);
+            const ValueCell *nowLean = ValueCell::of(cells[c]);
             if (!was || (wasLean && nowLean ? wasLean->shown() != nowLean->shown() : was->text() != cells[c]->text()))
                 changed[i] = true;
             else if (c == 0)
@@ -234,7 +150,7 @@ void MainWindow::Set_Parametr_Dispatcher(QTableWidgetItem *p_item_value, QTableW
     const int raws[3] = {item->value, item->min, item->max};
     for (int c = 0; c < 3; ++c) {
         const QString text = ValueFormat::formatRaw(raws[c], param_info.type);
-        auto *lean = dynamic_cast<ValueCell *>(cells[c]);
+        ValueCell *lean = ValueCell::of(cells[c]);
         if (lean && !lean->tableWidget()) {
             lean->fill(text, font);
             continue;

@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "app/mainwindow_form.h"
 #include "app/messagebox.h"
+#include "editors/valuecell.h"
 
 #include "files/comparedialog.h"
 #include "files/core/settingsfile.h"
@@ -58,14 +59,21 @@ void FilesUi::Review_Table_Refresh()
         const int slot = rows.at(i).slot;
         if (QTableWidgetItem *value = table->item(i, 3)) {
             const bool changed = w.settings.differsFromDefault(slot);
-            QFont f = value->font();
-            if (f.bold() != changed) {
-                f.setBold(changed);
-                value->setFont(f);
+            ValueCell *lean = ValueCell::of(value);
+            const QString text = lean ? lean->shown() : value->text();
+            const QString tip = changed ? QStringLiteral("%1\nЗаводское значение: %2")
+                                              .arg(text, ValueFormat::formatRaw(w.settings.defaults[slot], rows.at(i).type))
+                                        : text;
+            if (lean) {
+                lean->mark(changed, tip);
+            } else {
+                QFont f = value->font();
+                if (f.bold() != changed) {
+                    f.setBold(changed);
+                    value->setFont(f);
+                }
+                value->setToolTip(tip);
             }
-            value->setToolTip(changed ? QStringLiteral("%1\nЗаводское значение: %2")
-                                            .arg(value->text(), ValueFormat::formatRaw(w.settings.defaults[slot], rows.at(i).type))
-                                      : value->text());
         }
         const bool show = SettingsReview::isReviewRow(i) && settings_filter->shows(i, w.settings);
         table->setRowHidden(i, !show);
