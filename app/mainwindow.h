@@ -421,6 +421,11 @@ private:
     QVector<int> settings_table_widths;
     // The cells' font at the last refresh.
     QFont settings_table_font;
+    // The value cells' font and the header font it was made from.
+    QFont settingsCellFont();
+    QFont settings_header_font;
+    QFont settings_cell_font;
+    bool settings_cell_font_known = false;
 
     // Each subsystem's window side, with the state it owns.
     std::unique_ptr<ProtectionUi> protection_ui;

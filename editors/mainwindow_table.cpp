@@ -11,24 +11,19 @@
 #include <QHeaderView>
 #include <QTimer>
 
-namespace {
 // The header's font at point size 12, worked out again only when the header's
 // font changes: every line of a refresh asks for it.
-QFont cellFont(const QTableWidget *table)
+QFont MainWindow::settingsCellFont()
 {
-    static QFont header, cell;
-    static bool known = false;
-    const QFont now = table->horizontalHeader()->font();
-    if (!known || now != header) {
-        header = now;
-        cell = now;
-        cell.setPointSize(12);
-        known = true;
+    const QFont header = ui->settingstableWidget->horizontalHeader()->font();
+    if (!settings_cell_font_known || header != settings_header_font) {
+        settings_header_font = header;
+        settings_cell_font = header;
+        settings_cell_font.setPointSize(12);
+        settings_cell_font_known = true;
     }
-    return cell;
+    return settings_cell_font;
 }
-
-} // namespace
 
 void MainWindow::Create_Settings_Table()
 {
@@ -43,7 +38,7 @@ void MainWindow::Create_Settings_Table()
     table->setRowCount(rows.size());
 
     table->blockSignals(true);
-    const QFont font = cellFont(table);
+    const QFont font = settingsCellFont();
     QStringList vlabels;
     for (int i = 0; i < rows.size(); ++i) {
         const GlobalVar::s_param_info &row = rows.at(i);
@@ -76,7 +71,7 @@ void MainWindow::Update_Settings_Table()
     table->blockSignals(true);
     const auto &rows = settings.rows();
     const int n = qMin(rows.size(), table->rowCount());
-    const QFont font = cellFont(table);
+    const QFont font = settingsCellFont();
     // Only a line whose cells changed can need another height, and measuring
     // every wrapped line is most of a refresh. The limits' font is the
     // table's, the same for every cell; value cells may differ in their bold
@@ -144,7 +139,7 @@ void MainWindow::Update_Settings_Table()
 void MainWindow::Set_Parametr_Dispatcher(QTableWidgetItem *p_item_value, QTableWidgetItem *p_item_min,
                                          QTableWidgetItem *p_item_max, GlobalVar::s_param_info param_info)
 {
-    const QFont font = cellFont(ui->settingstableWidget);
+    const QFont font = settingsCellFont();
     const GlobalVar::s_parametr_item *item = param_info.item;
     QTableWidgetItem *const cells[3] = {p_item_value, p_item_min, p_item_max};
     const int raws[3] = {item->value, item->min, item->max};

@@ -283,7 +283,10 @@ private:
     {
         QTabWidget *parentTabs = tabs.value(QString::fromLatin1(p.tabs));
         // tabWidget_2's tabs exist from the start, still empty.
-        QWidget *page = parentTabs->findChild<QWidget *>(QString::fromLatin1(p.objectName));
+        QWidget *page = nullptr;
+        for (int i = 0; i < parentTabs->count() && !page; ++i)
+            if (parentTabs->widget(i)->objectName() == QLatin1String(p.objectName))
+                page = parentTabs->widget(i);
         if (!page) {
             page = new QWidget();
             page->setObjectName(QString::fromLatin1(p.objectName));
