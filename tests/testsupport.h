@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the tests.
 #include "app/messagebox.h"
+#include "tests/boxfallback.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,7 @@ public:
             return answers.isEmpty() ? 0 : answers.takeFirst();
         });
     }
-    ~MessageRecorder() { Msg::setHandler({}); }
+    ~MessageRecorder() { installBoxFallback(); }
     QList<Msg::Box> boxes;
     QList<int> answers;   // button index per box, in order; 0 when empty
 };

@@ -10,6 +10,7 @@
 #include "link/core/readplan.h"
 #include "app/mainwindow.h"
 #include "app/mainwindow_form.h"
+#include "tests/boxfallback.h"
 
 #include <QDir>
 #include <QMenu>

@@ -3,6 +3,7 @@
 // running vtan-sim, finding a table row and working a modal parameter dialog.
 #include "app/mainwindow.h"
 #include "app/mainwindow_form.h"
+#include "tests/boxfallback.h"
 #include "tests/simharness.h"
 
 #include <QApplication>
