@@ -80,16 +80,15 @@ void MainWindow::Update_Settings_Table()
     QVector<bool> changed(n, !sameFont);
     QVector<bool> wasBold(n, false);
     for (int i = 0; i < n; ++i) {
-        QTableWidgetItem *cells[3] = {new ValueCell, new ValueCell, new ValueCell};
+        ValueCell *cells[3] = {new ValueCell, new ValueCell, new ValueCell};
         Set_Parametr_Dispatcher(cells[0], cells[1], cells[2], rows.at(i));
         for (int c = 0; c < 3; ++c) {
-            const QTableWidgetItem *was = table->item(i, 3 + c);
-            const ValueCell *wasLean = ValueCell::of(was);
-            const ValueCell *nowLean = ValueCell::of(cells[c]);
-            if (!was || (wasLean && nowLean ? wasLean->shown() != nowLean->shown() : was->text() != cells[c]->text()))
+            // Columns 3 to 5 hold only value cells; an empty one is a change.
+            const ValueCell *was = ValueCell::of(table->item(i, 3 + c));
+            if (!was || was->shown() != cells[c]->shown())
                 changed[i] = true;
             else if (c == 0)
-                wasBold[i] = wasLean ? wasLean->bold() : was->font().bold();
+                wasBold[i] = was->bold();
             table->setItem(i, 3 + c, cells[c]);
         }
     }

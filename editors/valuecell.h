@@ -32,7 +32,13 @@ public:
         hasFont = true;
     }
 
-    QTableWidgetItem *clone() const override { return new ValueCell(*this); }
+    // A copy keeps the value cell's type (a copy constructed item would not).
+    QTableWidgetItem *clone() const override
+    {
+        auto *copy = new ValueCell;
+        *copy = *this;
+        return copy;
+    }
 
     // The review's mark: bold face and tool tip, set as setFont and setToolTip
     // would (one change notice each), without their role values.

@@ -57,23 +57,12 @@ void FilesUi::Review_Table_Refresh()
     const bool blocked = table->blockSignals(true);
     for (int i = 0; i < n; ++i) {
         const int slot = rows.at(i).slot;
-        if (QTableWidgetItem *value = table->item(i, 3)) {
+        // The value column holds only value cells (none before the first refresh).
+        if (ValueCell *value = ValueCell::of(table->item(i, 3))) {
             const bool changed = w.settings.differsFromDefault(slot);
-            ValueCell *lean = ValueCell::of(value);
-            const QString text = lean ? lean->shown() : value->text();
-            const QString tip = changed ? QStringLiteral("%1\nЗаводское значение: %2")
-                                              .arg(text, ValueFormat::formatRaw(w.settings.defaults[slot], rows.at(i).type))
-                                        : text;
-            if (lean) {
-                lean->mark(changed, tip);
-            } else {
-                QFont f = value->font();
-                if (f.bold() != changed) {
-                    f.setBold(changed);
-                    value->setFont(f);
-                }
-                value->setToolTip(tip);
-            }
+            value->mark(changed, changed ? QStringLiteral("%1\nЗаводское значение: %2")
+                                               .arg(value->shown(), ValueFormat::formatRaw(w.settings.defaults[slot], rows.at(i).type))
+                                         : value->shown());
         }
         const bool show = SettingsReview::isReviewRow(i) && settings_filter->shows(i, w.settings);
         table->setRowHidden(i, !show);
