@@ -113,6 +113,7 @@ MainWindow::MainWindow(QWidget *parent)
     , pages_ui(std::make_unique<PagesUi>(*this))
     , link_ui(std::make_unique<LinkUi>(*this))
 {
+    PortConfig::startPortScan();
     initResources();
     Relay_Tables_Init();
     ui->setupUi(this);

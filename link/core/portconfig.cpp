@@ -6,6 +6,8 @@
 #include <QSettings>
 #include <QVariant>
 
+#include <future>
+
 namespace PortConfig {
 
 const char *const kFileName = "vtan_manager_settings.conf";
@@ -16,6 +18,22 @@ PortLister &lister()
 {
     static PortLister l;
     return l;
+}
+
+// A list started ahead by startPortScan and not yet taken.
+std::future<QList<PortInfo>> &pendingScan()
+{
+    static std::future<QList<PortInfo>> f;
+    return f;
+}
+
+QList<PortInfo> systemPorts()
+{
+    QList<PortInfo> out;
+    const auto ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &p : ports)
+        out.append({p.portName(), p.description()});
+    return out;
 }
 } // namespace
 
@@ -57,16 +75,27 @@ void writeBlockReading(bool on)
 
 QList<PortInfo> availablePorts()
 {
+    if (pendingScan().valid())
+        return pendingScan().get();
     if (lister())
         return lister()();
-    QList<PortInfo> out;
-    const auto ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &p : ports)
-        out.append({p.portName(), p.description()});
-    return out;
+    return systemPorts();
 }
 
-void setPortLister(PortLister l) { lister() = std::move(l); }
+void startPortScan()
+{
+    if (pendingScan().valid())
+        return;
+    pendingScan() = std::async(std::launch::async, lister() ? lister() : PortLister(systemPorts));
+}
+
+void setPortLister(PortLister l)
+{
+    // A list started ahead came from the lister being replaced.
+    if (pendingScan().valid())
+        pendingScan().get();
+    lister() = std::move(l);
+}
 
 QString entryText(const PortInfo &port)
 {
