@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <future>
+#include <system_error>
 
 namespace PortConfig {
 
@@ -86,7 +87,11 @@ void startPortScan()
 {
     if (pendingScan().valid())
         return;
-    pendingScan() = std::async(std::launch::async, lister() ? lister() : PortLister(systemPorts));
+    try {
+        pendingScan() = std::async(std::launch::async, lister() ? lister() : PortLister(systemPorts));
+    } catch (const std::system_error &) {
+        // No thread to be had: the dialog asks the system itself, as it always could.
+    }
 }
 
 void setPortLister(PortLister l)
