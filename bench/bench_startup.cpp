@@ -21,7 +21,6 @@
 #include <QDir>
 #include <QProcess>
 #include <QTableWidget>
-#include <QWindow>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
@@ -61,19 +60,13 @@ Startup startupMs(int rounds, const std::function<void(Window &)> &prepare = nul
         if (prepare)
             prepare(*w);
         w->show();
-        double t1 = timer.nsecsElapsed()/1e6;
-        int n = 0;
-        while (!w->windowHandle() || !w->windowHandle()->isExposed()) { QCoreApplication::processEvents(); ++n; }
-        double t2 = timer.nsecsElapsed()/1e6;
         if (!QTest::qWaitForWindowExposed(w.get()))
             std::fprintf(stderr, "bench_startup: window not exposed\n");
-        std::fprintf(stderr, "%.1f/%d/%.1f/%.1f\n", t1, n, t2-t1, timer.nsecsElapsed()/1e6-t2);
         if (finish)
             finish(*w);
         wall << timer.nsecsElapsed() / 1e6;
         cpu << cpuMs() - cpu0;
     }
-    std::fprintf(stderr, "\n");
     return {Bench::median(wall), Bench::median(cpu)};
 }
 
