@@ -49,8 +49,7 @@ public:
             f.setBold(boldFace);
             setData(Qt::FontRole, f);
         }
-        if (tip.isNull() || tip != toolTip)
-            setData(Qt::ToolTipRole, toolTip);
+        setData(Qt::ToolTipRole, toolTip);   // an unchanged tip is left alone there
     }
 
     // What data() answers for the text and the bold face, without a QVariant.
