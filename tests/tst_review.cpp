@@ -243,7 +243,8 @@ private slots:
         const QStringList second = {t->item(1, 0)->text(), t->item(1, 3)->text(), t->item(1, 4)->text()};
         QCOMPARE(first, (QStringList{"1001", "-3.0 %", "-2.5 %"}));
         QCOMPARE(second, (QStringList{"1005", "ВКЛ", "ОТКЛ"}));
-        QCOMPARE(t->item(0, 2)->text(), QStringLiteral("Защиты генератора (1000)"));
+        // The submenu and the page section: "Выход 1" of which protection.
+        QCOMPARE(t->item(0, 2)->text(), QStringLiteral("Защиты генератора (1000) / Превышение обратной мощности / (1001 - 1006)"));
         QCOMPARE(t->horizontalHeaderItem(3)->text(), QStringLiteral("a.vdat"));
         QVERIFY(!d->takeButton->isEnabled());
 
