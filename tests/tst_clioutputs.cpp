@@ -332,9 +332,9 @@ private slots:
         // At the speed of a real line, so there is time to interrupt.
         SimHarness sim({"--line-speed", "9600"});
         QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
-        const QString trace = path("signal-trace.txt");
-        const QString out = path("signal.vdat");
-        QFile::remove(out);
+        const QString tag = QString(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z]+"), "_");
+        const QString trace = path(tag + "-trace.txt");
+        const QString out = path(tag + ".vdat");
         QStringList args = {"--trace", trace, command, "--port", sim.linkPath(), "--password", "1234"};
         args += command == "write" ? QStringList{path("in.vdat")} : QStringList{"--out", out};
         QProcess p;
