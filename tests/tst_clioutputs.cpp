@@ -114,7 +114,7 @@ private slots:
         QTest::addColumn<QString>("fault");
         for (const char *output : {"report --out", "read --out", "show to standard output"})
             for (const char *fault : {"file-size limit", "full disk"})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(output, fault))) << output << fault;
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QString::fromLatin1(output), QString::fromLatin1(fault)))) << output << fault;
     }
     void failedOutputFailsTheCommand()
     {
@@ -186,7 +186,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         for (const char *option : {"read --out", "report --out", "--trace"})
             for (const char *kind : {"fifo", "device", "folder", "link loop"})
-                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(option, kind))) << option << kind;
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QString::fromLatin1(option), QString::fromLatin1(kind)))) << option << kind;
     }
     void specialTargetsAreRefused()
     {
@@ -324,6 +324,7 @@ private slots:
         QTest::newRow("write, SIGTERM") << "write" << int(SIGTERM);
         QTest::newRow("write, SIGHUP") << "write" << int(SIGHUP);
         QTest::newRow("read, SIGINT") << "read" << int(SIGINT);
+        QTest::newRow("write's read-back, SIGINT") << "read-back" << int(SIGINT);
     }
     void signalStopsAfterTheRequestOnTheLine()
     {
@@ -335,13 +336,20 @@ private slots:
         const QString tag = QString(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z]+"), "_");
         const QString trace = path(tag + "-trace.txt");
         const QString out = path(tag + ".vdat");
-        QStringList args = {"--trace", trace, command, "--port", sim.linkPath(), "--password", "1234"};
-        args += command == "write" ? QStringList{path("in.vdat")} : QStringList{"--out", out};
+        const bool writing = command != "read";
+        QStringList args = {"--trace", trace, writing ? "write" : "read", "--port", sim.linkPath(), "--password", "1234"};
+        args += writing ? QStringList{path("in.vdat")} : QStringList{"--out", out};
         QProcess p;
         p.start(kCli, args);
         QVERIFY(p.waitForStarted());
-        const QString busy = command == "write" ? QStringLiteral(" > 06 write ") : QStringLiteral(" read-holding 10");
-        QTRY_VERIFY_WITH_TIMEOUT(lines(trace).filter(busy).size() >= 20, 30000);
+        const QRegularExpression store(" > 06 write 1 1 \\[28\\]");
+        if (command == "read-back") {   // 20 registers read back after the store command
+            QTRY_VERIFY_WITH_TIMEOUT(lines(trace).filter(store).size() == 1, 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(lines(trace).join('\n').section(store, 1).count(" read-holding ") >= 20, 30000);
+        } else {
+            const QString busy = writing ? QStringLiteral(" > 06 write ") : QStringLiteral(" read-holding 10");
+            QTRY_VERIFY_WITH_TIMEOUT(lines(trace).filter(busy).size() >= 20, 30000);
+        }
         const int before = lines(trace).size();
         QCOMPARE(::kill(pid_t(p.processId()), sig), 0);
         QVERIFY(p.waitForFinished(20000));
@@ -356,7 +364,13 @@ private slots:
         // was on its way; then nothing.
         QVERIFY2(traced.size() <= before + 2, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(traced.size())));
         QVERIFY2(traced.last().endsWith(" ok"), qPrintable(traced.last()));
-        QCOMPARE(traced.filter(QRegularExpression(" > 06 write 1 1 \\[28\\]")).size(), 0);
+        QCOMPARE(traced.filter(store).size(), command == "read-back" ? 1 : 0);
+        if (command == "read-back") {
+            QVERIFY2(err.contains("the settings were written and stored (command 28), but their read-back and the "
+                                  "write check did not finish"),
+                     qPrintable(err));
+            return;
+        }
         if (command == "read") {
             QVERIFY2(err.contains("nothing was written to the controller"), qPrintable(err));
             QVERIFY(!QFileInfo::exists(out));
