@@ -112,7 +112,7 @@ private slots:
     {
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("fault");
-        for (const char *output : {"report --out", "read --out", "show to standard output"})
+        for (const char *output : {"report --out", "read --out", "show to standard output", "monitor to standard output"})
             for (const char *fault : {"file-size limit", "full disk"})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QString::fromLatin1(output), QString::fromLatin1(fault)))) << output << fault;
     }
@@ -141,10 +141,18 @@ private slots:
             QVERIFY2(sim->isReady(), qPrintable(sim->errorText()));
             target = QDir(folder).filePath("s.vdat");
             args = QStringList{"read", "--port", sim->linkPath(), "--password", "1234", "--out", target, "--blocks"};
-        } else {
+        } else if (output.startsWith("show")) {
             target = QDir(folder).filePath("show.csv");
             args = QStringList{"show", path("in.vdat")};
+        } else {
+            // Rows that go nowhere: it must stop, not poll on until the count.
+            sim.reset(new SimHarness());
+            QVERIFY2(sim->isReady(), qPrintable(sim->errorText()));
+            target = QDir(folder).filePath("monitor.csv");
+            args = QStringList{"monitor", "--port", sim->linkPath(), "--password", "1234",
+                               "--interval", "0.1", "--count", "100000"};
         }
+        const bool toStdout = output.contains("standard output");
         const QByteArray old("the old file\n");
         QVERIFY(writeAll(target, old));
 
@@ -153,7 +161,7 @@ private slots:
         if (fault == "full disk") {
             QVERIFY(disk->fill());
             QProcess p;
-            if (output.startsWith("show")) {
+            if (toStdout) {
                 // The shell's ">": the file is truncated and the command finds no room.
                 QVERIFY(QFile::resize(target, 0));
                 p.setStandardOutputFile(target, QIODevice::Append);
@@ -164,7 +172,6 @@ private slots:
             r.err = QString::fromUtf8(p.readAllStandardError());
             reason = noSpaceText();
         } else {
-            const bool toStdout = output.startsWith("show");
             if (toStdout)
                 QVERIFY(QFile::resize(target, 0));
             r = cliLimited(1000, args, toStdout ? target : QString());
@@ -172,7 +179,7 @@ private slots:
         }
         QVERIFY2(r.exitCode == 1, qPrintable(QStringLiteral("exit %1: %2").arg(r.exitCode).arg(r.err)));
         QVERIFY2(r.err.contains(reason), qPrintable(r.err));
-        if (output.startsWith("show"))
+        if (toStdout)
             QVERIFY2(r.err.contains("standard output could not be written"), qPrintable(r.err));
         else
             QCOMPARE(readAll(target), old);
