@@ -217,7 +217,8 @@ int CliSession::exitCode(const ExchangeOutcome &o)
 
 QString CliSession::interruptedText() const
 {
-    QString text = QStringLiteral("stopped by %1 after the request on the line was answered").arg(CliSignals::name(CliSignals::caught()));
+    const QString text = QStringLiteral("stopped by %1 after the request on the line was answered")
+                             .arg(CliSignals::name(CliSignals::caught()));
     if (tally.stored)
         return text + QStringLiteral("; the settings were written and stored (command 28), but their read-back "
                                      "and the write check did not finish");
