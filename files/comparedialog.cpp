@@ -2,6 +2,7 @@
 #include "files/filedialog.h"
 #include "app/messagebox.h"
 #include "editors/core/pagebindings.h"
+#include "files/core/filewrite.h"
 #include "files/core/settingsfile.h"
 #include "model/settingsmodel.h"
 
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -189,10 +189,8 @@ void CompareDialog::exportCsv()
                                                      FileDialog::defaultDir(), QStringLiteral("*.csv"));
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(SettingsReview::differencesCsv(list, sideName(0), sideName(1))) < 0 || !file.commit()) {
-        Msg::warning(this, QStringLiteral("Ошибка"),
-                     SettingsFile::writeErrorText(QDir::toNativeSeparators(path), file.errorString()));
-    }
+    const FileWrite::Result r =
+        FileWrite::write(path, SettingsReview::differencesCsv(list, sideName(0), sideName(1)));
+    if (!r.ok())
+        Msg::warning(this, QStringLiteral("Ошибка"), SettingsFile::writeErrorText(QDir::toNativeSeparators(path), r.reason));
 }
