@@ -241,5 +241,16 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDisturbedLine)
+// Each write all runs about 1,600 requests and a read-back: the rows of one
+// function take longer together than Qt Test's default five minutes allow.
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "1500000");
+    QCoreApplication app(argc, argv);
+    TestDisturbedLine tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
 #include "tst_disturbedline.moc"

@@ -140,8 +140,8 @@ ExchangeEngine::ExchangeEngine(SettingsModel &m, RegisterMap &rm, ControllerData
     host = &silent_host;
     quiet_timer.setSingleShot(true);
     connect(&quiet_timer, &QTimer::timeout, this, &ExchangeEngine::lineQuiet);
-    connect(&line, &RtuLine::frameDropped, this, [this](const QByteArray &frame, bool answer) {
-        if (observer)
+    connect(&line, &RtuLine::frameDropped, this, [this](const QByteArray &frame, bool answer, bool inAttempt) {
+        if (observer && !inAttempt)
             observer->frameDropped(frame, answer);
         // While the line must fall silent after a retried exchange, late
         // answers to its earlier attempts are expected; they were taken for

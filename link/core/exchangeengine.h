@@ -253,6 +253,7 @@ public:
     // Extra answers the line has dropped so far.
     quint64 lineDisturbances() const { return disturbances; }
     const RtuLine &rtuLine() const { return line; }
+    RtuLine &rtuLine() { return line; }   // a benchmark's bare loop on the same port
 
     // ---- commands and checks ----
     void MB_Send_Command(int command);

@@ -242,9 +242,10 @@ void RtuLine::drop(const QByteArray &frame, RtuReply::Trouble why)
     const bool whole = n >= 4 && (quint8(frame.at(n - 2)) | (quint8(frame.at(n - 1)) << 8)) == crc(frame.left(n - 2));
     if (whole)
         ++strays;
-    if (current && on_wire && current->last_trouble != RtuReply::Trouble::Crc)
+    const bool inAttempt = current && on_wire;
+    if (inAttempt && current->last_trouble != RtuReply::Trouble::Crc)
         current->last_trouble = whole || n < 4 ? why : RtuReply::Trouble::Crc;
-    emit frameDropped(frame, whole);
+    emit frameDropped(frame, whole, inAttempt && !whole);
 }
 
 void RtuLine::responseTimeout()

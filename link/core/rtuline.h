@@ -101,8 +101,9 @@ public:
 
 signals:
     // A frame was dropped; answer: it was a whole frame with a valid CRC
-    // (an extra answer), not noise or a broken frame.
-    void frameDropped(const QByteArray &frame, bool answer);
+    // (an extra answer), not noise or a broken frame. inAttempt: a broken
+    // frame while a request waited, which that attempt's outcome tells of.
+    void frameDropped(const QByteArray &frame, bool answer, bool inAttempt);
 
 private:
     void clientState(int state);
