@@ -82,6 +82,16 @@ void CliHost::clearStatusMessage()
     ++activity;   // the engine clears the status bar before every request
 }
 
+void CliHost::writeMayBePartial()
+{
+    ++activity;
+    if (line_open) {
+        toStderr(QStringLiteral("\n"));
+        line_open = false;
+    }
+    cliError(LinkText::partialWrite());
+}
+
 void CliHost::printProgress()
 {
     const bool tty = isatty(fileno(stderr));

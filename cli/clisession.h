@@ -20,6 +20,7 @@ public:
     void progressEnd() override;
     void settingCorrected(int slot, int comboIndex) override;
     void clearStatusMessage() override;
+    void writeMayBePartial() override;
     qint64 activity = 0;   // advanced by every request and step: the watchdog's sign of life
 
 private:

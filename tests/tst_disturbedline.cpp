@@ -49,6 +49,15 @@ QStringList fault(const QString &kind, int request, int ms)
 
 const QString kPartial = QStringLiteral("Настройки в контроллере могли быть записаны частично");
 
+// Remembers when a write chain said the controller may hold a mixed set.
+class PartialHost : public RigHost
+{
+public:
+    using RigHost::RigHost;
+    void writeMayBePartial() override { ++partial; }
+    int partial = 0;
+};
+
 } // namespace
 
 class TestDisturbedLine : public QObject
@@ -199,22 +208,22 @@ private slots:
         QFETCH(QStringList, faultArgs);
         EngineRig rig(faultArgs);
         QVERIFY2(rig.ready(), qPrintable(rig.why()));
-        TrafficRecorder rec;
-        rig.engine.setObserver(&rec);
+        PartialHost host(&rig.model);
+        rig.engine.setHost(&host);
         for (int address = 1138; address < 1138 + 32; ++address)
             if (auto *item = rig.model.itemByAddress(address))
                 item->value = item->value > item->min ? item->min : qint16(item->min + 1);
         rig.engine.writeBlock(1138, 32);
-        QVERIFY(rig.waitFor([&] { return !rig.host.boxes.isEmpty(); }, 60000));
+        QVERIFY(rig.waitFor([&] { return !host.boxes.isEmpty() || rig.failures > 0; }, 60000));
         QVERIFY(rig.waitIdle());
         bool factory = false;
         for (const SimRequest &q : rig.simRequests())
             factory = factory || (q.function == 6 && q.start == 1 && q.values.value(0) == 24);
-        QVERIFY2(!factory, qPrintable(rig.host.boxTexts().join('|')));
+        QVERIFY2(!factory, qPrintable(host.boxTexts().join('|')));
         if (rig.failures == 0)
-            QVERIFY2(rig.host.boxTexts().contains(LinkText::writeOk()), qPrintable(rig.host.boxTexts().join('|')));
+            QVERIFY2(host.boxTexts().contains(LinkText::writeOk()), qPrintable(host.boxTexts().join('|')));
         else
-            QVERIFY2(rig.host.boxTexts().join('|').contains(kPartial), qPrintable(rig.host.boxTexts().join('|')));
+            QCOMPARE(host.partial, 1);
     }
 
     // What the line drops is shown: a repeated reply appears in the traffic record.

@@ -848,7 +848,7 @@ void ExchangeEngine::MB_Dispatcher()
         // A write chain that stops part way leaves the controller with a mix
         // of new and old settings; the person has to know.
         if (chain_wrote)
-            host->messageBox(ExchangeHost::Box::Critical, LinkText::titleError(), LinkText::partialWrite());
+            host->writeMayBePartial();
         command_reply_due = false;
         f.progress_step = 0;
         host->progressEnd();
