@@ -226,6 +226,30 @@ private slots:
             QCOMPARE(host.partial, 1);
     }
 
+    // A write that stops part way says the controller may hold a mixed set,
+    // and sends no factory settings: 1 the block, 2 command 28, 3 the read-back.
+    void writeStoppedPartWaySaysSo_data()
+    {
+        QTest::addColumn<int>("answered");
+        QTest::newRow("block written, command 28 unanswered") << 1;
+        QTest::newRow("stored, read-back unanswered") << 2;
+    }
+    void writeStoppedPartWaySaysSo()
+    {
+        QFETCH(int, answered);
+        EngineRig rig({QStringLiteral("--stop-after"), QString::number(answered)}, 300, 1);
+        QVERIFY2(rig.ready(), qPrintable(rig.why()));
+        PartialHost host(&rig.model);
+        rig.engine.setHost(&host);
+        rig.engine.writeBlock(1138, 32);
+        QVERIFY(rig.waitIdle(30000));
+        QCOMPARE(rig.failures, 1);
+        QCOMPARE(host.partial, 1);
+        QVERIFY(!host.boxTexts().contains(LinkText::writeFailed()));
+        for (const SimRequest &q : rig.simRequests())
+            QVERIFY(!(q.function == 6 && q.start == 1 && q.values.value(0) == 24));
+    }
+
     // What the line drops is shown: a repeated reply appears in the traffic record.
     void repeatedReplyIsRecorded()
     {

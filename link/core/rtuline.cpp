@@ -129,9 +129,9 @@ RtuReply *RtuLine::send(const QModbusDataUnit &unit, bool write, int server)
     } else {
         appendWord(adu, int(unit.valueCount()));
         if (function == 16) {
-            adu.append(char(unit.valueCount() * 2));
-            for (uint i = 0; i < unit.valueCount(); ++i)
-                appendWord(adu, unit.value(int(i)));
+            adu.append(char(int(unit.valueCount()) * 2));
+            for (int i = 0; i < int(unit.valueCount()); ++i)
+                appendWord(adu, unit.value(i));
         }
     }
     const quint16 c = crc(adu);
@@ -225,7 +225,7 @@ bool RtuLine::take(const QByteArray &f)
         const quint16 last = word(f, 4);
         if (function == 6 && last != r->asked.value(0))
             return false;
-        if (function == 16 && last != r->asked.valueCount())
+        if (function == 16 && int(last) != int(r->asked.valueCount()))
             return false;
         unit = r->asked;
     }
