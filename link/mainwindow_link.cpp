@@ -36,6 +36,10 @@ public:
         w->ui->statusBar->showMessage(text, timeoutMs);
     }
     void clearStatusMessage() override { w->ui->statusBar->clearMessage(); }
+    void writeMayBePartial() override
+    {
+        messageBox(Box::Critical, LinkText::titleError(), LinkText::partialWrite());
+    }
 
     void messageBox(Box kind, const QString &title, const QString &text) override
     {
