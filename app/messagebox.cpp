@@ -1,6 +1,8 @@
 #include "app/messagebox.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -27,25 +29,54 @@ QMessageBox::Icon iconOf(Kind kind)
 
 void setHandler(Handler h) { handler() = std::move(h); }
 
+int titleWidth(const QString &title)
+{
+    QFont f = QApplication::font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.2);
+    // the window icon and three buttons of the title bar, with their spacing
+    return QFontMetrics(f).horizontalAdvance(title) + 170;
+}
+
+namespace {
+// A message box sizes itself to its text; a short text would leave the
+// title cut ("О про...амме"). A spacer row under the grid widens it.
+void roomForTitle(QMessageBox *mb, const QString &title)
+{
+    auto *grid = qobject_cast<QGridLayout *>(mb->layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(titleWidth(title), 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(),
+                  0, 1, grid->columnCount());
+}
+} // namespace
+
+QMessageBox *build(QWidget *parent, const Box &box)
+{
+    auto *mb = new QMessageBox(iconOf(box.kind), box.title, box.text, QMessageBox::NoButton, parent);
+    if (box.kind == Kind::About) {
+        // As QMessageBox::about: the program's icon beside the text.
+        const QIcon icon = mb->windowIcon();
+        mb->setIconPixmap(icon.pixmap(icon.actualSize(QSize(64, 64))));
+    }
+    if (box.buttons.isEmpty()) {
+        mb->addButton(QMessageBox::Ok);
+    } else {
+        for (int i = 0; i < box.buttons.size(); ++i) {
+            // First button accepts, the others reject, as the standard boxes do.
+            mb->addButton(box.buttons.at(i), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+        }
+    }
+    roomForTitle(mb, box.title);
+    return mb;
+}
+
 int show(QWidget *parent, const Box &box)
 {
     if (handler())
         return handler()(box);
 
-    if (box.kind == Kind::About && box.buttons.isEmpty() && box.blocking) {
-        QMessageBox::about(parent, box.title, box.text);
-        return 0;
-    }
-    auto *mb = new QMessageBox(iconOf(box.kind), box.title, box.text, QMessageBox::NoButton, parent);
-    QList<QAbstractButton *> buttons;
-    if (box.buttons.isEmpty()) {
-        buttons << mb->addButton(QMessageBox::Ok);
-    } else {
-        for (int i = 0; i < box.buttons.size(); ++i) {
-            // First button accepts, the others reject, as the standard boxes do.
-            buttons << mb->addButton(box.buttons.at(i), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
-        }
-    }
+    QMessageBox *mb = build(parent, box);
     if (!box.blocking) {
         mb->setAttribute(Qt::WA_DeleteOnClose);
         mb->setModal(false);
@@ -53,9 +84,12 @@ int show(QWidget *parent, const Box &box)
         return -1;
     }
     mb->exec();
-    const int chosen = buttons.indexOf(mb->clickedButton());
+    const QAbstractButton *clicked = mb->clickedButton();
+    int chosen = -1;
+    if (clicked)
+        chosen = box.buttons.isEmpty() ? 0 : int(box.buttons.indexOf(clicked->text()));
     delete mb;
-    return chosen;
+    return box.kind == Kind::About && box.buttons.isEmpty() ? 0 : chosen;
 }
 
 void showIn(QPointer<QMessageBox> &reused, QWidget *parent, const Box &box)

@@ -1,4 +1,5 @@
 #include "files/comparedialog.h"
+#include "files/exportdialog.h"
 #include "files/filedialog.h"
 #include "app/messagebox.h"
 #include "files/core/settingsfile.h"
@@ -183,7 +184,7 @@ void CompareDialog::refresh()
 void CompareDialog::exportCsv()
 {
     const QString path = FileDialog::getSaveFileName(this, QStringLiteral("Экспорт различий"),
-                                                     FileDialog::defaultDir(), QStringLiteral("*.csv"));
+                                                     ExportDialog::startDir(), QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty())
         return;
     QSaveFile file(path);
@@ -191,5 +192,7 @@ void CompareDialog::exportCsv()
         || file.write(SettingsReview::differencesCsv(list, sideName(0), sideName(1))) < 0 || !file.commit()) {
         Msg::warning(this, QStringLiteral("Ошибка"),
                      SettingsFile::writeErrorText(QDir::toNativeSeparators(path), file.errorString()));
+        return;
     }
+    ExportDialog::remember(path);
 }

@@ -1,12 +1,14 @@
 #include "link/trafficmonitor.h"
 
 #include "app/messagebox.h"
+#include "files/exportdialog.h"
 #include "files/filedialog.h"
 
 #include <QBrush>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -244,6 +246,8 @@ TrafficMonitor::TrafficMonitor(TrafficRecorder *r, QWidget *parent)
     header->resizeSection(TrafficTableModel::Outcome, width(tr("Исключение 2: неверный адрес")));
     header->resizeSection(TrafficTableModel::Values, width(QStringLiteral("65535 65535")));
     header->setStretchLastSection(true);
+    // "Значения" and "Параметры" share what the other columns leave, by what the rows in sight hold.
+    table->viewport()->installEventFilter(this);
 
     auto *stats = new QGroupBox(tr("Статистика связи"), this);
     stats->setObjectName(QStringLiteral("stats_box"));
@@ -258,6 +262,8 @@ TrafficMonitor::TrafficMonitor(TrafficRecorder *r, QWidget *parent)
         grid->addWidget(h, 0, c + 1);
         grid->setColumnStretch(c + 1, 1);
     }
+    // Room for headings wrapped onto three lines in a narrow window.
+    grid->setRowMinimumHeight(0, 3 * fontMetrics().lineSpacing() + 1);
     const QStringList rowsText = {tr("С подключения"), tr("С очистки")};
     const char *rowNames[] = {"stats_connect", "stats_clear"};
     for (int r = 0; r < 2; ++r) {
@@ -304,7 +310,49 @@ void TrafficMonitor::refresh()
     table_model->sync();
     if (atEnd)
         table->scrollToBottom();
+    fitColumns();
     showStats();
+}
+
+bool TrafficMonitor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == table->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TrafficMonitor::fitColumns()
+{
+    QHeaderView *header = table->horizontalHeader();
+    int others = 0;
+    for (int c = 0; c < TrafficTableModel::ColumnCount; ++c)
+        if (c != TrafficTableModel::Values && c != TrafficTableModel::Params)
+            others += header->sectionSize(c);
+    const int room = table->viewport()->width() - others;
+    // Measured over the rows in sight only: the list may hold 100,000.
+    const QFontMetrics fm = table->fontMetrics();
+    const int pad = 16;
+    int values = fm.horizontalAdvance(tr("Значения")) + pad, params = fm.horizontalAdvance(tr("Параметры")) + pad;
+    const int first = qMax(0, table->rowAt(0));
+    int last = table->rowAt(table->viewport()->height() - 1);
+    if (last < 0)
+        last = table_model->rowCount() - 1;
+    for (int r = first; r <= last && r < table_model->rowCount(); ++r) {
+        // Through data(): it leaves out rows a full ring dropped before the next sync.
+        const QString v = table_model->data(table_model->index(r, TrafficTableModel::Values)).toString();
+        const QString p = table_model->data(table_model->index(r, TrafficTableModel::Params)).toString();
+        values = qMax(values, fm.horizontalAdvance(v) + pad);
+        params = qMax(params, fm.horizontalAdvance(p) + pad);
+    }
+    // Each gets what it needs when both fit; otherwise the room in proportion,
+    // never less than its heading.
+    int want = values;
+    if (values + params > room && room > 0) {
+        const int least = fm.horizontalAdvance(tr("Значения")) + pad;
+        want = qMax(least, int(qint64(room) * values / (values + params)));
+    }
+    if (qAbs(header->sectionSize(TrafficTableModel::Values) - want) > 2)
+        header->resizeSection(TrafficTableModel::Values, want);
 }
 
 void TrafficMonitor::showStats()
@@ -315,8 +363,8 @@ void TrafficMonitor::showStats()
         const quint64 counts[6] = {s.requests, s.replies, s.timeouts, s.exceptions, s.retries, s.errors};
         for (int c = 0; c < 6; ++c)
             stat_cells[r][c]->setText(QString::number(counts[c]));
-        stat_cells[r][6]->setText(s.replies ? QString::number(s.meanReplyMs(), 'f', 1) : QStringLiteral("-"));
-        stat_cells[r][7]->setText(s.replies ? QString::number(s.reply_max_ms) : QStringLiteral("-"));
+        stat_cells[r][6]->setText(s.timed ? QString::number(s.meanReplyMs(), 'f', 1) : QStringLiteral("-"));
+        stat_cells[r][7]->setText(s.timed ? QString::number(s.reply_max_ms) : QStringLiteral("-"));
         // Errors stand out here too. Styled only on a change: a style sheet
         // set again re-polishes the label every refresh.
         for (int c : {2, 3, 5}) {
@@ -348,15 +396,10 @@ void TrafficMonitor::hideEvent(QHideEvent *event)
 
 void TrafficMonitor::saveAs()
 {
-    QString path = FileDialog::getSaveFileName(this, tr("Сохранить журнал обмена"),
-                                               last_dir.isEmpty() ? FileDialog::defaultDir() : last_dir,
-                                               tr("Текст (*.txt);;CSV (*.csv)"));
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".txt");
-    last_dir = QFileInfo(path).absolutePath();
-    saveTo(path);
+    const QString path = FileDialog::getSaveFileName(this, tr("Сохранить журнал обмена"), ExportDialog::startDir(),
+                                                     tr("Текст (*.txt);;CSV (*.csv)"));
+    if (!path.isEmpty() && saveTo(path))
+        ExportDialog::remember(path);
 }
 
 bool TrafficMonitor::saveTo(const QString &path)

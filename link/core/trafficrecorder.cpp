@@ -123,28 +123,20 @@ void tapDetach(TrafficRecorder *r)
 
 void LinkStats::add(const TrafficEvent &e)
 {
-    if (e.retried) {
+    if (e.retried)
         ++retries;
-        return;
-    }
-    ++requests;
+    else
+        ++requests;
     switch (e.outcome) {
-    case TrafficEvent::Outcome::Ok:
-    case TrafficEvent::Outcome::WrongSize:
-        ++replies;
-        break;
-    case TrafficEvent::Outcome::Exception:
-        ++replies;
-        ++exceptions;
-        break;
-    case TrafficEvent::Outcome::Timeout:
-        ++timeouts;
-        return;
-    default:
-        ++errors;
-        return;
+    case TrafficEvent::Outcome::Ok: ++replies; break;
+    case TrafficEvent::Outcome::Timeout: ++timeouts; break;
+    case TrafficEvent::Outcome::Exception: ++exceptions; break;
+    default: ++errors; break;
     }
-    reply_total_ms += qMax(e.reply_ms, 0);
+    if (e.reply_ms < 0)
+        return;
+    ++timed;
+    reply_total_ms += e.reply_ms;
     reply_max_ms = qMax(reply_max_ms, e.reply_ms);
 }
 
@@ -192,7 +184,8 @@ void TrafficRecorder::requestSent(const QModbusDataUnit &unit, bool write, int s
 void TrafficRecorder::attemptFailed(Pending &p, TrafficEvent::Outcome outcome)
 {
     TrafficEvent e = p.event;
-    e.reply_ms = int(p.attempt.restart());
+    p.attempt.restart();
+    e.reply_ms = -1;   // what ended the attempt was its time-out, not an answer
     e.outcome = outcome;
     e.retried = true;
     record(e);
@@ -255,9 +248,12 @@ void TrafficRecorder::finished(QModbusReply *reply)
             pending.removeAt(i);
 
     TrafficEvent &e = p.event;
-    e.reply_ms = int(p.attempt.elapsed());
+    // Only an answer has a reply time; the rest ended by a time-out or the link.
+    const int elapsed = int(p.attempt.elapsed());
+    e.reply_ms = -1;
     switch (reply->error()) {
     case QModbusDevice::NoError:
+        e.reply_ms = elapsed;
         e.outcome = TrafficEvent::Outcome::Ok;
         if (!e.write()) {
             e.values = reply->result().values();
@@ -266,6 +262,7 @@ void TrafficRecorder::finished(QModbusReply *reply)
         }
         break;
     case QModbusDevice::ProtocolError: {
+        e.reply_ms = elapsed;
         quint8 code = 0;
         if (exceptionOf(reply->rawResult(), &code)) {
             e.outcome = TrafficEvent::Outcome::Exception;
