@@ -246,7 +246,7 @@ TrafficMonitor::TrafficMonitor(TrafficRecorder *r, QWidget *parent)
     header->resizeSection(TrafficTableModel::Outcome, width(tr("Исключение 2: неверный адрес")));
     header->resizeSection(TrafficTableModel::Values, width(QStringLiteral("65535 65535")));
     header->setStretchLastSection(true);
-    // "Значения" and "Параметры" share what the other columns leave, by what the rows in sight hold.
+    // Widths of the result, values and parameters follow the rows in sight.
     table->viewport()->installEventFilter(this);
 
     auto *stats = new QGroupBox(tr("Статистика связи"), this);
@@ -263,7 +263,7 @@ TrafficMonitor::TrafficMonitor(TrafficRecorder *r, QWidget *parent)
         grid->setColumnStretch(c + 1, 1);
     }
     // Room for headings wrapped onto three lines in a narrow window.
-    grid->setRowMinimumHeight(0, 3 * fontMetrics().lineSpacing() + 1);
+    grid->setRowMinimumHeight(0, 3 * qMax(fontMetrics().height(), fontMetrics().lineSpacing()));
     const QStringList rowsText = {tr("С подключения"), tr("С очистки")};
     const char *rowNames[] = {"stats_connect", "stats_clear"};
     for (int r = 0; r < 2; ++r) {
@@ -323,36 +323,44 @@ bool TrafficMonitor::eventFilter(QObject *watched, QEvent *event)
 
 void TrafficMonitor::fitColumns()
 {
+    // "Результат", "Значения" and "Параметры" share what the fixed columns
+    // leave, by what the rows in sight hold (measuring all 100,000 would cost
+    // more than the exchange): the result as wide as its longest, then the
+    // values, the parameters (stretched to the edge) at least their heading.
+    using M = TrafficTableModel;
     QHeaderView *header = table->horizontalHeader();
-    int others = 0;
-    for (int c = 0; c < TrafficTableModel::ColumnCount; ++c)
-        if (c != TrafficTableModel::Values && c != TrafficTableModel::Params)
-            others += header->sectionSize(c);
-    const int room = table->viewport()->width() - others;
-    // Measured over the rows in sight only: the list may hold 100,000.
     const QFontMetrics fm = table->fontMetrics();
     const int pad = 16;
-    int values = fm.horizontalAdvance(tr("Значения")) + pad, params = fm.horizontalAdvance(tr("Параметры")) + pad;
+    const int shared[3] = {M::Outcome, M::Values, M::Params};
+    int heading[3], need[3];
+    for (int i = 0; i < 3; ++i) {
+        heading[i] = fm.horizontalAdvance(table_model->headerData(shared[i], Qt::Horizontal).toString()) + pad;
+        need[i] = heading[i];
+    }
+    // The stretched last column does not shrink below the default section size.
+    heading[2] = need[2] = qMax(heading[2], header->defaultSectionSize());
     const int first = qMax(0, table->rowAt(0));
     int last = table->rowAt(table->viewport()->height() - 1);
     if (last < 0)
         last = table_model->rowCount() - 1;
-    for (int r = first; r <= last && r < table_model->rowCount(); ++r) {
-        // Through data(): it leaves out rows a full ring dropped before the next sync.
-        const QString v = table_model->data(table_model->index(r, TrafficTableModel::Values)).toString();
-        const QString p = table_model->data(table_model->index(r, TrafficTableModel::Params)).toString();
-        values = qMax(values, fm.horizontalAdvance(v) + pad);
-        params = qMax(params, fm.horizontalAdvance(p) + pad);
-    }
-    // Each gets what it needs when both fit; otherwise the room in proportion,
-    // never less than its heading.
-    int want = values;
-    if (values + params > room && room > 0) {
-        const int least = fm.horizontalAdvance(tr("Значения")) + pad;
-        want = qMax(least, int(qint64(room) * values / (values + params)));
-    }
-    if (qAbs(header->sectionSize(TrafficTableModel::Values) - want) > 2)
-        header->resizeSection(TrafficTableModel::Values, want);
+    for (int r = first; r <= last && r < table_model->rowCount(); ++r)
+        for (int i = 0; i < 3; ++i) {
+            // Through data(): it leaves out rows a full ring dropped before the next sync.
+            const QString text = table_model->data(table_model->index(r, shared[i])).toString();
+            need[i] = qMax(need[i], fm.horizontalAdvance(text) + pad);
+        }
+    int others = 0;
+    for (int c = 0; c < M::ColumnCount; ++c)
+        if (c != M::Outcome && c != M::Values && c != M::Params)
+            others += header->sectionSize(c);
+    const int room = table->viewport()->width() - others - need[0];
+    int params = need[2];
+    if (need[1] + need[2] > room)
+        params = qMin(need[2], qMax(heading[2], room > 0 ? int(qint64(room) * need[2] / (need[1] + need[2])) : 0));
+    const int values = qMax(heading[1], room - params);
+    for (const auto &set : {std::pair<int, int>{M::Outcome, need[0]}, {M::Values, values}})
+        if (header->sectionSize(set.first) != set.second)
+            header->resizeSection(set.first, set.second);
 }
 
 void TrafficMonitor::showStats()

@@ -16,6 +16,7 @@
 #include "tests/testsupport.h"
 #include "update/updexdialog.h"
 #include "app/messagebox.h"
+#include "app/windowplace.h"
 #include "editors/settingscheckdialog.h"
 #include "files/comparedialog.h"
 #include "files/filedialog.h"
@@ -515,13 +516,13 @@ private slots:
             w->findChild<QAction *>(QStringLiteral("check_settings"))->trigger();
             win = w->settings_check_dialog;
         } else if (which == QLatin1String("monitor")) {
-            // With the rows a connected window shows: the status poll's block and a settings read.
+            // With the rows a connected window shows: the status poll (input 1 x17,
+            // the simulator's answer) and a settings read.
             TrafficEvent poll;
             poll.function = 4;
-            poll.start = 101;
+            poll.start = 1;
             poll.count = 17;
-            for (int i = 0; i < 17; ++i)
-                poll.values << quint16(10000 + 2731 * i);
+            poll.values = {22061, 21569, 20013, 12592, 12288, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 21321};
             poll.reply_ms = 41;
             TrafficEvent read;
             read.function = 3;
@@ -566,13 +567,19 @@ private slots:
             check.problems << QStringLiteral("title \"%1\" needs %2 px, has %3")
                                   .arg(win->windowTitle()).arg(Msg::titleWidth(win->windowTitle())).arg(win->width());
         if (auto *monitor = qobject_cast<TrafficMonitor *>(win)) {
-            // The poll's values shown whole.
+            // At the size it opens with on a screen of 1400 x 900 the poll's values show whole.
+            monitor->resize(WindowPlace::fit(QSize(1280, 640), w->frameGeometry(), QRect(0, 0, 1400, 900)).size());
+            settle(monitor);
             auto *table = monitor->findChild<QTableView *>(QStringLiteral("traffic_table"));
             const QString values = TrafficFormat::valuesText(w->link().traffic().events().first());
             const int need = table->fontMetrics().horizontalAdvance(values) + 8;
             const int room = table->columnWidth(TrafficTableModel::Values);
             if (need > room)
                 check.problems << QStringLiteral("Значения: \"%1\" needs %2 px, has %3").arg(values).arg(need).arg(room);
+            // and the columns end at the edge: nothing to scroll sideways for.
+            if (table->horizontalHeader()->length() > table->viewport()->width())
+                check.problems << QStringLiteral("columns need %1 px, have %2")
+                                      .arg(table->horizontalHeader()->length()).arg(table->viewport()->width());
         }
         win->hide();
         QVERIFY2(check.problems.isEmpty(), qPrintable(check.problems.join(QLatin1Char('\n'))));
@@ -612,6 +619,32 @@ private slots:
         settle(w.data());
         for (QLabel *l : labels)
             QVERIFY(l->isVisible());
+    }
+
+    // Where a new window goes: over the main window, whole on its screen.
+    void placement_data()
+    {
+        QTest::addColumn<QSize>("wanted");
+        QTest::addColumn<QRect>("main");
+        QTest::addColumn<QRect>("screen");
+        QTest::newRow("monitor on 1400 x 900") << QSize(1284, 664) << QRect(100, 120, 1177, 680) << QRect(0, 0, 1400, 870);
+        QTest::newRow("larger than the screen") << QSize(1284, 664) << QRect(0, 0, 800, 600) << QRect(0, 0, 1024, 600);
+        QTest::newRow("main window on the second screen")
+            << QSize(1004, 584) << QRect(2000, 100, 1177, 680) << QRect(1920, 0, 1920, 1050);
+        QTest::newRow("main window half off the left edge")
+            << QSize(764, 444) << QRect(-600, 300, 1177, 680) << QRect(0, 0, 1400, 870);
+    }
+    void placement()
+    {
+        QFETCH(QSize, wanted);
+        QFETCH(QRect, main);
+        QFETCH(QRect, screen);
+        const QRect r = WindowPlace::fit(wanted, main, screen);
+        QVERIFY2(screen.contains(r), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+        QCOMPARE(r.size(), wanted.boundedTo(screen.size()));
+        // As near the main window's centre as the screen lets it be.
+        if (screen.contains(main))
+            QVERIFY(qAbs(r.center().x() - main.center().x()) <= 1 || r.left() == screen.left() || r.right() == screen.right());
     }
 };
 
