@@ -393,7 +393,8 @@ QImage TrendView::exportImage() const
     const int band = fm.height() * 2;
     QImage image(chart.width(), chart.height() + band, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(chart.devicePixelRatio());
-    image.fill(d->chart->backgroundBrush().color());
+    const QBrush back = d->chart->backgroundBrush();
+    image.fill(back.style() == Qt::SolidPattern ? back.color() : QColor(Qt::white));
     QPainter p(&image);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(font);

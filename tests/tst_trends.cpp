@@ -353,6 +353,11 @@ private slots:
             r.add(1000 * qint64(i), d);
         }
         v.show();
+        const QString shots = qEnvironmentVariable("VTAN_SHOT_DIR");
+        if (!shots.isEmpty()) {
+            QTest::qWait(300);   // the chart lays itself out on later turns of the loop
+            v.exportImage().save(shots + QStringLiteral("/trend_axes.png"));
+        }
         QChart *chart = v.findChild<QChartView *>()->chart();
         QStringList titles;
         for (QAbstractAxis *a : chart->axes(Qt::Vertical))
