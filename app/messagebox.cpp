@@ -59,31 +59,6 @@ QMessageBox *build(QWidget *parent, const Box &box)
         const QIcon icon = mb->windowIcon();
         mb->setIconPixmap(icon.pixmap(icon.actualSize(QSize(64, 64))));
     }
-    if (box.buttons.isEmpty()) {
-        mb->addButton(QMessageBox::Ok);
-    } else {
-        for (int i = 0; i < box.buttons.size(); ++i) {
-            // First button accepts, the others reject, as the standard boxes do.
-            mb->addButton(box.buttons.at(i), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
-        }
-    }
-    roomForTitle(mb, box.title);
-    return mb;
-}
-
-int show(QWidget *parent, const Box &box)
-{
-    if (handler())
-        return handler()(box);
-
-<<<<<<< HEAD
-    QMessageBox *mb = build(parent, box);
-=======
-    if (box.kind == Kind::About && box.buttons.isEmpty() && box.blocking) {
-        QMessageBox::about(parent, box.title, box.text);
-        return 0;
-    }
-    auto *mb = new QMessageBox(iconOf(box.kind), box.title, box.text, QMessageBox::NoButton, parent);
     QList<QAbstractButton *> buttons;
     if (box.buttons.isEmpty()) {
         buttons << mb->addButton(QMessageBox::Ok);
@@ -95,7 +70,16 @@ int show(QWidget *parent, const Box &box)
     }
     if (box.defaultButton >= 0 && box.defaultButton < buttons.size())
         mb->setDefaultButton(qobject_cast<QPushButton *>(buttons.at(box.defaultButton)));
->>>>>>> main
+    roomForTitle(mb, box.title);
+    return mb;
+}
+
+int show(QWidget *parent, const Box &box)
+{
+    if (handler())
+        return handler()(box);
+
+    QMessageBox *mb = build(parent, box);
     if (!box.blocking) {
         mb->setAttribute(Qt::WA_DeleteOnClose);
         mb->setModal(false);
