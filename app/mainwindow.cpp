@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "app/messagebox.h"
 #include "app/mainwindow_form.h"
+#include "app/statusroom.h"
 #include "editors/setcaseparam.h"
 #include "editors/setnumparam.h"
 #include "editors/protectsetup.h"
@@ -19,6 +20,7 @@
 #include "model/valueformat.h"
 #include "link/core/portconfig.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -99,6 +101,21 @@ private:
 // The icons live in the static GUI library; register them before first use.
 static void initResources() { Q_INIT_RESOURCE(resources); }
 
+namespace {
+// The exchanges' progress dialog has no cancel: neither Escape nor the
+// window's close button may hide it while the chain goes on (the chain
+// would run on unseen and the next action be refused as busy).
+class ChainProgressDialog : public QProgressDialog
+{
+public:
+    using QProgressDialog::QProgressDialog;
+    void reject() override {}
+
+protected:
+    void closeEvent(QCloseEvent *event) override { event->ignore(); }
+};
+} // namespace
+
 QString MainWindow::versionText() { return QStringLiteral("3.005"); }
 
 MainWindow::MainWindow(QWidget *parent)
@@ -131,7 +148,7 @@ MainWindow::MainWindow(QWidget *parent)
     ain_setup_dialog = new AinSetupRMI(this);
     protect_setup_dialog = new ProtectSetup(this);
     password_dialog = new Password(this);
-    progress_dialog = new QProgressDialog(this);
+    progress_dialog = new ChainProgressDialog(this);
     progress_dialog->cancel();
     progress_dialog->setWindowTitle(QStringLiteral("Прогресс"));
     progress_dialog->setCancelButtonText(QStringLiteral("Отмена"));
@@ -158,6 +175,9 @@ MainWindow::MainWindow(QWidget *parent)
     ui->statusBar->addPermanentWidget(file_status_label, 0);
     ui->statusBar->addPermanentWidget(spacer2, 0);
     ui->statusBar->addPermanentWidget(controller_status_label, 0);
+    // A temporary message is read whole: the permanent labels step aside while it shows.
+    new StatusRoom(ui->statusBar, {settings_status_label, spacer1, file_status_label, spacer2, controller_status_label},
+                   {spacer1, spacer2, file_status_label, settings_status_label, controller_status_label});
 
     protection_ui->Protect_Init();
     connect(num_param_dialog, SIGNAL(send_mb_write_num_param(int,int)), this, SLOT(recieve_mb_write_num_param(int,int)));

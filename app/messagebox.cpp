@@ -1,6 +1,8 @@
 #include "app/messagebox.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -27,16 +29,36 @@ QMessageBox::Icon iconOf(Kind kind)
 
 void setHandler(Handler h) { handler() = std::move(h); }
 
-int show(QWidget *parent, const Box &box)
+int titleWidth(const QString &title)
 {
-    if (handler())
-        return handler()(box);
+    QFont f = QApplication::font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.2);
+    // the window icon and three buttons of the title bar, with their spacing
+    return QFontMetrics(f).horizontalAdvance(title) + 170;
+}
 
-    if (box.kind == Kind::About && box.buttons.isEmpty() && box.blocking) {
-        QMessageBox::about(parent, box.title, box.text);
-        return 0;
-    }
+namespace {
+// A message box sizes itself to its text; a short text would leave the
+// title cut ("О про...амме"). A spacer row under the grid widens it.
+void roomForTitle(QMessageBox *mb, const QString &title)
+{
+    auto *grid = qobject_cast<QGridLayout *>(mb->layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(titleWidth(title), 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(),
+                  0, 1, grid->columnCount());
+}
+} // namespace
+
+QMessageBox *build(QWidget *parent, const Box &box)
+{
     auto *mb = new QMessageBox(iconOf(box.kind), box.title, box.text, QMessageBox::NoButton, parent);
+    if (box.kind == Kind::About) {
+        // As QMessageBox::about: the program's icon beside the text.
+        const QIcon icon = mb->windowIcon();
+        mb->setIconPixmap(icon.pixmap(icon.actualSize(QSize(64, 64))));
+    }
     QList<QAbstractButton *> buttons;
     if (box.buttons.isEmpty()) {
         buttons << mb->addButton(QMessageBox::Ok);
@@ -48,6 +70,16 @@ int show(QWidget *parent, const Box &box)
     }
     if (box.defaultButton >= 0 && box.defaultButton < buttons.size())
         mb->setDefaultButton(qobject_cast<QPushButton *>(buttons.at(box.defaultButton)));
+    roomForTitle(mb, box.title);
+    return mb;
+}
+
+int show(QWidget *parent, const Box &box)
+{
+    if (handler())
+        return handler()(box);
+
+    QMessageBox *mb = build(parent, box);
     if (!box.blocking) {
         mb->setAttribute(Qt::WA_DeleteOnClose);
         mb->setModal(false);
@@ -55,9 +87,12 @@ int show(QWidget *parent, const Box &box)
         return -1;
     }
     mb->exec();
-    const int chosen = buttons.indexOf(mb->clickedButton());
+    const QAbstractButton *clicked = mb->clickedButton();
+    int chosen = -1;
+    if (clicked)
+        chosen = box.buttons.isEmpty() ? 0 : int(box.buttons.indexOf(clicked->text()));
     delete mb;
-    return chosen;
+    return box.kind == Kind::About && box.buttons.isEmpty() ? 0 : chosen;
 }
 
 void showIn(QPointer<QMessageBox> &reused, QWidget *parent, const Box &box)

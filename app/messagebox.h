@@ -25,6 +25,12 @@ struct Box {
 // Index of the chosen button in Box::buttons; -1 when the box was closed otherwise.
 int show(QWidget *parent, const Box &box);
 
+// The box show() puts on screen, made but not shown (the caller owns it).
+QMessageBox *build(QWidget *parent, const Box &box);
+// Width a window needs for its title not to be cut by the window manager:
+// the title in a bold title-bar font beside the bar's icon and buttons.
+int titleWidth(const QString &title);
+
 inline void about(QWidget *p, const QString &title, const QString &text)
 { show(p, {Kind::About, title, text, {}}); }
 inline void information(QWidget *p, const QString &title, const QString &text)

@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "app/mainwindow_form.h"
 #include "app/messagebox.h"
+#include "app/windowplace.h"
 
 #include "editors/settingscheckdialog.h"
 #include "files/mainwindow_files.h"
@@ -40,6 +41,8 @@ void MainWindow::on_check_settings_triggered()
         return;
     }
     settings_check_dialog->setConflicts(conflicts);
+    if (!settings_check_dialog->isVisible())
+        WindowPlace::onScreenOf(settings_check_dialog, this);
     settings_check_dialog->show();
     settings_check_dialog->raise();
     settings_check_dialog->activateWindow();

@@ -19,7 +19,6 @@ SettingsCheckDialog::SettingsCheckDialog(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     summary = new QLabel(this);
     summary->setObjectName(QStringLiteral("check_summary"));
-    summary->setWordWrap(true);
     layout->addWidget(summary);
 
     conflict_list = new QTreeWidget(this);
@@ -32,8 +31,8 @@ SettingsCheckDialog::SettingsCheckDialog(QWidget *parent)
     conflict_list->header()->setStretchLastSection(true);
     layout->addWidget(conflict_list);
 
+    // One line each: a wrapping label is given a pixel less than its line needs.
     auto *hint = new QLabel(QStringLiteral("Двойной щелчок по параметру показывает его в таблице всех настроек."), this);
-    hint->setWordWrap(true);
     layout->addWidget(hint);
 
     auto *buttons = new QDialogButtonBox(this);

@@ -1,4 +1,5 @@
 #include "files/comparedialog.h"
+#include "files/exportdialog.h"
 #include "files/filedialog.h"
 #include "app/messagebox.h"
 #include "editors/core/pagebindings.h"
@@ -186,11 +187,14 @@ void CompareDialog::refresh()
 void CompareDialog::exportCsv()
 {
     const QString path = FileDialog::getSaveFileName(this, QStringLiteral("Экспорт различий"),
-                                                     FileDialog::defaultDir(), QStringLiteral("*.csv"));
+                                                     ExportDialog::startDir(), QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty())
         return;
     const FileWrite::Result r =
         FileWrite::write(path, SettingsReview::differencesCsv(list, sideName(0), sideName(1)));
-    if (!r.ok())
+    if (!r.ok()) {
         Msg::warning(this, QStringLiteral("Ошибка"), SettingsFile::writeErrorText(QDir::toNativeSeparators(path), r.reason));
+        return;
+    }
+    ExportDialog::remember(path);
 }

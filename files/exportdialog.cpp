@@ -20,13 +20,21 @@ QString failedText(const QString &path, const QString &reason)
     return QStringLiteral("Не удалось сохранить файл %1: %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
+QString startDir()
+{
+    const QString dir = ExportFile::rememberedDir();
+    return dir.isEmpty() || !QDir(dir).exists() ? FileDialog::defaultDir() : dir;
+}
+
+void remember(const QString &writtenPath)
+{
+    ExportFile::setRememberedDir(QFileInfo(writtenPath).absolutePath());
+}
+
 QString save(QWidget *parent, const QString &title, const QString &suggestedName, const QString &filter,
              const QString &suffix, const std::function<bool(QIODevice &)> &fill)
 {
-    QString dir = ExportFile::rememberedDir();
-    if (dir.isEmpty() || !QDir(dir).exists())
-        dir = FileDialog::defaultDir();
-    const QString path = FileDialog::getExportFileName(parent, title, QDir(dir).filePath(suggestedName), filter, suffix);
+    const QString path = FileDialog::getExportFileName(parent, title, QDir(startDir()).filePath(suggestedName), filter, suffix);
     if (path.isEmpty())
         return QString();
     QString reason;
@@ -35,7 +43,7 @@ QString save(QWidget *parent, const QString &title, const QString &suggestedName
         return QString();
     }
     // Only a folder that took a file is worth starting in next time.
-    ExportFile::setRememberedDir(QFileInfo(path).absolutePath());
+    remember(path);
     if (auto *window = qobject_cast<QMainWindow *>(parent ? parent->window() : nullptr))
         window->statusBar()->showMessage(QStringLiteral("Файл сохранен: ") + QDir::toNativeSeparators(path), 5000);
     return path;

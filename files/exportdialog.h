@@ -15,6 +15,12 @@ namespace ExportDialog {
 QString csvButton();   // "Экспорт в CSV..."
 QString pngButton();   // "Сохранить PNG..."
 
+// Where an export's save dialog starts: the folder of the last export while
+// it exists, otherwise FileDialog::defaultDir().
+QString startDir();
+// Keeps the folder of a file just written for the next export.
+void remember(const QString &writtenPath);
+
 // Asks for a file (suggestedName in the remembered folder) and writes it.
 // Returns the path written; empty when cancelled or when writing failed.
 QString save(QWidget *parent, const QString &title, const QString &suggestedName, const QString &filter,

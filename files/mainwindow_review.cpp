@@ -4,11 +4,13 @@
 #include "app/mainwindow.h"
 #include "app/mainwindow_form.h"
 #include "app/messagebox.h"
+#include "app/windowplace.h"
 #include "editors/valuecell.h"
 
 #include "files/comparedialog.h"
 #include "files/core/settingsfile.h"
 #include "files/core/settingsreview.h"
+#include "files/exportdialog.h"
 #include "files/filedialog.h"
 #include "files/settingsfilterbar.h"
 #include "link/core/controllerlink.h"
@@ -114,6 +116,8 @@ void FilesUi::Open_Compare_Window()
                 [this](const QVector<int> &rows, const QVector<qint16> &values) { Take_Settings_Values(rows, values); });
     }
     compare_dialog->refresh();
+    if (!compare_dialog->isVisible())
+        WindowPlace::onScreenOf(compare_dialog, &w);
     compare_dialog->show();
     compare_dialog->raise();
     compare_dialog->activateWindow();
@@ -177,6 +181,7 @@ bool FilesUi::Write_Settings_Report(const QString &path)
                      SettingsFile::writeErrorText(QDir::toNativeSeparators(path), error));
         return false;
     }
+    ExportDialog::remember(path);
     w.ui->statusBar->showMessage(QStringLiteral("Отчет сохранен: ") + QDir::toNativeSeparators(path), kStatusTimeout);
     return true;
 }
@@ -185,7 +190,7 @@ void FilesUi::Make_Settings_Report()
 {
     if (!Files_Access_Gate())
         return;
-    QString path = FileDialog::getSaveFileName(&w, QStringLiteral("Отчет о настройках"), FileDialog::defaultDir(),
+    QString path = FileDialog::getSaveFileName(&w, QStringLiteral("Отчет о настройках"), ExportDialog::startDir(),
                                                QStringLiteral("PDF (*.pdf);;HTML (*.html)"));
     if (path.isEmpty())
         return;

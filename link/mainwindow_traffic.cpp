@@ -1,6 +1,7 @@
 // "Монитор обмена" (Сервис menu): the traffic monitor window.
 #include "link/mainwindow_link.h"
 #include "app/mainwindow.h"
+#include "app/windowplace.h"
 #include "link/trafficmonitor.h"
 
 void LinkUi::Show_Traffic_Monitor()
@@ -8,6 +9,8 @@ void LinkUi::Show_Traffic_Monitor()
     // Not modal: it stays open beside the window while the user works.
     if (!traffic_monitor_window)
         traffic_monitor_window = new TrafficMonitor(&traffic_recorder, &w);
+    if (!traffic_monitor_window->isVisible())
+        WindowPlace::onScreenOf(traffic_monitor_window, &w);
     traffic_monitor_window->show();
     traffic_monitor_window->raise();
     traffic_monitor_window->activateWindow();

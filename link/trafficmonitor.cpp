@@ -1,12 +1,14 @@
 #include "link/trafficmonitor.h"
 
 #include "app/messagebox.h"
+#include "files/exportdialog.h"
 #include "files/filedialog.h"
 
 #include <QBrush>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -244,6 +246,8 @@ TrafficMonitor::TrafficMonitor(TrafficRecorder *r, QWidget *parent)
     header->resizeSection(TrafficTableModel::Outcome, width(tr("Исключение 2: неверный адрес")));
     header->resizeSection(TrafficTableModel::Values, width(QStringLiteral("65535 65535")));
     header->setStretchLastSection(true);
+    // Widths of the result, values and parameters follow the rows in sight.
+    table->viewport()->installEventFilter(this);
 
     auto *stats = new QGroupBox(tr("Статистика связи"), this);
     stats->setObjectName(QStringLiteral("stats_box"));
@@ -258,6 +262,8 @@ TrafficMonitor::TrafficMonitor(TrafficRecorder *r, QWidget *parent)
         grid->addWidget(h, 0, c + 1);
         grid->setColumnStretch(c + 1, 1);
     }
+    // Room for headings wrapped onto three lines in a narrow window.
+    grid->setRowMinimumHeight(0, 3 * qMax(fontMetrics().height(), fontMetrics().lineSpacing()));
     const QStringList rowsText = {tr("С подключения"), tr("С очистки")};
     const char *rowNames[] = {"stats_connect", "stats_clear"};
     for (int r = 0; r < 2; ++r) {
@@ -304,7 +310,57 @@ void TrafficMonitor::refresh()
     table_model->sync();
     if (atEnd)
         table->scrollToBottom();
+    fitColumns();
     showStats();
+}
+
+bool TrafficMonitor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == table->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TrafficMonitor::fitColumns()
+{
+    // "Результат", "Значения" and "Параметры" share what the fixed columns
+    // leave, by what the rows in sight hold (measuring all 100,000 would cost
+    // more than the exchange): the result as wide as its longest, then the
+    // values, the parameters (stretched to the edge) at least their heading.
+    using M = TrafficTableModel;
+    QHeaderView *header = table->horizontalHeader();
+    const QFontMetrics fm = table->fontMetrics();
+    const int pad = 16;
+    const int shared[3] = {M::Outcome, M::Values, M::Params};
+    int heading[3], need[3];
+    for (int i = 0; i < 3; ++i) {
+        heading[i] = fm.horizontalAdvance(table_model->headerData(shared[i], Qt::Horizontal).toString()) + pad;
+        need[i] = heading[i];
+    }
+    // The stretched last column does not shrink below the default section size.
+    heading[2] = need[2] = qMax(heading[2], header->defaultSectionSize());
+    const int first = qMax(0, table->rowAt(0));
+    int last = table->rowAt(table->viewport()->height() - 1);
+    if (last < 0)
+        last = table_model->rowCount() - 1;
+    for (int r = first; r <= last && r < table_model->rowCount(); ++r)
+        for (int i = 0; i < 3; ++i) {
+            // Through data(): it leaves out rows a full ring dropped before the next sync.
+            const QString text = table_model->data(table_model->index(r, shared[i])).toString();
+            need[i] = qMax(need[i], fm.horizontalAdvance(text) + pad);
+        }
+    int others = 0;
+    for (int c = 0; c < M::ColumnCount; ++c)
+        if (c != M::Outcome && c != M::Values && c != M::Params)
+            others += header->sectionSize(c);
+    const int room = table->viewport()->width() - others - need[0];
+    int params = need[2];
+    if (need[1] + need[2] > room)
+        params = qMin(need[2], qMax(heading[2], room > 0 ? int(qint64(room) * need[2] / (need[1] + need[2])) : 0));
+    const int values = qMax(heading[1], room - params);
+    for (const auto &set : {std::pair<int, int>{M::Outcome, need[0]}, {M::Values, values}})
+        if (header->sectionSize(set.first) != set.second)
+            header->resizeSection(set.first, set.second);
 }
 
 void TrafficMonitor::showStats()
@@ -315,8 +371,8 @@ void TrafficMonitor::showStats()
         const quint64 counts[6] = {s.requests, s.replies, s.timeouts, s.exceptions, s.retries, s.errors};
         for (int c = 0; c < 6; ++c)
             stat_cells[r][c]->setText(QString::number(counts[c]));
-        stat_cells[r][6]->setText(s.replies ? QString::number(s.meanReplyMs(), 'f', 1) : QStringLiteral("-"));
-        stat_cells[r][7]->setText(s.replies ? QString::number(s.reply_max_ms) : QStringLiteral("-"));
+        stat_cells[r][6]->setText(s.timed ? QString::number(s.meanReplyMs(), 'f', 1) : QStringLiteral("-"));
+        stat_cells[r][7]->setText(s.timed ? QString::number(s.reply_max_ms) : QStringLiteral("-"));
         // Errors stand out here too. Styled only on a change: a style sheet
         // set again re-polishes the label every refresh.
         for (int c : {2, 3, 5}) {
@@ -348,15 +404,10 @@ void TrafficMonitor::hideEvent(QHideEvent *event)
 
 void TrafficMonitor::saveAs()
 {
-    QString path = FileDialog::getSaveFileName(this, tr("Сохранить журнал обмена"),
-                                               last_dir.isEmpty() ? FileDialog::defaultDir() : last_dir,
-                                               tr("Текст (*.txt);;CSV (*.csv)"));
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".txt");
-    last_dir = QFileInfo(path).absolutePath();
-    saveTo(path);
+    const QString path = FileDialog::getSaveFileName(this, tr("Сохранить журнал обмена"), ExportDialog::startDir(),
+                                                     tr("Текст (*.txt);;CSV (*.csv)"));
+    if (!path.isEmpty() && saveTo(path))
+        ExportDialog::remember(path);
 }
 
 bool TrafficMonitor::saveTo(const QString &path)

@@ -64,12 +64,14 @@ public:
     bool saveTo(const QString &path);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
     void saveAs();
     void showStats();
+    void fitColumns();
 
     TrafficRecorder *recorder;
     TrafficTableModel *table_model = nullptr;
@@ -81,5 +83,4 @@ private:
     QLabel *state_label = nullptr;
     QLabel *stat_cells[2][8] = {};
     QTimer *refresh_timer = nullptr;
-    QString last_dir;
 };

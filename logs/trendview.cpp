@@ -2,6 +2,7 @@
 #include "files/exportdialog.h"
 #include "link/core/exchangehost.h"
 #include "logs/core/trendrecorder.h"
+#include "logs/core/trendscale.h"
 #include "app/messagebox.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,14 +41,6 @@ struct Choice {
 const Choice kWindows[] = {{60, "1 мин"}, {600, "10 мин"}, {3600, "1 ч"}, {0, "Все"}};
 constexpr int kDefaultWindow = 1;   // 10 min
 
-// Decimals the axis labels need for the tick spacing.
-int decimalsFor(double step)
-{
-    if (step >= 1.0 || step <= 0.0)
-        return 0;
-    return std::min(3, int(std::ceil(-std::log10(step) - 1e-9)));
-}
-
 } // namespace
 
 struct TrendView::Parts {
@@ -70,7 +64,10 @@ struct TrendView::Parts {
         QList<QLineSeries *> series;
     };
     QList<Axis> axes;
-    qint64 frozenEnd = 0;   // last sample shown while paused
+    QVector<int> grouping;   // the axis of each selected field
+    bool stale = true;       // the series are not those of the selection
+    qint64 frozenEnd = 0;    // last sample shown while paused
+    qint64 shownStart = 0, shownEnd = 0;   // the span drawn last
 };
 
 TrendView::TrendView(TrendRecorder &r, QWidget *parent)
@@ -212,7 +209,7 @@ void TrendView::setSelectedFields(const QStringList &objectNames)
         const QSignalBlocker block(it.value());
         it.value()->setChecked(s.contains(it.key()));
     }
-    rebuildSeries();
+    d->stale = true;
     redraw();
 }
 
@@ -259,36 +256,34 @@ void TrendView::rebuildSeries()
     d->timeAxis->setTickCount(7);
     d->chart->addAxis(d->timeAxis, Qt::AlignBottom);
 
-    // One value axis per unit, in the order the fields were picked.
+    // One value axis per group, in the order the fields were picked.
     const QVector<Measurements::Field> &fields = Measurements::fields();
-    for (const QString &name : d->selected) {
-        const Measurements::Field *f = Measurements::find(name);
+    for (int i = 0; i < d->selected.size(); ++i) {
+        const Measurements::Field *f = Measurements::find(d->selected[i]);
         const int index = int(f - fields.data());
         const QString unit = QString::fromUtf8(f->unit);
-        auto it = std::find_if(d->axes.begin(), d->axes.end(), [&](const Parts::Axis &a) {
-            return !unit.isEmpty() && QString::fromUtf8(fields[a.fields.first()].unit) == unit;
-        });
-        if (it == d->axes.end()) {
+        const int group = d->grouping.value(i);
+        while (d->axes.size() <= group) {
             auto *axis = new QValueAxis;
             axis->setTitleText(unit.isEmpty() ? QString::fromUtf8(f->name) : unit);
             d->chart->addAxis(axis, d->axes.size() % 2 == 0 ? Qt::AlignLeft : Qt::AlignRight);
             d->axes.append({axis, {}, {}});
-            it = d->axes.end() - 1;
         }
+        Parts::Axis &a = d->axes[group];
         auto *series = new QLineSeries;
         series->setName(Measurements::heading(*f));
         d->chart->addSeries(series);
         series->attachAxis(d->timeAxis);
-        series->attachAxis(it->axis);
-        it->fields << index;
-        it->series << series;
+        series->attachAxis(a.axis);
+        a.fields << index;
+        a.series << series;
         // An axis of one field wears its colour, so the eye finds its scale.
-        if (it->series.size() == 1) {
-            it->axis->setLinePenColor(series->color());
-            it->axis->setTitleBrush(series->color());
+        if (a.series.size() == 1) {
+            a.axis->setLinePenColor(series->color());
+            a.axis->setTitleBrush(series->color());
         } else {
-            it->axis->setLinePenColor(palette().color(QPalette::WindowText));
-            it->axis->setTitleBrush(palette().color(QPalette::WindowText));
+            a.axis->setLinePenColor(palette().color(QPalette::WindowText));
+            a.axis->setTitleBrush(palette().color(QPalette::WindowText));
         }
     }
 }
@@ -315,28 +310,53 @@ void TrendView::redraw()
     const int from = recorder.lowerBound(start);
     const int maxPoints = std::max(kMinPoints, 2 * d->view->width());
 
-    for (Parts::Axis &a : d->axes) {
+    // The points of every field first: how far apart their magnitudes lie
+    // decides which of them share an axis.
+    const QVector<Measurements::Field> &fields = Measurements::fields();
+    QVector<QVector<QPointF>> points;
+    QVector<double> low, high, magnitudes;
+    QStringList units;
+    for (const QString &name : qAsConst(d->selected)) {
+        const Measurements::Field *f = Measurements::find(name);
+        points << recorder.points(int(f - fields.data()), from, to, maxPoints);
         double lo = 0, hi = 0;
-        bool any = false;
-        for (int i = 0; i < a.fields.size(); ++i) {
-            const QVector<QPointF> pts = recorder.points(a.fields[i], from, to, maxPoints);
-            for (const QPointF &p : pts) {
-                lo = any ? std::min(lo, p.y()) : p.y();
-                hi = any ? std::max(hi, p.y()) : p.y();
-                any = true;
-            }
-            a.series[i]->replace(pts);
+        for (int k = 0; k < points.last().size(); ++k) {
+            const double y = points.last()[k].y();
+            lo = k ? std::min(lo, y) : y;
+            hi = k ? std::max(hi, y) : y;
         }
-        if (!any) {
-            lo = 0;
-            hi = 1;
-        }
-        const double margin = hi > lo ? (hi - lo) * 0.05 : std::max(1.0, std::abs(hi) * 0.02);
-        a.axis->setRange(lo - margin, hi + margin);
-        a.axis->applyNiceNumbers();
-        const double step = (a.axis->max() - a.axis->min()) / std::max(1, a.axis->tickCount() - 1);
-        a.axis->setLabelFormat(QStringLiteral("%.%1f").arg(decimalsFor(step)));
+        low << lo;
+        high << hi;
+        magnitudes << std::max(std::abs(lo), std::abs(hi));
+        units << QString::fromUtf8(f->unit);
     }
+    const QVector<int> grouping = TrendScale::groups(units, magnitudes);
+    if (grouping != d->grouping || d->stale) {
+        d->grouping = grouping;
+        d->stale = false;
+        rebuildSeries();
+    }
+    QVector<bool> any(d->axes.size(), false);
+    QVector<double> axisLow(d->axes.size()), axisHigh(d->axes.size());
+    QVector<int> nth(d->axes.size(), 0);
+    for (int i = 0; i < points.size(); ++i) {
+        const int g = grouping[i];
+        d->axes[g].series[nth[g]++]->replace(points[i]);
+        if (points[i].isEmpty())
+            continue;
+        axisLow[g] = any[g] ? std::min(axisLow[g], low[i]) : low[i];
+        axisHigh[g] = any[g] ? std::max(axisHigh[g], high[i]) : high[i];
+        any[g] = true;
+    }
+    for (int g = 0; g < d->axes.size(); ++g) {
+        const TrendScale::Range r = any[g] ? TrendScale::axisRange(axisLow[g], axisHigh[g]) : TrendScale::axisRange(0, 1);
+        QValueAxis *axis = d->axes[g].axis;
+        axis->setRange(r.min, r.max);
+        axis->setTickCount(r.ticks);
+        axis->setLabelFormat(QStringLiteral("%.%1f").arg(r.decimals));
+    }
+    d->shownStart = start;
+    d->shownEnd = end;
     d->timeAxis->setFormat(end - start > 3600 * 1000 ? QStringLiteral("dd.MM hh:mm") : QStringLiteral("hh:mm:ss"));
     d->timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(start), QDateTime::fromMSecsSinceEpoch(end));
 }
@@ -357,11 +377,41 @@ void TrendView::exportCsv()
     ExportDialog::saveCsv(this, QStringLiteral("Экспорт измерений"), name, csv);
 }
 
+QString TrendView::exportTitle() const
+{
+    return TrendScale::spanTitle(d->shownStart, d->shownEnd, recorder.controller());
+}
+
+QImage TrendView::exportImage() const
+{
+    // The chart as shown under a title that says what and when it is.
+    const QImage chart = chartImage();
+    QFont font = this->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    const QFontMetrics fm(font);
+    const int band = fm.height() * 2;
+    QImage image(chart.width(), chart.height() + band, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(chart.devicePixelRatio());
+    const QBrush back = d->chart->backgroundBrush();
+    image.fill(back.style() == Qt::SolidPattern ? back.color() : QColor(Qt::white));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(font);
+    p.setPen(palette().color(QPalette::WindowText));
+    const qreal ratio = chart.devicePixelRatio();
+    const QRectF title(0, 0, chart.width() / ratio, band);
+    p.drawText(title, Qt::AlignCenter, fm.elidedText(exportTitle(), Qt::ElideMiddle, int(title.width()) - 8));
+    p.drawImage(QPointF(0, band), chart);
+    p.end();
+    return image;
+}
+
 void TrendView::exportPng()
 {
     const QString name = QStringLiteral("trend-%1.png")
                              .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
-    const QImage image = chartImage();
+    const QImage image = exportImage();
     ExportDialog::save(this, QStringLiteral("Сохранить график"), name, QStringLiteral("PNG (*.png)"),
                        QStringLiteral("png"), [&image](QIODevice &out) { return image.save(&out, "PNG"); });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The "График" page of the measurements tab: a trend chart of the recorded
-// measurements. The user picks the fields (several at once, one value axis
-// per unit), the time window and may pause the view while recording goes on.
+// measurements. The user picks the fields (several at once; one value axis
+// per unit, and one per magnitude where a unit's fields lie more than ten
+// times apart), the time window and may pause the view while recording goes on.
 // The chart follows every new sample while it is shown and not paused.
 // Also the exports of the recording: every sample as CSV, the chart as PNG.
 #include <QStringList>
@@ -35,6 +36,10 @@ public:
     void redraw();
     // The chart as it is drawn now.
     QImage chartImage() const;
+    // What "Сохранить PNG..." writes: the chart under exportTitle().
+    QImage exportImage() const;
+    // The controller and the date and time span shown.
+    QString exportTitle() const;
 
     void exportCsv();
     void exportPng();

@@ -15,6 +15,15 @@
 #include "app/mainwindow_form.h"
 #include "tests/testsupport.h"
 #include "update/updexdialog.h"
+#include "app/messagebox.h"
+#include "app/windowplace.h"
+#include "editors/settingscheckdialog.h"
+#include "files/comparedialog.h"
+#include "files/filedialog.h"
+#include "files/mainwindow_files.h"
+#include "link/core/exchangehost.h"
+#include "link/mainwindow_link.h"
+#include "link/trafficmonitor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,12 +33,17 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStatusBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTextLayout>
 #include <QtMath>
@@ -478,6 +492,159 @@ private slots:
             p->cancel();
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // The windows opened from the menus, as a user opens them: each fits, and
+    // opens whole on the screen the main window is on.
+    void window_data()
+    {
+        QTest::addColumn<QString>("which");
+        for (const char *d : {"compare", "check", "monitor", "export", "version"})
+            QTest::newRow(d) << QString::fromLatin1(d);
+    }
+    void window()
+    {
+        QFETCH(QString, which);
+        QScopedPointer<QWidget> owned;   // windows made for the test alone
+        QWidget *win = nullptr;
+        if (which == QLatin1String("compare")) {
+            w->findChild<QAction *>(QStringLiteral("compare_settings"))->trigger();
+            win = w->files().compareDialog();
+        } else if (which == QLatin1String("check")) {
+            for (const auto &set : {std::pair<int, int>{1171, 3}, {1176, 3}, {1450, 70}, {1457, 70}})
+                w->settings.itemByAddress(set.first)->value = qint16(set.second);
+            w->findChild<QAction *>(QStringLiteral("check_settings"))->trigger();
+            win = w->settings_check_dialog;
+        } else if (which == QLatin1String("monitor")) {
+            // With the rows a connected window shows: the status poll (input 1 x17,
+            // the simulator's answer) and a settings read.
+            TrafficEvent poll;
+            poll.function = 4;
+            poll.start = 1;
+            poll.count = 17;
+            poll.values = {22061, 21569, 20013, 12592, 12288, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 21321};
+            poll.reply_ms = 41;
+            TrafficEvent read;
+            read.function = 3;
+            read.start = 1001;
+            read.count = 1;
+            read.values = {120};
+            read.reply_ms = 12;
+            for (int i = 0; i < 6; ++i) {
+                w->link().traffic().record(poll);
+                w->link().traffic().record(read);
+            }
+            w->ui->traffic_monitor->trigger();
+            win = w->findChild<TrafficMonitor *>();
+        } else if (which == QLatin1String("export")) {
+            owned.reset(FileDialog::makeSaveDialog(w.data(), QStringLiteral("Отчет о настройках"), QDir::tempPath(),
+                                                   QStringLiteral("PDF (*.pdf);;HTML (*.html)"), QStringLiteral("pdf")));
+            static_cast<QFileDialog *>(owned.data())->setOption(QFileDialog::DontUseNativeDialog);
+            win = owned.data();
+            win->show();
+        } else {
+            rec->boxes.clear();
+            w->ui->version->trigger();
+            QCOMPARE(rec->boxes.size(), 1);
+            owned.reset(Msg::build(w.data(), rec->boxes[0]));
+            win = owned.data();
+            win->show();
+        }
+        QVERIFY(win && win->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(win));
+        settle(win);
+        FitCheck check;
+        check.walk(win);
+        // Whole on the main window's screen.
+        const QRect screen = w->screen()->availableGeometry();
+        if (win->screen() != w->screen() || !screen.contains(win->frameGeometry()))
+            check.problems << QStringLiteral("%1 x %2 at %3, %4 not within the screen %5 x %6 at %7, %8")
+                                  .arg(win->frameGeometry().width()).arg(win->frameGeometry().height())
+                                  .arg(win->frameGeometry().x()).arg(win->frameGeometry().y())
+                                  .arg(screen.width()).arg(screen.height()).arg(screen.x()).arg(screen.y());
+        // The title bar has room for the title.
+        if (win->width() < Msg::titleWidth(win->windowTitle()))
+            check.problems << QStringLiteral("title \"%1\" needs %2 px, has %3")
+                                  .arg(win->windowTitle()).arg(Msg::titleWidth(win->windowTitle())).arg(win->width());
+        if (auto *monitor = qobject_cast<TrafficMonitor *>(win)) {
+            // At the size it opens with on a screen of 1400 x 900 the poll's values show whole.
+            monitor->resize(WindowPlace::fit(QSize(1280, 640), w->frameGeometry(), QRect(0, 0, 1400, 900)).size());
+            settle(monitor);
+            auto *table = monitor->findChild<QTableView *>(QStringLiteral("traffic_table"));
+            const QString values = TrafficFormat::valuesText(w->link().traffic().events().first());
+            const int need = table->fontMetrics().horizontalAdvance(values) + 8;
+            const int room = table->columnWidth(TrafficTableModel::Values);
+            if (need > room)
+                check.problems << QStringLiteral("Значения: \"%1\" needs %2 px, has %3").arg(values).arg(need).arg(room);
+            // and the columns end at the edge: nothing to scroll sideways for.
+            if (table->horizontalHeader()->length() > table->viewport()->width())
+                check.problems << QStringLiteral("columns need %1 px, have %2")
+                                      .arg(table->horizontalHeader()->length()).arg(table->viewport()->width());
+        }
+        win->hide();
+        QVERIFY2(check.problems.isEmpty(), qPrintable(check.problems.join(QLatin1Char('\n'))));
+    }
+
+    // A temporary message in the status bar is read whole at the default size,
+    // beside the permanent labels of a connected window with a file open; the
+    // labels are all back once it goes.
+    void statusMessage_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("busy") << LinkText::busy();
+        QTest::newRow("no password") << LinkText::accessDeniedCommand();
+        QTest::newRow("file saved") << QStringLiteral("Файл сохранен: /home/engineer/Документы/measurements-20261214-091501.csv");
+    }
+    void statusMessage()
+    {
+        QFETCH(QString, message);
+        QStatusBar *bar = w->statusBar();
+        w->settings_status_label->setText(LinkText::settingsRead());
+        w->file_status_label->setText(QStringLiteral("Открыт файл: /home/engineer/Документы/Объекты/site-12.vdat"));
+        w->controller_status_label->setText(QStringLiteral("V-TAN-100   v3.005   S/N: SIM-000001"));
+        settle(w.data());
+        QCOMPARE(w->size(), QSize(1177, 646));
+        const QList<QLabel *> labels = bar->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(labels.size(), 5);
+        bar->showMessage(message, 5000);
+        settle(w.data());
+        // QStatusBar draws the message from 6 px to 2 px before the first permanent widget.
+        int right = bar->width() - 12;
+        for (QLabel *l : labels)
+            if (l->isVisible())
+                right = qMin(right, l->x() - 2);
+        const int need = bar->fontMetrics().horizontalAdvance(message);
+        QVERIFY2(need <= right - 6, qPrintable(QStringLiteral("needs %1 px, has %2").arg(need).arg(right - 6)));
+        bar->clearMessage();
+        settle(w.data());
+        for (QLabel *l : labels)
+            QVERIFY(l->isVisible());
+    }
+
+    // Where a new window goes: over the main window, whole on its screen.
+    void placement_data()
+    {
+        QTest::addColumn<QSize>("wanted");
+        QTest::addColumn<QRect>("main");
+        QTest::addColumn<QRect>("screen");
+        QTest::newRow("monitor on 1400 x 900") << QSize(1284, 664) << QRect(100, 120, 1177, 680) << QRect(0, 0, 1400, 870);
+        QTest::newRow("larger than the screen") << QSize(1284, 664) << QRect(0, 0, 800, 600) << QRect(0, 0, 1024, 600);
+        QTest::newRow("main window on the second screen")
+            << QSize(1004, 584) << QRect(2000, 100, 1177, 680) << QRect(1920, 0, 1920, 1050);
+        QTest::newRow("main window half off the left edge")
+            << QSize(764, 444) << QRect(-600, 300, 1177, 680) << QRect(0, 0, 1400, 870);
+    }
+    void placement()
+    {
+        QFETCH(QSize, wanted);
+        QFETCH(QRect, main);
+        QFETCH(QRect, screen);
+        const QRect r = WindowPlace::fit(wanted, main, screen);
+        QVERIFY2(screen.contains(r), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+        QCOMPARE(r.size(), wanted.boundedTo(screen.size()));
+        // As near the main window's centre as the screen lets it be.
+        if (screen.contains(main))
+            QVERIFY(qAbs(r.center().x() - main.center().x()) <= 1 || r.left() == screen.left() || r.right() == screen.right());
     }
 };
 

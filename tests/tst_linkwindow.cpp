@@ -119,6 +119,42 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w.status_timer->isActive() && !w.engine.busy(), 10000);
     }
 
+    // The progress dialog of read all has no cancel: Escape and the window's
+    // close button leave it on screen while the chain runs; it goes at the end.
+    void progressStaysWhileTheChainRuns_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("close button") << "close";
+    }
+    void progressStaysWhileTheChainRuns()
+    {
+        QFETCH(QString, how);
+        SimHarness sim({QStringLiteral("--delay"), QStringLiteral("2")});
+        QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+        MessageRecorder boxes;
+        MainWindow w;
+        QVERIFY(attach(w, sim));
+        boxes.boxes.clear();
+
+        w.ui->read_all_settings->trigger();
+        QVERIFY(w.progress_dialog->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(w.progress_dialog->value() > 20, 30000);
+        if (how == QLatin1String("escape"))
+            QTest::keyClick(w.progress_dialog, Qt::Key_Escape);
+        else
+            w.progress_dialog->close();
+        QVERIFY(w.engine.busy());
+        QVERIFY(w.progress_dialog->isVisible());
+        const int reached = w.progress_dialog->value();
+        QTRY_VERIFY_WITH_TIMEOUT(w.progress_dialog->value() > reached + 20, 30000);
+        QVERIFY(w.progress_dialog->isVisible());
+
+        QTRY_COMPARE_WITH_TIMEOUT(w.settings_status_label->text(), LinkText::settingsRead(), 60000);
+        QVERIFY(!w.progress_dialog->isVisible());
+        QVERIFY(boxes.boxes.isEmpty());
+    }
+
     void secondOperationWhileBusyIsRefused()
     {
         SimHarness sim({QStringLiteral("--delay"), QStringLiteral("300")});

@@ -3,9 +3,11 @@
 // settings report as PDF and HTML.
 #include "editors/setnumparam.h"
 #include "files/comparedialog.h"
+#include "files/core/exportfile.h"
 #include "files/core/settingsfile.h"
 #include "files/filedialog.h"
 #include "files/settingsfilterbar.h"
+#include "link/trafficmonitor.h"
 #include "tests/filesupport.h"
 #include "tests/linksupport.h"
 #include "app/mainwindow.h"
@@ -16,6 +18,7 @@
 #include "tests/windowsupport.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -23,6 +26,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QtTest>
@@ -403,6 +408,100 @@ private slots:
         QCOMPARE(boxes.boxes[0].text, message);
         QCOMPARE(w.files().filterBar()->filter(), SettingsFilterBar::ChangedFromDefaults);
         QCOMPARE(modelValues(w.settings), before);
+    }
+
+    // Every save dialog of a file that is not a settings file: a name typed
+    // without an extension gets the suffix of the dialog's own filter, the
+    // dialog starts in the folder of the last export and the folder of the
+    // file written becomes the next one.
+    void saveDialogsAddTheirOwnSuffix_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("begins");
+        QTest::addColumn<QString>("suffix");   // what the dialog adds to a bare name
+        QTest::newRow("report, bare name") << "report" << "report1" << "report1.pdf" << QByteArray("%PDF") << "pdf";
+        QTest::newRow("report as HTML") << "report" << "report2.html" << "report2.html" << QByteArray("<!DOCTYPE")
+                                        << "pdf";
+        QTest::newRow("compare CSV, bare name") << "compare" << "cmp1" << "cmp1.csv" << QByteArray("\xEF\xBB\xBF")
+                                                << "csv";
+        QTest::newRow("traffic monitor, bare name") << "monitor" << "trace1" << "trace1.txt" << QByteArray("20") << "txt";
+        QTest::newRow("traffic monitor as CSV") << "monitor" << "trace2.csv" << "trace2.csv" << QByteArray("time,")
+                                                << "txt";
+    }
+    void saveDialogsAddTheirOwnSuffix()
+    {
+        QFETCH(QString, which);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, begins);
+        QFETCH(QString, suffix);
+        QTemporaryDir lastExport, target;
+        ExportFile::setRememberedDir(lastExport.path());
+        QList<FileDialog::Request> asked;
+        FileDialog::setHandler([&](const FileDialog::Request &r) {
+            asked << r;
+            if (r.mode == FileDialog::Mode::Open)
+                return path(asked.size() == 1 ? "a.vdat" : "b.vdat");
+            return QDir(target.path()).filePath(typed);
+        });
+        auto restore = qScopeGuard([] { FileDialog::setHandler({}); });
+        MessageRecorder boxes;
+        MainWindow w;
+        prepare(w);
+        TrafficRecorder traffic;
+        TrafficMonitor monitor(&traffic);
+        if (which == QLatin1String("report")) {
+            w.findChild<QAction *>(QStringLiteral("settings_report"))->trigger();
+        } else if (which == QLatin1String("compare")) {
+            QVERIFY(writeAll(path("a.vdat"), SettingsFile::encode(defaultsWith(w, {}))));
+            QVERIFY(writeAll(path("b.vdat"), SettingsFile::encode(defaultsWith(w, {{"1001", -25}}))));
+            w.findChild<QAction *>(QStringLiteral("compare_settings"))->trigger();
+            CompareDialog *d = w.files().compareDialog();
+            d->filesMode->click();
+            d->chooseA->click();
+            d->chooseB->click();
+            QVERIFY(d->exportButton->isEnabled());
+            d->exportButton->click();
+            asked = asked.mid(2);
+        } else {
+            TrafficEvent e;
+            e.function = 3;
+            e.start = 1001;
+            e.count = 1;
+            e.values = {7};
+            e.reply_ms = 12;
+            e.time = QDateTime::currentMSecsSinceEpoch();
+            traffic.record(e);
+            monitor.findChild<QPushButton *>(QStringLiteral("save_button"))->click();
+        }
+        QVERIFY2(boxes.boxes.isEmpty(), boxes.boxes.isEmpty() ? "" : qPrintable(boxes.boxes[0].text));
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].mode, FileDialog::Mode::Save);
+        QCOMPARE(asked[0].dir, lastExport.path());
+        QCOMPARE(asked[0].suffix, suffix);
+        QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList{written});
+        const QByteArray content = readAll(QDir(target.path()).filePath(written));
+        QVERIFY2(content.startsWith(begins), content.left(40).constData());
+        QCOMPARE(QDir(ExportFile::rememberedDir()), QDir(target.path()));
+    }
+
+    // In the real dialog the suffix follows the file type the user picks.
+    void saveDialogSuffixFollowsTheChosenFilter()
+    {
+        QScopedPointer<QFileDialog> d(FileDialog::makeSaveDialog(nullptr, QStringLiteral("Отчет о настройках"),
+                                                                 QDir::tempPath(), QStringLiteral("PDF (*.pdf);;HTML (*.html)"),
+                                                                 QStringLiteral("pdf")));
+        d->setOption(QFileDialog::DontUseNativeDialog);
+        d->show();
+        QCOMPARE(d->defaultSuffix(), QStringLiteral("pdf"));
+        auto *types = d->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);
+        QCOMPARE(d->selectedNameFilter(), QStringLiteral("HTML (*.html)"));
+        QCOMPARE(d->defaultSuffix(), QStringLiteral("html"));
     }
 
     void reportHoldsEveryParameterAndTheSource_data()

@@ -133,7 +133,8 @@ private slots:
                  qPrintable(TrafficFormat::line(last)));
         QCOMPARE(TrafficFormat::outcomeTextRu(last), QStringLiteral("Исключение 2: неверный адрес"));
         QCOMPARE(rec.sinceClear().exceptions, quint64(1));
-        QCOMPARE(rec.sinceClear().replies, quint64(500));
+        QCOMPARE(rec.sinceClear().replies, quint64(499));   // the exception counts as an exception only
+        QVERIFY(last.reply_ms >= 0);   // an answer, with its time
     }
 
     // Each attempt Qt makes is one event: the failed ones say Qt retries, the
@@ -169,7 +170,7 @@ private slots:
             QCOMPARE(e.outcome, outcome);
             QCOMPARE(int(e.retry), i);
             QCOMPARE(e.retried, i < retries);
-            QVERIFY2(e.reply_ms >= 250, qPrintable(TrafficFormat::line(e)));   // its own time-out, not the whole wait
+            QCOMPARE(e.reply_ms, -1);   // ended by its time-out: no reply time
             if (i > 0)
                 QVERIFY(e.time >= events[i - 1].time + 250);
         }
@@ -179,8 +180,64 @@ private slots:
         QCOMPARE(s.requests, quint64(1));
         QCOMPARE(s.retries, quint64(retries));
         QCOMPARE(s.replies, quint64(0));
-        QCOMPARE(s.timeouts, quint64(outcome == O::Timeout ? 1 : 0));
-        QCOMPARE(s.errors, quint64(outcome == O::Timeout ? 0 : 1));
+        // Every attempt under its own outcome, the retried ones too.
+        QCOMPARE(s.timeouts, quint64(outcome == O::Timeout ? retries + 1 : 0));
+        QCOMPARE(s.errors, quint64(outcome == O::Timeout ? 0 : retries + 1));
+        QCOMPARE(s.timed, quint64(0));
+    }
+
+    // Against a line with faults: every row of the list counts once in the
+    // statistics, under its own outcome, and only an answer has a reply time.
+    void everyRowCountsOnceUnderItsOutcome_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<O>("fault");
+        QTest::newRow("late replies") << QStringList{"--late-reply", "5:400", "--late-reply", "9:400", "--late-reply", "30:400"}
+                                      << O::Timeout;
+        QTest::newRow("CRC errors") << QStringList{"--bad-crc-every", "60"} << O::Crc;
+        QTest::newRow("an exception") << QStringList{"--exception-at", "1040"} << O::Exception;
+    }
+    void everyRowCountsOnceUnderItsOutcome()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(O, fault);
+        EngineRig rig(simArgs, 300, 3);
+        QVERIFY2(rig.ready(), qPrintable(rig.why()));
+        TrafficRecorder rec;
+        rig.engine.setObserver(&rec);
+        rig.engine.readAllSettings();
+        QVERIFY(rig.waitIdle());
+
+        const QList<TrafficEvent> rows = eventsOf(rec);
+        QMap<O, quint64> shown;
+        quint64 retried = 0, timed = 0;
+        for (const TrafficEvent &e : rows) {
+            ++shown[e.outcome];
+            retried += e.retried ? 1 : 0;
+            const bool answered = e.outcome == O::Ok || e.outcome == O::Exception;
+            QVERIFY2(answered == (e.reply_ms >= 0), qPrintable(TrafficFormat::line(e)));
+            timed += answered ? 1 : 0;
+        }
+        QVERIFY2(shown.value(fault) > 0, "the fault did not show");
+        const LinkStats &s = rec.sinceClear();
+        QCOMPARE(s.replies, shown.value(O::Ok));
+        QCOMPARE(s.timeouts, shown.value(O::Timeout));
+        QCOMPARE(s.exceptions, shown.value(O::Exception));
+        QCOMPARE(s.errors, quint64(rows.size()) - shown.value(O::Ok) - shown.value(O::Timeout) - shown.value(O::Exception));
+        QCOMPARE(s.retries, retried);
+        QCOMPARE(s.requests + s.retries, quint64(rows.size()));
+        QCOMPARE(s.timed, timed);
+
+        // The window's figures are the same.
+        TrafficMonitor monitor(&rec);
+        monitor.refresh();
+        auto cell = [&monitor](int c) {
+            return monitor.findChild<QLabel *>(QStringLiteral("stats_clear_%1").arg(c))->text().toULongLong();
+        };
+        QCOMPARE(quint64(monitor.model()->rowCount()), quint64(rows.size()));
+        QCOMPARE(cell(1) + cell(2) + cell(3) + cell(5), quint64(rows.size()));
+        QCOMPARE(cell(2), shown.value(O::Timeout));
+        QCOMPARE(cell(5), s.errors);
     }
 
     void ringKeepsItsBound()
@@ -204,14 +261,14 @@ private slots:
     {
         TrafficRecorder rec;
         rec.record(reply(O::Ok, 10));
-        rec.record(reply(O::Timeout, 1000, true));   // Qt retries ...
+        rec.record(reply(O::Timeout, -1, true));     // Qt retries ...
         rec.record(reply(O::Ok, 30));                // ... and gets the answer
-        rec.record(reply(O::Timeout, 1000));
+        rec.record(reply(O::Timeout, -1));
         rec.record(reply(O::Exception, 20));
         for (const LinkStats *s : {&rec.sinceConnect(), &rec.sinceClear()}) {
             QCOMPARE(s->requests, quint64(4));
-            QCOMPARE(s->replies, quint64(3));
-            QCOMPARE(s->timeouts, quint64(1));
+            QCOMPARE(s->replies, quint64(2));
+            QCOMPARE(s->timeouts, quint64(2));
             QCOMPARE(s->exceptions, quint64(1));
             QCOMPARE(s->retries, quint64(1));
             QCOMPARE(s->meanReplyMs(), 20.0);
@@ -419,7 +476,7 @@ private slots:
         TrafficTableModel *model = monitor->model();
 
         w.ui->read_all_settings->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(w.link().traffic().sinceClear().timeouts, quint64(1), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.link().traffic().sinceClear().requests, quint64(1), 20000);
         monitor->refresh();
         const QString shots = qEnvironmentVariable("VTAN_SHOT_DIR");
         if (!shots.isEmpty())
@@ -436,8 +493,10 @@ private slots:
             QCOMPARE(model->data(model->index(row, TrafficTableModel::Outcome)).toString(),
                      row < 3 ? QStringLiteral("Тайм-аут, будет повтор") : QStringLiteral("Тайм-аут"));
         }
-        QCOMPARE(monitor->findChild<QLabel *>(QStringLiteral("stats_clear_2"))->text(), QStringLiteral("1"));
+        // Four rows that timed out: "Тайм-аутов" 4, three of them sent again.
+        QCOMPARE(monitor->findChild<QLabel *>(QStringLiteral("stats_clear_2"))->text(), QStringLiteral("4"));
         QCOMPARE(monitor->findChild<QLabel *>(QStringLiteral("stats_clear_4"))->text(), QStringLiteral("3"));
+        QCOMPARE(monitor->findChild<QLabel *>(QStringLiteral("stats_clear_6"))->text(), QStringLiteral("-"));
     }
 };
 

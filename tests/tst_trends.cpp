@@ -13,6 +13,7 @@
 #include "tests/testsupport.h"
 #include "tests/windowsupport.h"
 #include "logs/core/trendrecorder.h"
+#include "logs/core/trendscale.h"
 #include "logs/trendview.h"
 
 #include <QDateTime>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
@@ -241,6 +243,180 @@ private slots:
         QCOMPARE(r.size(), cleared ? 0 : 2);
     }
 
+    // ---- scales ----
+
+    void axisRange_data()
+    {
+        QTest::addColumn<double>("lo");
+        QTest::addColumn<double>("hi");
+        QTest::newRow("frequency while starting") << 0.0 << 50.0;
+        QTest::newRow("frequency at 50 Гц") << 49.9 << 50.1;
+        QTest::newRow("voltage rising") << 0.0 << 400.0;
+        QTest::newRow("voltage at 400 В") << 396.0 << 404.0;
+        QTest::newRow("battery") << 26.8 << 27.4;
+        QTest::newRow("constant") << 27.0 << 27.0;
+        QTest::newRow("all zero") << 0.0 << 0.0;
+        QTest::newRow("power back and forth") << -20.0 << 80.0;
+        QTest::newRow("all negative") << -5.0 << -1.0;
+    }
+    void axisRange()
+    {
+        QFETCH(double, lo);
+        QFETCH(double, hi);
+        const TrendScale::Range r = TrendScale::axisRange(lo, hi);
+        const QString got = QStringLiteral("%1 .. %2, %3 ticks").arg(r.min).arg(r.max).arg(r.ticks);
+        QVERIFY2(r.min <= lo && r.max >= hi, qPrintable(got));
+        // Below zero only where the data goes, above only where it goes.
+        if (lo >= 0)
+            QVERIFY2(r.min >= 0, qPrintable(got));
+        if (hi <= 0 && lo < 0)
+            QVERIFY2(r.max <= 0, qPrintable(got));
+        // A margin on both sides, unless the axis stops at zero.
+        QVERIFY2(r.min < lo || (lo == 0 && r.min == 0), qPrintable(got));
+        QVERIFY2(r.max > hi || (hi == 0 && r.max == 0), qPrintable(got));
+        // Scaled to the data: it spans at least half the axis.
+        if (hi > lo)
+            QVERIFY2((hi - lo) / (r.max - r.min) >= 0.5, qPrintable(got));
+        QVERIFY2(r.ticks >= 2 && r.ticks <= 7, qPrintable(got));
+        // Every tick label shows its value exactly.
+        const double step = (r.max - r.min) / (r.ticks - 1);
+        const double shown = QString::number(step, 'f', r.decimals).toDouble();
+        QVERIFY2(qAbs(shown - step) < 1e-9, qPrintable(got + QStringLiteral(", step %1 shown %2").arg(step).arg(shown)));
+    }
+
+    void axisGroups_data()
+    {
+        QTest::addColumn<QStringList>("units");
+        QTest::addColumn<QVector<double>>("magnitudes");
+        QTest::addColumn<QVector<int>>("groups");
+        QTest::newRow("generator voltage and battery") << QStringList{"В", "В"} << QVector<double>{400, 27}
+                                                       << QVector<int>{0, 1};
+        QTest::newRow("generator and mains voltage") << QStringList{"В", "В"} << QVector<double>{400, 230}
+                                                     << QVector<int>{0, 0};
+        QTest::newRow("ten times apart still share") << QStringList{"В", "В"} << QVector<double>{400, 40}
+                                                     << QVector<int>{0, 0};
+        QTest::newRow("battery between two voltages") << QStringList{"В", "В", "В"} << QVector<double>{400, 27, 390}
+                                                      << QVector<int>{0, 1, 0};
+        QTest::newRow("no voltage yet: nothing to go by") << QStringList{"В", "В"} << QVector<double>{0, 27}
+                                                          << QVector<int>{0, 0};
+        QTest::newRow("units never share") << QStringList{"В", "Гц"} << QVector<double>{50, 50} << QVector<int>{0, 1};
+        QTest::newRow("without a unit, alone") << QStringList{"", ""} << QVector<double>{1, 1} << QVector<int>{0, 1};
+    }
+    void axisGroups()
+    {
+        QFETCH(QStringList, units);
+        QFETCH(QVector<double>, magnitudes);
+        QFETCH(QVector<int>, groups);
+        QCOMPARE(TrendScale::groups(units, magnitudes), groups);
+    }
+
+    void spanTitle_data()
+    {
+        QTest::addColumn<QDateTime>("from");
+        QTest::addColumn<QDateTime>("to");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("title");
+        const QDate day(2026, 12, 14);
+        QTest::newRow("one day") << QDateTime(day, QTime(9, 15, 1)) << QDateTime(day, QTime(9, 25, 1))
+                                 << "V-TAN-100/SIM-000001"
+                                 << "Измерения V-TAN-100/SIM-000001, 14.12.2026 09:15:01 – 09:25:01";
+        QTest::newRow("over midnight") << QDateTime(day, QTime(23, 55)) << QDateTime(day.addDays(1), QTime(0, 5))
+                                       << "V-TAN-100/SIM-000001"
+                                       << "Измерения V-TAN-100/SIM-000001, 14.12.2026 23:55:00 – 15.12.2026 00:05:00";
+        QTest::newRow("no controller known") << QDateTime(day, QTime(9, 0)) << QDateTime(day, QTime(10, 0)) << ""
+                                             << "Измерения, 14.12.2026 09:00:00 – 10:00:00";
+    }
+    void spanTitle()
+    {
+        QFETCH(QDateTime, from);
+        QFETCH(QDateTime, to);
+        QFETCH(QString, source);
+        QFETCH(QString, title);
+        QCOMPARE(TrendScale::spanTitle(from.toMSecsSinceEpoch(), to.toMSecsSinceEpoch(), source), title);
+    }
+
+    // The chart as drawn: the battery has an axis of its own beside the
+    // generator voltage, the frequency's axis starts at zero, each axis holds
+    // its data with room to spare.
+    void chartAxesFollowTheirData()
+    {
+        MessageRecorder boxes;
+        TrendRecorder r;
+        TrendView v(r);
+        v.resize(900, 500);
+        v.setSelectedFields({QStringLiteral("Gen_volt_LL"), QStringLiteral("Gen_Battery"), QStringLiteral("Gen_freq_L1")});
+        for (int i = 0; i < 60; ++i) {
+            ControllerData d;
+            d.Gen_volt_LL = quint32(i < 10 ? i * 40 : 398 + i % 5);
+            d.Gen_Battery = quint32(268 + i % 6);     // tenths: 26.8 .. 27.3 В
+            d.Gen_freq_L1 = quint32(qMin(500, i * 50));   // tenths: 0 .. 50 Гц
+            r.add(1000 * qint64(i), d);
+        }
+        v.show();
+        const QString shots = qEnvironmentVariable("VTAN_SHOT_DIR");
+        if (!shots.isEmpty()) {
+            QTest::qWait(300);   // the chart lays itself out on later turns of the loop
+            v.exportImage().save(shots + QStringLiteral("/trend_axes.png"));
+        }
+        QChart *chart = v.findChild<QChartView *>()->chart();
+        QStringList titles;
+        for (QAbstractAxis *a : chart->axes(Qt::Vertical))
+            titles << a->titleText();
+        QCOMPARE(titles, (QStringList{"В", "В", "Гц"}));
+        struct Expect {
+            const char *field;
+            double lo, hi;
+        };
+        for (const Expect &e : {Expect{"Gen_volt_LL", 0, 402}, Expect{"Gen_Battery", 26.8, 27.3}, Expect{"Gen_freq_L1", 0, 50}}) {
+            const QString name = Measurements::heading(*Measurements::find(QLatin1String(e.field)));
+            QValueAxis *axis = nullptr;
+            for (QAbstractSeries *s : chart->series())
+                if (s->name() == name)
+                    axis = qobject_cast<QValueAxis *>(s->attachedAxes().value(1));
+            QVERIFY2(axis, e.field);
+            const QString got = QStringLiteral("%1: %2 .. %3").arg(QLatin1String(e.field)).arg(axis->min()).arg(axis->max());
+            QVERIFY2(axis->min() <= e.lo + 1e-9 && axis->max() >= e.hi - 1e-9, qPrintable(got));
+            QVERIFY2(axis->min() >= 0, qPrintable(got));
+            QVERIFY2((e.hi - e.lo) / (axis->max() - axis->min()) >= 0.5, qPrintable(got));
+        }
+    }
+
+    // "Сохранить PNG..." writes the chart under a title with the controller
+    // and the date and time span shown.
+    void pngCarriesTheSpanInItsTitle()
+    {
+        MessageRecorder boxes;
+        TrendRecorder r;
+        r.setController(QStringLiteral("V-TAN-100/SIM-000001"));
+        TrendView v(r);
+        v.resize(800, 400);
+        v.setWindowSeconds(0);
+        const qint64 first = QDateTime(QDate(2026, 12, 14), QTime(9, 15, 1)).toMSecsSinceEpoch();
+        for (int i = 0; i < 600; ++i)
+            r.add(first + 1000 * qint64(i), block(i % 50));
+        v.show();
+        QCOMPARE(v.exportTitle(), QStringLiteral("Измерения V-TAN-100/SIM-000001, 14.12.2026 09:15:01 – 09:25:00"));
+
+        QTemporaryDir dir;
+        CsvTest::SaveAnswer save;
+        save.paths << dir.filePath(QStringLiteral("trend.png"));
+        v.findChild<QPushButton *>(QStringLiteral("trend_png_pushButton"))->click();
+        const QImage png(dir.filePath(QStringLiteral("trend.png")), "PNG");
+        const QImage chart = v.chartImage();
+        QVERIFY(!png.isNull());
+        QCOMPARE(png.width(), chart.width());
+        const int band = png.height() - chart.height();
+        QVERIFY2(band > 10, qPrintable(QString::number(band)));
+        // The band holds the title's letters: dark pixels on the chart's background.
+        int ink = 0;
+        for (int y = 0; y < band; ++y)
+            for (int x = 0; x < png.width(); ++x)
+                ink += qGray(png.pixel(x, y)) < 128 ? 1 : 0;
+        QVERIFY2(ink > 200, qPrintable(QString::number(ink)));
+        QVERIFY(png.copy(0, band, chart.width(), chart.height()) == chart.convertToFormat(png.format()));
+        QVERIFY(boxes.boxes.isEmpty());
+    }
+
     // ---- the chart page ----
 
     void oneAxisPerUnit_data()
@@ -420,7 +596,9 @@ private slots:
         QVERIFY(save.requests[0].filter.contains(QLatin1String("*.png")));
         const QImage image(path, "PNG");
         QVERIFY(!image.isNull());
-        QCOMPARE(image.size(), w->measurements().view()->chartImage().size());
+        // The chart under its title band.
+        QCOMPARE(image.size(), w->measurements().view()->exportImage().size());
+        QVERIFY(image.height() > w->measurements().view()->chartImage().height());
         QVERIFY(boxes->boxes.isEmpty());
     }
 

@@ -23,6 +23,8 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 // An "updex" file in dir.
 void makeTool(const QString &dir, bool executable)
@@ -82,6 +84,14 @@ struct UpdexCloser : QObject {
         timer.start(20);
     }
 };
+
+// A file of size bytes at path (its folder made when missing).
+bool makeFile(const QString &path, qint64 size)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(QByteArray(int(size), 'F')) == size;
+}
 
 const QString kTitleWarning = QStringLiteral("Предупреждение");
 const QString kUsbRefusal = QStringLiteral(
@@ -218,6 +228,39 @@ private slots:
         QCOMPARE(childPath, app.path() + QLatin1Char(':') + onPath.path());
     }
 
+    // The chosen file is looked at before anything goes to the controller.
+    void firmwareFileProblem_data()
+    {
+        QTest::addColumn<QString>("kind");   // what is at the path
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("problem");   // empty: the file can be sent
+        const qint64 flash = UpdateLaunch::kFlashBytes;
+        QTest::newRow("missing") << "none" << qint64(0) << "файл не найден";
+        QTest::newRow("folder") << "dir" << qint64(0) << "это не обычный файл";
+        QTest::newRow("FIFO") << "fifo" << qint64(0) << "это не обычный файл";
+        QTest::newRow("empty") << "file" << qint64(0) << "файл пуст";
+        QTest::newRow("one byte over the flash")
+            << "file" << flash + 1
+            << QStringLiteral("файл размером %1 байт больше памяти программы контроллера (%2 байт)").arg(flash + 1).arg(flash);
+        QTest::newRow("one byte") << "file" << qint64(1) << "";
+        QTest::newRow("the whole flash") << "file" << flash << "";
+    }
+    void firmwareFileProblem()
+    {
+        QFETCH(QString, kind);
+        QFETCH(qint64, size);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("fw.bin"));
+        if (kind == QLatin1String("dir"))
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("fw.bin")));
+        else if (kind == QLatin1String("fifo"))
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("file"))
+            QVERIFY(makeFile(path, size));
+        QCOMPARE(UpdateLaunch::firmwareFileProblem(path), problem);
+    }
+
     void rememberedPath()
     {
         QCOMPARE(UpdateLaunch::lastFirmwarePath(), QString());
@@ -337,7 +380,8 @@ private slots:
         UpdexCloser closer(w.data(), rec.data());
         fake.setScript({"write_firmware:start", "@exit 0"});
         w->com_port_name = QStringLiteral("ttyNOPE0");
-        files.answer = QStringLiteral("/tmp/fw dir/a.bin");
+        files.answer = work.filePath(QStringLiteral("fw dir/a.bin"));
+        QVERIFY(makeFile(files.answer, 3000));
         trigger();
         QCOMPARE(files.requests.size(), 1);
         QVERIFY(rec->boxes.isEmpty());   // the boot loader step comes later
@@ -362,8 +406,44 @@ private slots:
         files.answer.clear();
         trigger();
         QCOMPARE(files.requests.size(), 2);
-        QCOMPARE(files.requests[1].dir, QStringLiteral("/tmp/fw dir/a.bin"));
-        QCOMPARE(w->updater().arguments(), (QStringList{"mbrtu", "--mb-port=ttyNOPE0"} + fixedTail("/tmp/fw dir/a.bin")));
+        QCOMPARE(files.requests[1].dir, work.filePath(QStringLiteral("fw dir/a.bin")));
+        QCOMPARE(w->updater().arguments(),
+                 (QStringList{"mbrtu", "--mb-port=ttyNOPE0"} + fixedTail(work.filePath(QStringLiteral("fw dir/a.bin")))));
+    }
+
+    // An empty firmware file against a connected controller: no command 26,
+    // the cause in Russian, polling again, the file remembered all the same.
+    void unusableFileStopsBeforeTheBootLoader()
+    {
+        SimHarness sim({"--log", work.filePath(QStringLiteral("sim.log")), "--password", "1234"});
+        QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+        LinkTest::writeConfig(sim.linkPath());
+        LinkTest::PasswordAnswer answer(1234);
+        w.reset(new MainWindow);
+        QTRY_VERIFY_WITH_TIMEOUT(w->access_granted, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->status_timer->isActive() && !w->engine.busy(), 5000);
+        rec->boxes.clear();
+
+        FileAnswer files(w.data());
+        UpdexCloser closer(w.data(), rec.data());
+        files.answer = work.filePath(QStringLiteral("empty.bin"));
+        QVERIFY(makeFile(files.answer, 0));
+        trigger();
+        QCOMPARE(files.requests.size(), 1);
+        QCOMPARE(rec->boxes.size(), 1);
+        QCOMPARE(rec->boxes[0].kind, Msg::Kind::Critical);
+        QCOMPARE(rec->boxes[0].title, QStringLiteral("Ошибка"));
+        QCOMPARE(rec->boxes[0].text, UpdateLaunch::firmwareFileText(files.answer, QStringLiteral("файл пуст")));
+        QVERIFY2(rec->boxes[0].text.contains(QStringLiteral("файл пуст")), qPrintable(rec->boxes[0].text));
+        QVERIFY(w->status_timer->isActive());
+        QCOMPARE(UpdateLaunch::lastFirmwarePath(), files.answer);
+        // Past the moment command 26 would have gone out: none did, no utility ran.
+        QTest::qWait(UpdateLaunch::kGoToBootDelay + UpdateLaunch::kWriteFirmwareDelay + 500);
+        QVERIFY(LinkTest::simLogMatching(work.filePath(QStringLiteral("sim.log")), "write holding 1: 26 (").isEmpty());
+        QCOMPARE(closer.opened, 0);
+        QVERIFY(w->controller_connected);
+        QCOMPARE(rec->boxes.size(), 1);
+        w.reset();
     }
 
     // Against vtan-sim: command 26 goes out, the port is free while the utility
@@ -386,6 +466,7 @@ private slots:
         UpdexCloser closer(w.data(), rec.data());
         fake.setScript({"write_firmware:start", "@exit 0"});
         files.answer = work.filePath(QStringLiteral("fw.bin"));
+        QVERIFY(makeFile(files.answer, 3000));
         trigger();
         QTRY_COMPARE_WITH_TIMEOUT(files.requests.size(), 1, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!LinkTest::simLogMatching(log, "write holding 1: 26 (", from).isEmpty(), 5000);

@@ -43,9 +43,14 @@ void UpdateUi::on_update_firmware_triggered()
     w.engine.setUpdateInProgress(false);
     if (!path.isEmpty()) {
         UpdateLaunch::rememberFirmwarePath(path);
-        update_arguments = UpdateLaunch::arguments(w.com_port_name, path);
-        QTimer::singleShot(UpdateLaunch::kGoToBootDelay, &w, SLOT(Go_To_Boot()));
-        return;
+        // A file the utility would refuse must not leave the controller in its boot loader.
+        const QString problem = UpdateLaunch::firmwareFileProblem(path);
+        if (problem.isEmpty()) {
+            update_arguments = UpdateLaunch::arguments(w.com_port_name, path);
+            QTimer::singleShot(UpdateLaunch::kGoToBootDelay, &w, SLOT(Go_To_Boot()));
+            return;
+        }
+        Msg::critical(&w, QStringLiteral("Ошибка"), UpdateLaunch::firmwareFileText(path, problem));
     }
     if (!w.controller_connected) {
         // A successful connection sequence starts the polling itself.

@@ -43,28 +43,20 @@ void LinkStats::add(const TrafficEvent &e)
         ++strays;   // no request of ours
         return;
     }
-    if (e.retried) {
+    if (e.retried)
         ++retries;
-        return;
-    }
-    ++requests;
+    else
+        ++requests;
     switch (e.outcome) {
-    case TrafficEvent::Outcome::Ok:
-    case TrafficEvent::Outcome::WrongSize:
-        ++replies;
-        break;
-    case TrafficEvent::Outcome::Exception:
-        ++replies;
-        ++exceptions;
-        break;
-    case TrafficEvent::Outcome::Timeout:
-        ++timeouts;
-        return;
-    default:
-        ++errors;
-        return;
+    case TrafficEvent::Outcome::Ok: ++replies; break;
+    case TrafficEvent::Outcome::Timeout: ++timeouts; break;
+    case TrafficEvent::Outcome::Exception: ++exceptions; break;
+    default: ++errors; break;
     }
-    reply_total_ms += qMax(e.reply_ms, 0);
+    if (e.reply_ms < 0)
+        return;
+    ++timed;
+    reply_total_ms += e.reply_ms;
     reply_max_ms = qMax(reply_max_ms, e.reply_ms);
 }
 
@@ -119,7 +111,8 @@ void TrafficRecorder::requestSent(const QModbusDataUnit &unit, bool write, int s
 void TrafficRecorder::attemptFailed(Pending &p, TrafficEvent::Outcome outcome)
 {
     TrafficEvent e = p.event;
-    e.reply_ms = int(p.attempt.restart());
+    p.attempt.restart();
+    e.reply_ms = -1;   // what ended the attempt was its time-out, not an answer
     e.outcome = outcome;
     e.retried = true;
     record(e);
@@ -161,10 +154,13 @@ void TrafficRecorder::finished(RtuReply *reply)
             pending.removeAt(i);
 
     TrafficEvent &e = p.event;
-    e.reply_ms = int(p.attempt.elapsed());
+    // Only an answer has a reply time; the rest ended by a time-out or the link.
+    const int elapsed = int(p.attempt.elapsed());
+    e.reply_ms = -1;
     e.retry = quint8(reply->attempt());
     switch (reply->error()) {
     case QModbusDevice::NoError:
+        e.reply_ms = elapsed;
         e.outcome = TrafficEvent::Outcome::Ok;
         if (!e.write()) {
             e.values = reply->result().values();
@@ -173,6 +169,7 @@ void TrafficRecorder::finished(RtuReply *reply)
         }
         break;
     case QModbusDevice::ProtocolError:
+        e.reply_ms = elapsed;
         e.outcome = TrafficEvent::Outcome::Exception;
         e.exception = quint8(reply->exceptionCode());
         break;

@@ -38,7 +38,7 @@ struct TrafficEvent {
     quint16 count = 0;
     QVector<quint16> values;    // sent (write) or received (read); the password register zeroed
     int masked = -1;            // index in values shown as "***", -1 for none
-    int reply_ms = -1;          // attempt sent to outcome; -1 when never sent
+    int reply_ms = -1;          // attempt sent to its answer; -1 when none came (time-out, CRC ...)
     Outcome outcome = Outcome::Ok;
     quint8 exception = 0;       // exception code for Outcome::Exception
     quint8 retry = 0;           // 0 first attempt, n Qt's n-th retry
@@ -49,18 +49,22 @@ struct TrafficEvent {
     bool isError() const { return outcome != Outcome::Ok; }
 };
 
+// Every attempt of the list counts once, under its own outcome: replies +
+// timeouts + exceptions + errors is the number of attempts, which is also
+// requests + retries.
 struct LinkStats {
     quint64 requests = 0;       // requests the engine sent (a retry is no new request)
-    quint64 replies = 0;        // answers that arrived whole (normal, exception, wrong size)
-    quint64 timeouts = 0;       // requests that ended without an answer
-    quint64 exceptions = 0;
+    quint64 replies = 0;        // attempts answered normally
+    quint64 timeouts = 0;       // attempts without an answer in time
+    quint64 exceptions = 0;     // attempts answered with an exception
     quint64 retries = 0;        // attempts Qt sent again
-    quint64 errors = 0;         // other failed requests (CRC, framing, link)
+    quint64 errors = 0;         // other failed attempts (CRC, framing, wrong size, link)
     quint64 strays = 0;         // frames dropped that answered no request
-    qint64 reply_total_ms = 0;  // over the answers
+    quint64 timed = 0;          // attempts with a reply time
+    qint64 reply_total_ms = 0;  // over those
     int reply_max_ms = 0;
 
-    double meanReplyMs() const { return replies ? double(reply_total_ms) / double(replies) : 0.0; }
+    double meanReplyMs() const { return timed ? double(reply_total_ms) / double(timed) : 0.0; }
     void add(const TrafficEvent &e);
 };
 

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace UpdateLaunch {
@@ -41,6 +43,33 @@ static QStringList searchPath(const QString &appDir, const QProcessEnvironment &
         if (QDir::isAbsolutePath(d) && !dirs.contains(d))
             dirs << d;
     return dirs;
+}
+
+QString firmwareFileProblem(const QString &path, qint64 flashBytes)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("файл не найден");
+    // Opening a FIFO or a device could block the window.
+    if (!info.isFile())
+        return QStringLiteral("это не обычный файл");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("файл не удается прочитать (%1)").arg(file.errorString());
+    if (file.size() == 0)
+        return QStringLiteral("файл пуст");
+    if (file.size() > flashBytes)
+        return QStringLiteral("файл размером %1 байт больше памяти программы контроллера (%2 байт)")
+            .arg(file.size())
+            .arg(flashBytes);
+    return QString();
+}
+
+QString firmwareFileText(const QString &path, const QString &problem)
+{
+    return QStringLiteral("Прошивка не может быть записана из файла %1: %2.\n"
+                          "Контроллер не переведен в режим загрузчика.")
+        .arg(QDir::toNativeSeparators(path), problem);
 }
 
 QString locateUtility(const QString &appDir, const QProcessEnvironment &env)

@@ -12,6 +12,7 @@ constexpr int kGoToBootDelay = 1000;     // file chosen -> bootloader command
 constexpr int kWriteFirmwareDelay = 500; // bootloader command -> update dialog
 constexpr int kFinishDelay = 2500;       // success shown after this long
 constexpr int kPollInterval = 1000;      // polling restored after a cancelled choice
+constexpr qint64 kFlashBytes = 256 * 1024;   // the controller's flash for the application
 
 // The controller's own USB virtual COM port, by its stored description.
 // Exact comparison, letter case included.
@@ -29,6 +30,12 @@ QString utilityName();   // "updex"
 // Filter of the firmware file dialog, translated in the context "MainWindow":
 // "Firmware files(*.bin);;All files(*.*)" in the source texts.
 QString firmwareFilter();
+// Why a chosen firmware file cannot be sent, in Russian; empty when it can: it
+// must be a readable regular file, not empty and not larger than the flash.
+// Looked at before the controller is sent to its boot loader.
+QString firmwareFileProblem(const QString &path, qint64 flashBytes = kFlashBytes);
+// The error box text for that cause.
+QString firmwareFileText(const QString &path, const QString &problem);
 QString locateUtility(const QString &appDir, const QProcessEnvironment &env);
 // The child's environment: the absolute PATH entries with the application folder in front.
 QProcessEnvironment utilityEnvironment(const QString &appDir, QProcessEnvironment env);
