@@ -1,6 +1,7 @@
 #include "files/comparedialog.h"
 #include "files/filedialog.h"
 #include "app/messagebox.h"
+#include "files/core/filewrite.h"
 #include "files/core/settingsfile.h"
 #include "model/settingsmodel.h"
 
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -186,10 +186,8 @@ void CompareDialog::exportCsv()
                                                      FileDialog::defaultDir(), QStringLiteral("*.csv"));
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(SettingsReview::differencesCsv(list, sideName(0), sideName(1))) < 0 || !file.commit()) {
-        Msg::warning(this, QStringLiteral("Ошибка"),
-                     SettingsFile::writeErrorText(QDir::toNativeSeparators(path), file.errorString()));
-    }
+    const FileWrite::Result r =
+        FileWrite::write(path, SettingsReview::differencesCsv(list, sideName(0), sideName(1)));
+    if (!r.ok())
+        Msg::warning(this, QStringLiteral("Ошибка"), SettingsFile::writeErrorText(QDir::toNativeSeparators(path), r.reason));
 }

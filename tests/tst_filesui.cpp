@@ -321,6 +321,26 @@ private slots:
             QVERIFY(QDir(file).removeRecursively());
     }
 
+    // A good file but for the megabyte that follows it: refused by its size
+    // alone, before anything is read.
+    void openFileOverOneMiB()
+    {
+        const QString file = path("big.vdat");
+        Fixture::Spec spec;
+        spec.values = withinLimits(Fixture::pattern(Catalogue::kSlotCount, 9));
+        QVERIFY(writeAll(file, Fixture::build(spec)));
+        QVERIFY(QFile::resize(file, SettingsFile::kMaxFileSize + 1));
+        const QVector<qint16> before = modelValues(w->settings);
+        dialogs->answers << file;
+        w->ui->open->trigger();
+        QCOMPARE(msgs->boxes.size(), 1);
+        QCOMPARE(msgs->boxes[0].title, QStringLiteral("Ошибка"));
+        QCOMPARE(msgs->boxes[0].text,
+                 SettingsFile::cannotOpenText(QDir::toNativeSeparators(file), SettingsFile::tooLargeText()));
+        QCOMPARE(modelValues(w->settings), before);
+        QCOMPARE(w->file_status_label->text(), kNoFile);
+    }
+
     void openOtherVersions_data()
     {
         QTest::addColumn<QString>("version");
