@@ -27,7 +27,7 @@ struct Sample {
 };
 
 // Each reply sends the next request, as tightly as a client can chain them.
-Sample bareLoop(QModbusClient &client, QVector<quint16> &values)
+Sample bareLoop(RtuLine &client, QVector<quint16> &values)
 {
     Sample s;
     QElapsedTimer wall;
@@ -71,11 +71,11 @@ int main(int argc, char **argv)
     rig.engine.setHost(&quiet);
 
     QVector<quint16> values(777);
-    bareLoop(rig.client, values);   // warm-up
+    bareLoop(rig.engine.rtuLine(), values);   // warm-up
 
     QVector<double> bareWall, bareCpu, engWall, engCpu;
     for (int r = 0; r < rounds; ++r) {
-        const Sample b = bareLoop(rig.client, values);
+        const Sample b = bareLoop(rig.engine.rtuLine(), values);
         const Sample e = engineReadAll(rig);
         if (!b.ok || !e.ok) {
             std::fprintf(stderr, "bench_engine: round %d failed (bare %d, engine %d)\n", r + 1, b.ok, e.ok);

@@ -98,7 +98,7 @@ Run bareLoop(EngineRig &rig, int baud)
     const int logged = rig.simRequests().size();
     QElapsedTimer t;
     t.start();
-    const bool ok = Bench::bareReadLoop(rig.client, rig.engine.mb_server_address, RegisterMap::kSettingsFirst,
+    const bool ok = Bench::bareReadLoop(rig.engine.rtuLine(), rig.engine.mb_server_address, RegisterMap::kSettingsFirst,
                                         RegisterMap::kSettingsLast);
     Run r;
     r.seconds = t.nsecsElapsed() / 1e9;

@@ -51,7 +51,7 @@ Sample measure(Body body)
 }
 
 // Each reply sends the next request, as tightly as a client can chain them.
-bool bareLoop(QModbusClient &client)
+bool bareLoop(RtuLine &client)
 {
     return Bench::bareReadLoop(client, 10, 1001, 1777);
 }
@@ -90,7 +90,7 @@ int main(int argc, char **argv)
         rig.engine.setObserver(v >= Closed ? &recorder : nullptr);
         if (v == Open)
             monitor.show();
-        const Sample s = measure([&] { return v == Bare ? bareLoop(rig.client) : engineReadAll(rig); });
+        const Sample s = measure([&] { return v == Bare ? bareLoop(rig.engine.rtuLine()) : engineReadAll(rig); });
         monitor.hide();
         return s;
     };

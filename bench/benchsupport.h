@@ -2,8 +2,7 @@
 // Timing helpers shared by the benchmarks.
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QModbusClient>
-#include <QModbusReply>
+#include "link/core/rtuline.h"
 #include <QVector>
 
 #include <algorithm>
@@ -13,23 +12,22 @@
 namespace Bench {
 
 // Holding registers first..last, one a request, each reply sending the next, as
-// tightly as a client can chain them: the floor of every read-all figure. The
-// values land in *values (index 0 = first) when given. False on a failed reply.
-inline bool bareReadLoop(QModbusClient &client, int server, int first, int last,
+// tightly as the RTU line can chain them: the floor of every read-all figure.
+// The values land in *values (index 0 = first) when given. False on a failed reply.
+inline bool bareReadLoop(RtuLine &line, int server, int first, int last,
                          QVector<quint16> *values = nullptr)
 {
     QEventLoop loop;
     int address = first;
     bool failed = false;
     std::function<void()> next = [&] {
-        QModbusReply *reply = client.sendReadRequest(
-            QModbusDataUnit(QModbusDataUnit::HoldingRegisters, address, 1), server);
+        RtuReply *reply = line.send(QModbusDataUnit(QModbusDataUnit::HoldingRegisters, address, 1), false, server);
         if (!reply) {
             failed = true;
             loop.quit();
             return;
         }
-        QObject::connect(reply, &QModbusReply::finished, &loop, [&, reply] {
+        QObject::connect(reply, &RtuReply::finished, &loop, [&, reply] {
             reply->deleteLater();
             if (reply->error() != QModbusDevice::NoError) {
                 failed = true;

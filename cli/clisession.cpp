@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QModbusReply>
 #include <QSerialPort>
 #include <QTimer>
 
@@ -88,6 +87,16 @@ void CliHost::clearStatusMessage()
     ++activity;   // the engine clears the status bar before every request
 }
 
+void CliHost::writeMayBePartial()
+{
+    ++activity;
+    if (line_open) {
+        toStderr(QStringLiteral("\n"));
+        line_open = false;
+    }
+    cliError(LinkText::partialWrite());
+}
+
 void CliHost::printProgress()
 {
     const bool tty = isatty(fileno(stderr));
@@ -101,7 +110,7 @@ void CliHost::printProgress()
 
 // ---- WriteTally ----
 
-void WriteTally::requestSent(const QModbusDataUnit &unit, bool write, int serverAddress, QModbusReply *reply)
+void WriteTally::requestSent(const QModbusDataUnit &unit, bool write, int serverAddress, RtuReply *reply)
 {
     if (trace)
         trace->requestSent(unit, write, serverAddress, reply);
@@ -110,12 +119,18 @@ void WriteTally::requestSent(const QModbusDataUnit &unit, bool write, int server
     const bool command = unit.startAddress() == RegisterMap::kCommandAddress;
     const bool store = command && unit.valueCount() == 1 && unit.value(0) == 28;
     const int registers = command ? 0 : int(unit.valueCount());
-    QObject::connect(reply, &QModbusReply::finished, reply, [this, reply, store, registers] {
+    QObject::connect(reply, &RtuReply::finished, reply, [this, reply, store, registers] {
         if (reply->error() != QModbusDevice::NoError)
             return;
         written += registers;
         stored = stored || store;
     });
+}
+
+void WriteTally::frameDropped(const QByteArray &frame, bool answer)
+{
+    if (trace)
+        trace->frameDropped(frame, answer);
 }
 
 // ---- CliSession ----

@@ -21,6 +21,7 @@ public:
     void progressEnd() override;
     void settingCorrected(int slot, int comboIndex) override;
     void clearStatusMessage() override;
+    void writeMayBePartial() override;
     qint64 activity = 0;   // advanced by every request and step: the watchdog's sign of life
 
 private:
@@ -35,7 +36,8 @@ private:
 class WriteTally : public ExchangeObserver
 {
 public:
-    void requestSent(const QModbusDataUnit &unit, bool write, int serverAddress, QModbusReply *reply) override;
+    void requestSent(const QModbusDataUnit &unit, bool write, int serverAddress, RtuReply *reply) override;
+    void frameDropped(const QByteArray &frame, bool answer) override;
     ExchangeObserver *trace = nullptr;
     int written = 0;      // setting registers, the command register not counted
     bool stored = false;  // command 28 answered

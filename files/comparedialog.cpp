@@ -1,6 +1,7 @@
 #include "files/comparedialog.h"
 #include "files/filedialog.h"
 #include "app/messagebox.h"
+#include "editors/core/pagebindings.h"
 #include "files/core/filewrite.h"
 #include "files/core/settingsfile.h"
 #include "model/settingsmodel.h"
@@ -161,7 +162,9 @@ void CompareDialog::refresh()
     const auto &rows = Catalogue::rowTable();
     for (int i = 0; i < list.size(); ++i) {
         const SettingsReview::Difference &d = list.at(i);
-        const QStringList texts = {rows.at(d.row).number, rows.at(d.row).name, Catalogue::submenuOfRow(d.row),
+        // The place tells apart settings of one name ("Реле" of the heater and of the cooler).
+        const int address = Catalogue::slotTable().at(rows.at(d.row).slot).address;
+        const QStringList texts = {rows.at(d.row).number, rows.at(d.row).name, PageBindings::placeOf(address),
                                    SettingsReview::valueText(d.row, d.a), SettingsReview::valueText(d.row, d.b)};
         for (int c = 0; c < texts.size(); ++c) {
             auto *cell = new QTableWidgetItem(texts[c]);
@@ -171,7 +174,7 @@ void CompareDialog::refresh()
     }
     table->resizeColumnsToContents();
     table->setColumnWidth(1, qMin(table->columnWidth(1), 300));
-    table->setColumnWidth(2, qMin(table->columnWidth(2), 260));
+    table->setColumnWidth(2, qMin(table->columnWidth(2), 420));
 
     summary->setText(!ready ? QStringLiteral("Выберите файл для сравнения")
                             : list.isEmpty() ? QStringLiteral("Различий нет")

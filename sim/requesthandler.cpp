@@ -142,9 +142,13 @@ RequestHandler::Result RequestHandler::handle(const QByteArray &request, qint64 
         frame[frame.size() - 2] = char(frame[frame.size() - 2] ^ 0xA5);
         text += QStringLiteral("; reply CRC corrupted");
     }
-    r.delayMs = m_faults.delayMs + m_faults.lateReplies.value(m_received, 0);
-    if (r.delayMs > 0)
-        text += QStringLiteral("; reply delayed %1 ms").arg(r.delayMs);
+    r.delayMs = m_faults.delayMs;
+    r.lateMs = m_faults.lateReplies.value(m_received, 0);
+    if (r.delayMs + r.lateMs > 0)
+        text += QStringLiteral("; reply delayed %1 ms").arg(r.delayMs + r.lateMs);
+    r.repeatMs = m_faults.repeatReplies.value(m_received, -1);
+    if (r.repeatMs >= 0)
+        text += QStringLiteral("; reply repeated %1 ms later").arg(r.repeatMs);
     r.reply = frame;
     r.decoded = text;
     return r;

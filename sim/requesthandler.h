@@ -17,7 +17,8 @@ struct Faults {
     int delayMs = 0;           // wait this long before every reply
     // Requests are numbered from 1 in the order they arrive for this server
     // (a client's retry is a request of its own).
-    QHash<int, int> lateReplies;   // request number -> extra wait before its reply, ms
+    QHash<int, int> lateReplies;   // request number -> extra wait before its reply, ms; others are served meanwhile
+    QHash<int, int> repeatReplies; // request number -> its reply is sent again this many ms after it
     QHash<int, int> replyCounts;   // request number -> registers in its read reply
     int noiseRate = 0;         // random bytes a second on the idle line; 0 = none
     QSet<int> blockExceptionAt;   // reads of 2 or more registers touching one get exception 2
@@ -41,7 +42,9 @@ public:
     struct Result {
         QByteArray reply;   // empty: send nothing
         QString decoded;    // one line describing request and outcome
-        int delayMs = 0;
+        int delayMs = 0;    // the server waits this long before it replies
+        int lateMs = 0;     // then the reply is due this much later, while later requests are served
+        int repeatMs = -1;  // the reply goes out again this long after it; -1 = once
     };
 
     RequestHandler(ControllerState &state, int serverAddress, const Faults &faults = Faults())

@@ -92,6 +92,8 @@ bool SerialServer::run(const std::atomic<bool> &stop, const std::function<bool(Q
         }
         if (m_boot && m_boot->timedOut(m_clock.elapsed()))
             leaveBootloader(QStringLiteral("no request for a while"));
+        sendDue();
+        modbus_set_indication_timeout(m_ctx, 0, idleWaitMs() * 1000);
         errno = 0;
         const int rc = modbus_receive(m_ctx, req);
         if (rc > 0) {
@@ -138,10 +140,17 @@ void SerialServer::serveRequest(const QByteArray &request, const std::atomic<boo
     // answer can already find its request in the log.
     m_log.note(r.decoded);
     if (!r.reply.isEmpty()) {
-        if (writeAll(r.reply))
+        qint64 sentAt = m_clock.elapsed();
+        if (r.lateMs > 0) {
+            sentAt += r.lateMs;
+            schedule(sentAt, r.reply);
+        } else if (writeAll(r.reply)) {
             m_log.frame("TX", r.reply);
-        else
+        } else {
             m_log.note(QStringLiteral("reply could not be written"));
+        }
+        if (r.repeatMs >= 0)
+            schedule(sentAt + r.repeatMs, r.reply);
     }
     if (boot) {
         if (m_boot->takeStartRequest())
@@ -198,6 +207,35 @@ void SerialServer::setLine(int baud, char parity)
         t.c_cflag |= PARENB;
     if (tcsetattr(fd, TCSADRAIN, &t) != 0)
         m_log.note(QStringLiteral("line settings not changed: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+void SerialServer::schedule(qint64 dueMs, const QByteArray &frame)
+{
+    int at = m_due.size();
+    while (at > 0 && m_due.at(at - 1).at > dueMs)
+        --at;
+    m_due.insert(at, Due{dueMs, frame});
+}
+
+void SerialServer::sendDue()
+{
+    while (!m_due.isEmpty() && m_due.first().at <= m_clock.elapsed()) {
+        const QByteArray frame = m_due.takeFirst().frame;
+        if (m_ctx && writeAll(frame))
+            m_log.frame("TX", frame);
+        else
+            m_log.note(QStringLiteral("late reply could not be written"));
+    }
+}
+
+// How long modbus_receive may wait for a request: until the next due frame,
+// and short enough to see the stop flag and to keep the noise coming.
+int SerialServer::idleWaitMs() const
+{
+    int wait = m_noiseRate > 0 ? kNoisePollMs : kPollMs;
+    if (!m_due.isEmpty())
+        wait = int(qBound<qint64>(1, m_due.first().at - m_clock.elapsed(), wait));
+    return wait;
 }
 
 // Noise on an idle line, as other traffic or interference would put there,

@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QVector>
 #include <atomic>
 #include <functional>
 
@@ -46,6 +47,10 @@ private:
     void leaveBootloader(const QString &why);
     void setLine(int baud, char parity);
     void sendNoise();
+    // Frames due later (late and repeated replies); the loop serves meanwhile.
+    void schedule(qint64 dueMs, const QByteArray &frame);
+    void sendDue();
+    int idleWaitMs() const;
 
     QString m_device;
     int m_address;
@@ -59,6 +64,11 @@ private:
     qint64 m_noiseSent = 0;       // bytes of noise so far
     qint64 m_noiseStart = -1;     // clock time the noise began
     int m_lineSpeed = 0;
+    struct Due {
+        qint64 at;   // on m_clock
+        QByteArray frame;
+    };
+    QVector<Due> m_due;   // by time
 };
 
 } // namespace Sim

@@ -45,7 +45,11 @@ QString helpText()
         "  --delay MS             wait MS milliseconds (0..60000) before every reply\n"
         "  --late-reply N[:MS]    the reply to the N-th request (counting from 1 every\n"
         "                         request for this address, retries included) waits MS\n"
-        "                         more milliseconds (default 1100); may be repeated\n"
+        "                         more milliseconds (default 1100, up to 60000); later\n"
+        "                         requests are answered meanwhile; may be repeated\n"
+        "  --repeat-reply N:MS    the reply to the N-th request goes out once more MS\n"
+        "                         milliseconds (0..60000) after it (an echo, a gateway\n"
+        "                         that sends again); may be repeated\n"
         "  --reply-count N:COUNT  a read that is the N-th request is answered with COUNT\n"
         "                         registers (0..125) instead of the number asked for;\n"
         "                         may be repeated\n"
@@ -147,10 +151,11 @@ ParseResult parseOptions(const QStringList &args, Options *o, QString *error)
     const QCommandLineOption bootTimeout(QStringLiteral("boot-timeout"), QString(), QStringLiteral("MS"));
     const QCommandLineOption bootLose(QStringLiteral("boot-lose-reply-every"), QString(), QStringLiteral("N"));
     const QCommandLineOption lateReply(QStringLiteral("late-reply"), QString(), QStringLiteral("N[:MS]"));
+    const QCommandLineOption repeatReply(QStringLiteral("repeat-reply"), QString(), QStringLiteral("N:MS"));
     const QCommandLineOption replyCount(QStringLiteral("reply-count"), QString(), QStringLiteral("N:COUNT"));
     const QCommandLineOption noise(QStringLiteral("noise"), QString(), QStringLiteral("RATE"));
     p.addOptions({help, port, pty, address, model, serial, firmware, password, settings, stopAfter,
-                  exceptionAt, badCrc, delay, alter, log, bootFailAt, bootTimeout, bootLose, lateReply,
+                  exceptionAt, badCrc, delay, alter, log, bootFailAt, bootTimeout, bootLose, lateReply, repeatReply,
                   replyCount, noise, lineSpeed, blockException, blockSilent});
 
     QStringList argv = args;
@@ -236,6 +241,13 @@ ParseResult parseOptions(const QStringList &args, Options *o, QString *error)
             || (parts.size() == 2 && !toInt(parts[1], 0, 60000, &ms)))
             return bad(QStringLiteral("late-reply"), v, QStringLiteral("N[:MS] with N 1 or more, MS 0..60000"));
         o->faults.lateReplies.insert(n, ms);
+    }
+    for (const QString &v : p.values(repeatReply)) {
+        const QStringList parts = v.split(QLatin1Char(':'));
+        int n = 0, ms = 0;
+        if (parts.size() != 2 || !toInt(parts[0], 1, 1 << 30, &n) || !toInt(parts[1], 0, 60000, &ms))
+            return bad(QStringLiteral("repeat-reply"), v, QStringLiteral("N:MS with N 1 or more, MS 0..60000"));
+        o->faults.repeatReplies.insert(n, ms);
     }
     for (const QString &v : p.values(replyCount)) {
         const QStringList parts = v.split(QLatin1Char(':'));

@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QModbusClient>
-#include <QModbusReply>
 #include <QTimer>
 #include <QVariant>
 
@@ -97,6 +96,7 @@ const char *ExchangeOutcome::name(Reason reason)
     case Reason::WrongSize: return "wrong size";
     case Reason::NotSent: return "not sent";
     case Reason::LinkLost: return "link lost";
+    case Reason::Disturbed: return "disturbed line";
     }
     return "?";
 }
@@ -113,6 +113,11 @@ QString settingsRead() { return tr("Настройки были прочитан
 QString writeOk() { return tr("Настройки успешно записаны"); }
 QString writeFailed() { return tr("Ошибка записи настроек! Возврат к заводским настройкам!"); }
 QString factoryLoaded() { return tr("Загружены заводские настройки"); }
+QString partialWrite()
+{
+    return tr("Настройки в контроллере могли быть записаны частично. Прочитайте настройки из контроллера "
+              "и запишите их снова");
+}
 QString mpuUnsupported() { return tr("Параметр 2592 = MPU. Функция не поддерживается данным типом контроллера"); }
 QString mpuReset() { return tr("Параметр 2592 был перенастроен на значение \"Частота\""); }
 QString pmUnsupported() { return tr("Параметр 8001 = Включен. Функция не поддерживается данным типом контроллера"); }
@@ -135,6 +140,15 @@ ExchangeEngine::ExchangeEngine(SettingsModel &m, RegisterMap &rm, ControllerData
     host = &silent_host;
     quiet_timer.setSingleShot(true);
     connect(&quiet_timer, &QTimer::timeout, this, &ExchangeEngine::lineQuiet);
+    connect(&line, &RtuLine::frameDropped, this, [this](const QByteArray &frame, bool answer, bool inAttempt) {
+        if (observer && !inAttempt)
+            observer->frameDropped(frame, answer);
+        // While the line must fall silent after a retried exchange, late
+        // answers to its earlier attempts are expected; they were taken for
+        // nothing. Any other extra answer may have been taken for a request.
+        if (answer && !quiet_timer.isActive())
+            lineDisturbed();
+    });
     qRegisterMetaType<ExchangeOutcome>();
 }
 
@@ -143,6 +157,7 @@ void ExchangeEngine::setClient(QModbusClient *client)
     if (mb_client)
         disconnect(mb_client, nullptr, this, nullptr);
     mb_client = client;
+    line.setClient(client);
     if (!client)
         return;
     connect(client, &QModbusDevice::stateChanged, this, [this](QModbusDevice::State s) { clientStateChanged(s); });
@@ -190,6 +205,13 @@ void ExchangeEngine::closeChain(Result result, Reason reason)
     const Chain chain = open_chain;
     open_chain = Chain::None;
     factory_restore = false;
+    chain_wrote = false;
+    unconfirmed.clear();
+    reconfirm_list.clear();
+    reconfirm_passes = 0;
+    reconfirm_next = nullptr;
+    readings_confirmed = false;
+    disturbances_seen = disturbances;
     if (chain != Chain::None)
         emit chainFinished({chain, result, reason});
 }
@@ -352,7 +374,7 @@ void ExchangeEngine::MB_Recieve_Data()
     ++f.ring_send_index;
     ++sent_count;
     request_clock.start();
-    QModbusReply *reply = mb_client->sendReadRequest(unit, f.mb_server_address);
+    RtuReply *reply = line.send(unit, false, f.mb_server_address);
     if (observer)   // before the engine's own connection: the outcome is seen first
         observer->requestSent(unit, false, f.mb_server_address, reply);
     if (!reply) {
@@ -366,7 +388,7 @@ void ExchangeEngine::MB_Recieve_Data()
     }
     in_flight = reply;
     reply->setProperty(kAskedCount, int(unit.valueCount()));
-    connect(reply, &QModbusReply::finished, this, &ExchangeEngine::MB_Read_Data);
+    connect(reply, &RtuReply::finished, this, &ExchangeEngine::MB_Read_Data);
 }
 
 void ExchangeEngine::MB_Transmit_Data()
@@ -378,8 +400,10 @@ void ExchangeEngine::MB_Transmit_Data()
     ++f.ring_send_index;
     unit.setValues(map.fetch(unit.startAddress(), int(unit.valueCount())));
     ++sent_count;
+    if (open_chain == Chain::WriteAll || open_chain == Chain::BlockWrite || open_chain == Chain::ListWrite)
+        chain_wrote = true;
     request_clock.start();
-    QModbusReply *reply = mb_client->sendWriteRequest(unit, f.mb_server_address);
+    RtuReply *reply = line.send(unit, true, f.mb_server_address);
     if (observer)
         observer->requestSent(unit, true, f.mb_server_address, reply);
     if (!reply) {
@@ -391,12 +415,12 @@ void ExchangeEngine::MB_Transmit_Data()
         return;
     }
     in_flight = reply;
-    connect(reply, &QModbusReply::finished, this, [this, reply] { writeReplyFinished(reply); });
+    connect(reply, &RtuReply::finished, this, [this, reply] { writeReplyFinished(reply); });
 }
 
 void ExchangeEngine::MB_Read_Data()
 {
-    auto *reply = qobject_cast<QModbusReply *>(sender());
+    auto *reply = qobject_cast<RtuReply *>(sender());
     if (!reply)
         return;
     if (in_flight == reply) {
@@ -416,7 +440,14 @@ void ExchangeEngine::MB_Read_Data()
             map.store(unit.registerType(), unit.startAddress(), unit.values());
             if (unit.registerType() == QModbusDataUnit::HoldingRegisters)
                 model.Note_Controller_Values(unit.startAddress(), int(unit.valueCount()));
-            MB_Dispatcher();
+            unconfirmed.append({unit.registerType(), unit.startAddress(), int(unit.valueCount())});
+            // The line was found disturbed: what this chain read since its
+            // last clean point may be another request's answer.
+            if (disturbances != disturbances_seen && f.mb_sts != Reconfirm && f.mb_sts != Idle
+                && f.mb_sts != Failure)
+                reconfirm([this] { MB_Dispatcher(); });
+            else
+                MB_Dispatcher();
         }
     }
     reply->deleteLater();
@@ -424,7 +455,7 @@ void ExchangeEngine::MB_Read_Data()
     settle();
 }
 
-void ExchangeEngine::writeReplyFinished(QModbusReply *reply)
+void ExchangeEngine::writeReplyFinished(RtuReply *reply)
 {
     const bool current = in_flight == reply;
     if (current) {
@@ -658,6 +689,11 @@ void ExchangeEngine::tableRefresh()
 void ExchangeEngine::finishReadBack()
 {
     f.mb_sts = Idle;
+    if (!readings_confirmed) {
+        confirmReadings([this] { finishReadBack(); });
+        return;
+    }
+    readings_confirmed = false;
     if (command_word() == kStoreCommand && !rechecked && startRecheck())
         return;
     rechecked = false;
@@ -804,7 +840,15 @@ void ExchangeEngine::MB_Dispatcher()
         recheckNext();
         break;
 
+    case Reconfirm:
+        reconfirmNext();
+        break;
+
     case Failure:
+        // A write chain that stops part way leaves the controller with a mix
+        // of new and old settings; the person has to know.
+        if (chain_wrote)
+            host->writeMayBePartial();
         command_reply_due = false;
         f.progress_step = 0;
         host->progressEnd();
@@ -1177,4 +1221,94 @@ void ExchangeEngine::Verify_PM()
     host->settingCorrected(ModelSupport::kPmSlot, 1);
     host->messageBox(ExchangeHost::Box::Critical, LinkText::titleError(), LinkText::pmUnsupported());
     host->messageBox(ExchangeHost::Box::Warning, LinkText::titleWarning(), LinkText::pmReset());
+}
+
+// ---- disturbed line ----
+
+void ExchangeEngine::lineDisturbed()
+{
+    ++disturbances;
+}
+
+void ExchangeEngine::confirmReadings(std::function<void()> next)
+{
+    auto go = [this, next = std::move(next)] {
+        readings_confirmed = true;
+        next();
+    };
+    schedule(kSettleMs, [this, go] {
+        if (disturbances == disturbances_seen) {
+            unconfirmed.clear();
+            go();
+        } else {
+            reconfirm(go);
+        }
+    });
+}
+
+// The chain's readings since its last clean point are read again, holding
+// registers one at a time, input blocks (log entries, counters) as they were
+// asked for; then the chain goes on from the step it was at.
+void ExchangeEngine::reconfirm(std::function<void()> next)
+{
+    if (!reconfirm_next) {
+        saved_sts = f.mb_sts;
+        saved_start = f.mb_start_addr;
+        saved_size = f.mb_size;
+        reconfirm_next = std::move(next);
+    }
+    if (++reconfirm_passes > kReconfirmPasses) {
+        fail(Reason::Disturbed);
+        return;
+    }
+    reconfirm_list.clear();
+    QSet<int> holding;
+    for (const Reading &r : qAsConst(unconfirmed)) {
+        if (r.type == QModbusDataUnit::HoldingRegisters) {
+            for (int a = r.start; a < r.start + r.count; ++a)
+                if (!holding.contains(a)) {
+                    holding.insert(a);
+                    reconfirm_list.append({r.type, a, 1});
+                }
+        } else {
+            reconfirm_list.append(r);
+        }
+    }
+    unconfirmed.clear();
+    disturbances_seen = disturbances;
+    reconfirm_pos = 0;
+    if (reconfirm_list.isEmpty()) {
+        reconfirmPassEnded();
+        return;
+    }
+    const Reading &r = reconfirm_list.first();
+    startRead(Reconfirm, r.type, r.start, r.count);
+}
+
+void ExchangeEngine::reconfirmNext()
+{
+    if (++reconfirm_pos < reconfirm_list.size()) {
+        const Reading &r = reconfirm_list.at(reconfirm_pos);
+        startRead(Reconfirm, r.type, r.start, r.count);
+        return;
+    }
+    // A second answer to the last of them comes within the settle time.
+    schedule(kSettleMs, [this] { reconfirmPassEnded(); });
+}
+
+void ExchangeEngine::reconfirmPassEnded()
+{
+    if (disturbances != disturbances_seen) {
+        reconfirm(nullptr);   // disturbed again: the readings of this pass once more
+        return;
+    }
+    unconfirmed.clear();
+    reconfirm_list.clear();
+    reconfirm_passes = 0;
+    f.mb_sts = saved_sts;
+    f.mb_start_addr = saved_start;
+    f.mb_size = saved_size;
+    const std::function<void()> next = std::move(reconfirm_next);
+    reconfirm_next = nullptr;
+    next();
 }

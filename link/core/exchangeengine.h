@@ -29,6 +29,7 @@
 #include "link/core/pagewrites.h"
 #include "link/core/readplan.h"
 #include "link/core/registermap.h"
+#include "link/core/rtuline.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -42,7 +43,6 @@
 #include <functional>
 
 class QModbusClient;
-class QModbusReply;
 
 class ExchangeEngine : public QObject
 {
@@ -70,6 +70,8 @@ public:
         Failure = 16,
         // Differing registers read once more before the write check decides.
         ReadBackRecheck = 17,
+        // Readings taken while the line was disturbed, read again.
+        Reconfirm = 18,
     };
     static constexpr int kRingSize = 256;
     static constexpr int kPollInterval = 1000;
@@ -80,6 +82,12 @@ public:
     static constexpr int kStoreCommand = 28;
     static constexpr int kFactoryCommand = 24;
     static constexpr int kBootCommand = 26;
+    // After the last reading of a chain the line must stay silent this long
+    // (longer than a controller takes to answer): a second answer to the last
+    // request would come within it.
+    static constexpr int kSettleMs = 50;
+    // Passes of reading again that may find the line disturbed before the chain fails.
+    static constexpr int kReconfirmPasses = 3;
 
     ExchangeEngine(SettingsModel &model, RegisterMap &map, ControllerData &data, QObject *parent = nullptr);
 
@@ -236,6 +244,17 @@ public:
     void forgetRefusedBlocks() { refused_blocks.clear(); }
     QSet<int> refusedBlocks() const { return refused_blocks; }   // by first register
 
+    // ---- disturbed line ----
+    // Runs next once the readings of the chain are known to be clean: after a
+    // silent settle time, and when the line was disturbed since they were
+    // taken, after reading them again one by one. A chain that cannot get a
+    // clean pass fails (Reason::Disturbed). For the ends of reading chains.
+    void confirmReadings(std::function<void()> next);
+    // Extra answers the line has dropped so far.
+    quint64 lineDisturbances() const { return disturbances; }
+    const RtuLine &rtuLine() const { return line; }
+    RtuLine &rtuLine() { return line; }   // a benchmark's bare loop on the same port
+
     // ---- commands and checks ----
     void MB_Send_Command(int command);
     void Verify_Settings();
@@ -252,7 +271,7 @@ signals:
 
 private:
     void MB_Read_Data();
-    void writeReplyFinished(QModbusReply *reply);
+    void writeReplyFinished(RtuReply *reply);
     void fail(ExchangeOutcome::Reason reason);
     void closeChain(ExchangeOutcome::Result result, ExchangeOutcome::Reason reason = ExchangeOutcome::Reason::None);
     // The refusal just shown by a gate, for the operation that asked.
@@ -281,6 +300,10 @@ private:
     void lineActivity();
     void lineQuiet();
     void clientStateChanged(int state);
+    void lineDisturbed();
+    void reconfirm(std::function<void()> next);
+    void reconfirmNext();
+    void reconfirmPassEnded();
     bool startRecheck();
     void recheckNext();
     void readAllNext();
@@ -297,7 +320,8 @@ private:
     QTimer *error_timer = nullptr;
     std::array<StateHandler, Failure + 1> handlers;
 
-    QPointer<QModbusReply> in_flight;
+    RtuLine line;                        // the RTU framing on the client's port
+    QPointer<RtuReply> in_flight;
     QElapsedTimer request_clock;         // since the request in flight was sent
     Held held = Held::None;              // a request waiting for the quiet line
     QTimer quiet_timer;                  // runs while the line must stay silent
@@ -326,6 +350,23 @@ private:
     bool factory_restore = false;   // the write check failed: the chain ends after command 24
     bool command_reply_due = false; // the command's write reply ends its chain
 
+    quint64 disturbances = 0;            // extra answers the line dropped
+    quint64 disturbances_seen = 0;       // of them, those the readings were confirmed after
+    struct Reading {
+        QModbusDataUnit::RegisterType type;
+        int start;
+        int count;
+    };
+    QVector<Reading> unconfirmed;        // readings of the chain since the last clean point
+    QVector<Reading> reconfirm_list;
+    int reconfirm_pos = 0;
+    int reconfirm_passes = 0;
+    std::function<void()> reconfirm_next;
+    int saved_sts = 0;                   // the chain's step while its readings are read again
+    int saved_start = 0;
+    quint16 saved_size = 0;
+    bool chain_wrote = false;            // a write of the running chain went out
+    bool readings_confirmed = false;     // the end of a reading chain passed confirmReadings
     bool block_reading = false;
     QVector<ReadPlan::Request> merged_blocks;   // the trusted runs, joined
     QSet<int> refused_blocks;                   // runs answered with an error

@@ -21,6 +21,7 @@ QString settingsRead();          // "Настройки были прочита�
 QString writeOk();               // "Настройки успешно записаны"
 QString writeFailed();           // "Ошибка записи настроек! Возврат к заводским настройкам!"
 QString factoryLoaded();         // "Загружены заводские настройки"
+QString partialWrite();          // a write chain failed part way: "Настройки в контроллере могли быть записаны частично.."
 QString mpuUnsupported();
 QString mpuReset();
 QString pmUnsupported();
@@ -64,6 +65,9 @@ public:
     // Before a write of all settings, once the gate has passed: false cancels it
     // with nothing sent (the window asks when the set has conflicts).
     virtual bool confirmWriteAll() { return true; }
+    // A write chain failed after something was sent: the controller may now
+    // hold a mix of old and new settings (LinkText::partialWrite()).
+    virtual void writeMayBePartial() {}
 };
 
 // Host without a screen: remembers everything it was asked to show. Used by

@@ -42,6 +42,7 @@ struct ExchangeOutcome
         WrongSize,            // an answer with another register count than asked for
         NotSent,              // the client refused to create the request
         LinkLost,             // port closed or reply aborted
+        Disturbed,            // extra answers on the line: no clean reading could be had
     };
 
     Chain chain = Chain::None;

@@ -7,31 +7,6 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDateTime>
-#include <QLoggingCategory>
-#include <QModbusReply>
-#include <QMutex>
-#include <QThread>
-
-#include <atomic>
-#include <cstring>
-
-namespace {
-
-// True for an exception reply, with its code. The reply is taken as the library
-// streams it: QModbusPdu's inline accessors load the function code with the
-// exception bit set as a value outside its enum, which is undefined behaviour.
-bool exceptionOf(const QModbusPdu &pdu, quint8 *code)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << pdu;
-    if (bytes.size() != 2 || !(quint8(bytes.at(0)) & QModbusPdu::ExceptionByte))
-        return false;
-    *code = quint8(bytes.at(1));
-    return true;
-}
-
-} // namespace
 
 namespace {
 
@@ -42,79 +17,20 @@ int passwordAddress()
     return Catalogue::slotTable()[Catalogue::kPasswordSlot].address;
 }
 
+TrafficEvent::Outcome outcomeOf(RtuReply::Trouble t)
+{
+    switch (t) {
+    case RtuReply::Trouble::Crc: return TrafficEvent::Outcome::Crc;
+    case RtuReply::Trouble::Framing: return TrafficEvent::Outcome::Framing;
+    default: return TrafficEvent::Outcome::Timeout;
+    }
+}
+
 int functionOf(const QModbusDataUnit &unit, bool write)
 {
     if (write)   // Qt writes one holding register with 06, more with 16
         return unit.valueCount() == 1 ? 6 : 16;
     return unit.registerType() == QModbusDataUnit::InputRegisters ? 4 : 3;
-}
-
-// "0x03" + start: how the client's log begins the request's PDU.
-QString pduPrefix(int function, int start)
-{
-    return QStringLiteral("0x%1%2").arg(function, 2, 16, QLatin1Char('0')).arg(start, 4, 16, QLatin1Char('0'));
-}
-
-// ---- the client's log ----
-// The RTU client tells of its re-sends and of the answers it drops only in its
-// "qt.modbus" log (Qt 6's intermediate errors leave out time-outs). While a
-// recorder exists the category is on and its messages reach the recorders;
-// they are printed only when the rules had it on.
-
-QMutex tapLock;
-QList<TrafficRecorder *> tapRecorders;
-bool tapInstalled = false;
-QtMessageHandler previousHandler = nullptr;
-QLoggingCategory::CategoryFilter previousFilter = nullptr;
-std::atomic<bool> userDebug{false};
-std::atomic<bool> userWarning{true};
-const char *const kModbusCategory = "qt.modbus";
-
-void tapFilter(QLoggingCategory *category)
-{
-    if (previousFilter)
-        previousFilter(category);
-    if (std::strcmp(category->categoryName(), kModbusCategory) == 0) {
-        userDebug = category->isDebugEnabled();
-        userWarning = category->isWarningEnabled();
-        category->setEnabled(QtDebugMsg, true);
-        category->setEnabled(QtWarningMsg, true);
-    }
-}
-
-void tapHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (context.category && std::strcmp(context.category, kModbusCategory) == 0) {
-        {
-            QMutexLocker lock(&tapLock);
-            for (TrafficRecorder *r : qAsConst(tapRecorders))
-                if (r->thread() == QThread::currentThread())
-                    r->modbusLog(message);
-        }
-        const bool wanted = type == QtDebugMsg ? userDebug.load() : type == QtWarningMsg ? userWarning.load() : true;
-        if (!wanted)
-            return;
-    }
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
-void tapAttach(TrafficRecorder *r)
-{
-    QMutexLocker lock(&tapLock);
-    tapRecorders.append(r);
-    if (tapInstalled)
-        return;
-    tapInstalled = true;   // for the rest of the process: later handlers may chain to it
-    previousHandler = qInstallMessageHandler(tapHandler);
-    lock.unlock();
-    previousFilter = QLoggingCategory::installFilter(tapFilter);
-}
-
-void tapDetach(TrafficRecorder *r)
-{
-    QMutexLocker lock(&tapLock);
-    tapRecorders.removeAll(r);
 }
 
 } // namespace
@@ -123,6 +39,10 @@ void tapDetach(TrafficRecorder *r)
 
 void LinkStats::add(const TrafficEvent &e)
 {
+    if (e.outcome == TrafficEvent::Outcome::Stray) {
+        ++strays;   // no request of ours
+        return;
+    }
     if (e.retried) {
         ++retries;
         return;
@@ -154,15 +74,11 @@ TrafficRecorder::TrafficRecorder(QObject *parent, int capacity)
     : QObject(parent)
     , ring(qMax(capacity, 1))
 {
-    tapAttach(this);
 }
 
-TrafficRecorder::~TrafficRecorder()
-{
-    tapDetach(this);
-}
+TrafficRecorder::~TrafficRecorder() = default;
 
-void TrafficRecorder::requestSent(const QModbusDataUnit &unit, bool write, int serverAddress, QModbusReply *reply)
+void TrafficRecorder::requestSent(const QModbusDataUnit &unit, bool write, int serverAddress, RtuReply *reply)
 {
     Pending p;
     TrafficEvent &e = p.event;
@@ -181,14 +97,25 @@ void TrafficRecorder::requestSent(const QModbusDataUnit &unit, bool write, int s
         return;
     }
     if (reply->isFinished())
-        return;   // a broadcast: nothing comes back
+        return;
     p.reply = reply;
-    p.pdu = pduPrefix(e.function, e.start);
-    connect(reply, &QModbusReply::finished, this, [this, reply] { finished(reply); });
+    connect(reply, &RtuReply::attemptSent, this, [this, reply] {
+        for (Pending &q : pending)
+            if (q.reply == reply) {
+                q.attempt.restart();   // the time on the wire, not the wait for a silent line
+                q.event.time = QDateTime::currentMSecsSinceEpoch();
+            }
+    });
+    connect(reply, &RtuReply::attemptFailed, this, [this, reply](RtuReply::Trouble trouble, int) {
+        for (Pending &q : pending)
+            if (q.reply == reply)
+                attemptFailed(q, outcomeOf(trouble));
+    });
+    connect(reply, &RtuReply::finished, this, [this, reply] { finished(reply); });
     pending.append(std::move(p));
 }
 
-// One attempt ended without a usable answer and Qt sends the request again.
+// One attempt ended without a usable answer and the line sends the request again.
 void TrafficRecorder::attemptFailed(Pending &p, TrafficEvent::Outcome outcome)
 {
     TrafficEvent e = p.event;
@@ -198,49 +125,28 @@ void TrafficRecorder::attemptFailed(Pending &p, TrafficEvent::Outcome outcome)
     record(e);
     p.event.time = QDateTime::currentMSecsSinceEpoch();
     ++p.event.retry;
-    p.trouble = TrafficEvent::Outcome::Timeout;
 }
 
-void TrafficRecorder::modbusLog(const QString &message)
+// A frame that answered nothing: noise, a broken frame, or a second or
+// unasked-for answer on a disturbed line.
+void TrafficRecorder::frameDropped(const QByteArray &frame, bool answer)
 {
-    if (pending.isEmpty())
-        return;
-    static const QString sent = QStringLiteral("Sent Serial PDU: ");
-    static const QString timeout = QStringLiteral("Receive timeout: ");
-    int at = message.indexOf(sent);
-    const bool isSend = at >= 0;
-    if (!isSend)
-        at = message.indexOf(timeout);
-    if (at >= 0) {
-        const QString pdu = message.mid(at + (isSend ? sent : timeout).size()).trimmed();
-        for (Pending &p : pending) {
-            if (!p.reply || !pdu.startsWith(p.pdu, Qt::CaseInsensitive))
-                continue;
-            if (!isSend) {
-                p.over = true;   // the last attempt's time-out ends the reply instead
-            } else if (p.over) {
-                p.over = false;
-                attemptFailed(p, p.trouble);
-            } else if (p.sends == 0) {
-                p.attempt.restart();   // the first time on the wire
-                p.event.time = QDateTime::currentMSecsSinceEpoch();
-            }
-            ++p.sends;
-            return;
-        }
-        return;
+    TrafficEvent e;
+    e.time = QDateTime::currentMSecsSinceEpoch();
+    e.outcome = TrafficEvent::Outcome::Stray;
+    if (answer && frame.size() >= 2) {
+        e.server = quint8(frame.at(0));
+        e.function = quint8(frame.at(1));
     }
-    // Answers the client drops; the attempt then ends with its time-out.
-    Pending &p = pending.last();
-    if (message.contains(QLatin1String("wrong CRC")))
-        p.trouble = TrafficEvent::Outcome::Crc;
-    else if (p.trouble != TrafficEvent::Outcome::Crc
-             && (message.contains(QLatin1String("Incomplete ADU")) || message.contains(QLatin1String("Cannot match response"))
-                 || message.contains(QLatin1String("Cannot calculate PDU size"))))
-        p.trouble = TrafficEvent::Outcome::Framing;
+    e.error = QString::fromLatin1(frame.left(16).toHex(' '));
+    if (frame.size() > 16)
+        e.error += QStringLiteral(" ...");
+    if (!answer)
+        e.error = tr("помеха: ") + e.error;
+    record(e);
 }
 
-void TrafficRecorder::finished(QModbusReply *reply)
+void TrafficRecorder::finished(RtuReply *reply)
 {
     int at = -1;
     for (int i = 0; i < pending.size(); ++i)
@@ -256,6 +162,7 @@ void TrafficRecorder::finished(QModbusReply *reply)
 
     TrafficEvent &e = p.event;
     e.reply_ms = int(p.attempt.elapsed());
+    e.retry = quint8(reply->attempt());
     switch (reply->error()) {
     case QModbusDevice::NoError:
         e.outcome = TrafficEvent::Outcome::Ok;
@@ -265,20 +172,13 @@ void TrafficRecorder::finished(QModbusReply *reply)
                 e.outcome = TrafficEvent::Outcome::WrongSize;
         }
         break;
-    case QModbusDevice::ProtocolError: {
-        quint8 code = 0;
-        if (exceptionOf(reply->rawResult(), &code)) {
-            e.outcome = TrafficEvent::Outcome::Exception;
-            e.exception = code;
-        } else {
-            e.outcome = TrafficEvent::Outcome::Framing;
-            e.error = reply->errorString();
-        }
+    case QModbusDevice::ProtocolError:
+        e.outcome = TrafficEvent::Outcome::Exception;
+        e.exception = quint8(reply->exceptionCode());
         break;
-    }
     case QModbusDevice::TimeoutError:
         // The last attempt ended like the others: no usable answer in time.
-        e.outcome = p.trouble;
+        e.outcome = outcomeOf(reply->trouble());
         if (e.outcome == TrafficEvent::Outcome::Framing)
             e.error = reply->errorString();
         break;
@@ -420,6 +320,7 @@ QString outcomeText(const TrafficEvent &e)
         break;
     case TrafficEvent::Outcome::LinkError: t = QStringLiteral("link error"); break;
     case TrafficEvent::Outcome::Aborted: t = QStringLiteral("aborted"); break;
+    case TrafficEvent::Outcome::Stray: t = QStringLiteral("stray frame dropped"); break;
     }
     if (!e.error.isEmpty())
         t += QStringLiteral(" (%1)").arg(e.error);
@@ -507,6 +408,7 @@ QString outcomeTextRu(const TrafficEvent &e)
         break;
     case TrafficEvent::Outcome::LinkError: t = tr("Ошибка связи"); break;
     case TrafficEvent::Outcome::Aborted: t = tr("Прерван"); break;
+    case TrafficEvent::Outcome::Stray: t = tr("Лишний кадр отброшен"); break;
     }
     if (!e.error.isEmpty() && e.outcome != TrafficEvent::Outcome::Aborted)
         t += QStringLiteral(" (%1)").arg(e.error);

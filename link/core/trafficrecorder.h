@@ -5,10 +5,10 @@
 // 100,000 events, and the link statistics. It only watches the engine; the
 // traffic monitor window and vtan-cli's --trace show and write what it keeps.
 //
-// Retries are seen in the client's "qt.modbus" log, which is tapped (and passed
-// on unchanged when it was switched on anyway); it is the only place where
-// either toolkit tells of a re-send after a time-out.
+// Every attempt of a request and every frame the line drops are reported by
+// the program's own RTU line (RtuLine).
 #include "link/core/exchangeobserver.h"
+#include "link/core/rtuline.h"
 
 #include <QContiguousCache>
 #include <QElapsedTimer>
@@ -28,6 +28,7 @@ struct TrafficEvent {
         WrongSize,   // a read answered with another number of registers than asked
         LinkError,   // port or client failure (text in `error`)
         Aborted,     // the request was dropped before its answer (disconnection)
+        Stray,       // a frame that answered no request (noise, a second or very late answer), dropped
     };
 
     qint64 time = 0;            // attempt sent, ms since the epoch
@@ -55,6 +56,7 @@ struct LinkStats {
     quint64 exceptions = 0;
     quint64 retries = 0;        // attempts Qt sent again
     quint64 errors = 0;         // other failed requests (CRC, framing, link)
+    quint64 strays = 0;         // frames dropped that answered no request
     qint64 reply_total_ms = 0;  // over the answers
     int reply_max_ms = 0;
 
@@ -72,7 +74,8 @@ public:
     explicit TrafficRecorder(QObject *parent = nullptr, int capacity = kCapacity);
     ~TrafficRecorder() override;
 
-    void requestSent(const QModbusDataUnit &unit, bool write, int serverAddress, QModbusReply *reply) override;
+    void requestSent(const QModbusDataUnit &unit, bool write, int serverAddress, RtuReply *reply) override;
+    void frameDropped(const QByteArray &frame, bool answer) override;
 
     // Adds one finished attempt: counted, then kept unless paused (the
     // oldest event leaves the ring once it is full).
@@ -93,9 +96,6 @@ public:
     const LinkStats &sinceConnect() const { return connect_stats; }
     const LinkStats &sinceClear() const { return clear_stats; }
 
-    // From the "qt.modbus" log tap.
-    void modbusLog(const QString &message);
-
 signals:
     // An event was kept in the ring.
     void recorded(const TrafficEvent &event);
@@ -104,15 +104,11 @@ signals:
 private:
     struct Pending {
         TrafficEvent event;
-        QPointer<QModbusReply> reply;
+        QPointer<RtuReply> reply;
         QElapsedTimer attempt;
-        QString pdu;        // "0x03" + start, as the client's log prints the request
-        int sends = 0;      // wire sends seen in the log
-        bool over = false;  // the log told of the running attempt's time-out
-        TrafficEvent::Outcome trouble = TrafficEvent::Outcome::Timeout;   // of the running attempt
     };
 
-    void finished(QModbusReply *reply);
+    void finished(RtuReply *reply);
     void attemptFailed(Pending &p, TrafficEvent::Outcome outcome);
     void maskPassword(TrafficEvent &e) const;
 

@@ -126,7 +126,9 @@ void CounterExchange::onCounters()
 
 void CounterExchange::onEnergy()
 {
-    emit energyRead();
-    engine.pollRestart();
-    engine.endChain();
+    engine.confirmReadings([this] {
+        emit energyRead();
+        engine.pollRestart();
+        engine.endChain();
+    });
 }

@@ -38,8 +38,12 @@ void LogReader::onReply(LogBook::Log log)
         readEntry(log, engine.mb_start_addr + LogBook::kEntryRegisters);
         return;
     }
-    engine.endProgress();
-    emit logRead(log);
-    engine.pollRestart();
-    engine.endChain();
+    // The entries are all alike: on a disturbed line one may hold another's
+    // answer, so those read since the line was last clean are read again.
+    engine.confirmReadings([this, log] {
+        engine.endProgress();
+        emit logRead(log);
+        engine.pollRestart();
+        engine.endChain();
+    });
 }
