@@ -20,19 +20,50 @@ if [ "$all" = 1 ]; then
 fi
 
 status=0
+summary=()
+suite_result=""
 step() {  # <name> <command...>: runs one step, reports its time, keeps the first failure
-    local name="$1" start rc
+    local name="$1" rc times line
     shift
-    start=$(date +%s)
-    "$@"
+    times=$(mktemp)
+    # Wall and CPU time (user + system, the step's programs included).
+    exec 3>&2
+    { TIMEFORMAT='%R %U %S'; time "$@" 2>&3; } 2>"$times"
     rc=$?
-    echo "== $name: $([ $rc = 0 ] && echo passed || echo FAILED) in $(( $(date +%s) - start )) s" >&2
+    exec 3>&-
+    line=$(awk -v n="$name" -v ok="$([ $rc = 0 ] && echo passed || echo FAILED)" \
+        '{ printf "== %s: %s in %d s (CPU %d s)", n, ok, $1 + 0.5, $2 + $3 + 0.5 }' "$times")
+    rm -f "$times"
+    echo "$line" >&2
+    summary+=("$line")
+    [ -n "$suite_result" ] && summary+=("   $suite_result")
+    suite_result=""
     [ $rc = 0 ] || status=1
     return $rc
 }
-run_tests() { (cd "$1" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" "${@:2}"); }
+finish() {  # the steps' times and each suite's result again, at the end of the log
+    echo "== Summary" >&2
+    local line
+    for line in "${summary[@]}"; do echo "$line" >&2; done
+    exit $status
+}
+# ctest -j in slots: a test that mostly waits takes one, any other a whole core
+# (VTAN_TEST_SLOTS in tests/CMakeLists.txt).
+run_tests() {
+    local slots rc
+    slots=$(sed -n 's/^VTAN_TEST_SLOTS:STRING=//p' "$1/CMakeCache.txt" 2>/dev/null)
+    (cd "$1" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(( jobs * ${slots:-1} ))" "${@:2}") \
+        | tee "$1/ctest.log"
+    rc=${PIPESTATUS[0]}
+    # The suite's result line ("100% tests passed, 0 tests failed out of N")
+    # and the failed tests by name.
+    suite_result="$(basename "$1"): $(grep -E 'tests passed|tests failed' "$1/ctest.log" | tail -n 1)"
+    suite_result+="$(sed -n '/^The following tests FAILED:/,$p' "$1/ctest.log" | grep -E '^[[:space:]]+[0-9]+ - ' \
+        | sed 's/^[[:space:]]*/\n     /')"
+    return "$rc"
+}
 
-step "Qt 5 build" vtan_build "$VTAN_BUILD" -DVTAN_WERROR=ON || exit 1
+step "Qt 5 build" vtan_build "$VTAN_BUILD" -DVTAN_WERROR=ON || finish
 step "Qt 5 tests" run_tests "$VTAN_BUILD" "$@"
 run_sanitized() {
     ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}" \
@@ -49,4 +80,4 @@ if [ "$all" = 1 ]; then
     fi
     step "Debian package" "$VTAN_ROOT/packaging/check-package.sh" "$VTAN_BUILD"
 fi
-exit $status
+finish
