@@ -200,6 +200,8 @@ void MainWindow::Default_Settings_Init() { settings.Default_Settings_Init(); }
 void MainWindow::Default_Settings_Load()
 {
     settings.Default_Settings_Load();
+    // The labels must not go on naming a file whose values are gone.
+    files_ui->Defaults_Loaded();
     Msg::about(this, QStringLiteral("Справка"), QStringLiteral("Загружены заводские настройки"));
 }
 

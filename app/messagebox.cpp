@@ -46,6 +46,8 @@ int show(QWidget *parent, const Box &box)
             buttons << mb->addButton(box.buttons.at(i), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
         }
     }
+    if (box.defaultButton >= 0 && box.defaultButton < buttons.size())
+        mb->setDefaultButton(qobject_cast<QPushButton *>(buttons.at(box.defaultButton)));
     if (!box.blocking) {
         mb->setAttribute(Qt::WA_DeleteOnClose);
         mb->setModal(false);

@@ -19,6 +19,7 @@ struct Box {
     QString text;
     QStringList buttons;   // in the order shown; empty for a plain box with "OK"
     bool blocking = true;
+    int defaultButton = -1;   // index in buttons that Enter presses; -1: the first
 };
 
 // Index of the chosen button in Box::buttons; -1 when the box was closed otherwise.
@@ -35,6 +36,10 @@ inline void critical(QWidget *p, const QString &title, const QString &text)
 // Box with the given buttons; returns the chosen button's index or -1.
 inline int ask(QWidget *p, Kind kind, const QString &title, const QString &text, const QStringList &buttons)
 { return show(p, {kind, title, text, buttons}); }
+// The same with the button Enter presses (a question whose first answer is risky).
+inline int ask(QWidget *p, Kind kind, const QString &title, const QString &text, const QStringList &buttons,
+               int defaultButton)
+{ return show(p, {kind, title, text, buttons, true, defaultButton}); }
 
 // A non-blocking box in the one message box that `reused` keeps: made (as a
 // child of parent) the first time, then given the new title, text and buttons

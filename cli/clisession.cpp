@@ -1,9 +1,14 @@
 #include "cli/clisession.h"
 #include "cli/clicommand.h"
+#include "cli/clisignals.h"
 #include "cli/clitrace.h"
+#include "link/core/registermap.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QModbusReply>
+#include <QSerialPort>
 #include <QTimer>
 
 #include <cstdio>
@@ -11,6 +16,7 @@
 
 namespace {
 constexpr int kQuietLimitMs = 30000;   // no request sent or answered for this long: give up
+constexpr int kStopLimitMs = 10000;    // after a signal: longer than any request with its retries
 
 void toStderr(const QString &text)
 {
@@ -93,16 +99,37 @@ void CliHost::printProgress()
     line_open = tty;
 }
 
+// ---- WriteTally ----
+
+void WriteTally::requestSent(const QModbusDataUnit &unit, bool write, int serverAddress, QModbusReply *reply)
+{
+    if (trace)
+        trace->requestSent(unit, write, serverAddress, reply);
+    if (!write || !reply || reply->isFinished())
+        return;
+    const bool command = unit.startAddress() == RegisterMap::kCommandAddress;
+    const bool store = command && unit.valueCount() == 1 && unit.value(0) == 28;
+    const int registers = command ? 0 : int(unit.valueCount());
+    QObject::connect(reply, &QModbusReply::finished, reply, [this, reply, store, registers] {
+        if (reply->error() != QModbusDevice::NoError)
+            return;
+        written += registers;
+        stored = stored || store;
+    });
+}
+
 // ---- CliSession ----
 
 CliSession::CliSession()
 {
+    CliSignals::install();
     // Factory defaults as the window takes them: the built-in values.
     model.Default_Settings_Init();
     map.MB_Mas_Init();
     engine.setHost(&host);
     engine.setClient(&client);
-    CliTrace::attach(engine);
+    tally.trace = CliTrace::observer(&traceOwner);
+    engine.setObserver(&tally);
 }
 
 CliSession::~CliSession()
@@ -158,7 +185,15 @@ bool CliSession::connectController(const CliConnection &c, QString *error)
     port.port = c.port;
     port.mb_address = c.address;
     if (link.openPort(&client, port) != ControllerLink::OpenResult::Opened) {
-        *error = QStringLiteral("cannot open serial port %1: %2").arg(c.port, client.errorString());
+        QString reason = client.errorString();
+        // Qt says "Permission error while locking the device" when another
+        // program holds the port's lock; a port the user may not open at all
+        // is not readable and writable to him.
+        const auto *serial = qobject_cast<const QSerialPort *>(client.device());
+        if (serial && serial->error() == QSerialPort::PermissionError
+            && ::access(QFile::encodeName(c.port).constData(), R_OK | W_OK) == 0)
+            reason = QStringLiteral("the port is in use by another program (%1)").arg(reason);
+        *error = QStringLiteral("cannot open serial port %1: %2").arg(c.port, reason);
         return false;
     }
     engine.setServerAddress(c.address);
@@ -175,7 +210,22 @@ bool CliSession::connectController(const CliConnection &c, QString *error)
 
 int CliSession::exitCode(const ExchangeOutcome &o)
 {
+    if (CliSignals::stopped())
+        return CliSignals::exitCode();
     return o.done() && o.chain != ExchangeOutcome::Chain::None ? CliOk : CliFailed;
+}
+
+QString CliSession::interruptedText() const
+{
+    const QString text = QStringLiteral("stopped by %1 after the request on the line was answered")
+                             .arg(CliSignals::name(CliSignals::caught()));
+    if (tally.stored)
+        return text + QStringLiteral("; the settings were written and stored (command 28), but their read-back "
+                                     "and the write check did not finish");
+    if (tally.written > 0)
+        return text + QStringLiteral("; %1 setting register(s) were written, but the store command 28 was not sent: "
+                                     "nothing was stored in the controller").arg(tally.written);
+    return text + QStringLiteral("; nothing was written to the controller");
 }
 
 QString CliSession::describe(const ExchangeOutcome &o, const QString &what) const
@@ -214,6 +264,11 @@ QString CliSession::describe(const ExchangeOutcome &o, const QString &what) cons
 bool CliSession::run(const std::function<void()> &start, const QString &what, QString *error)
 {
     outcome = {};
+    if (CliSignals::caught()) {   // between two operations: the next one does not start
+        CliSignals::markStopped();
+        *error = interruptedText();
+        return false;
+    }
     bool failed = false;
     const QMetaObject::Connection seen = QObject::connect(
         &engine, &ExchangeEngine::chainFinished, [this, &failed](const ExchangeOutcome &o) {
@@ -228,7 +283,26 @@ bool CliSession::run(const std::function<void()> &start, const QString &what, QS
     quiet.start();
     qint64 seenActivity = host.activity;
     bool timedOut = false;
+    bool stopping = false;
+    QElapsedTimer stopClock;
     QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (CliSignals::caught() && !failed && engine.busy()) {
+            if (!stopping) {
+                // Holds every further write and ignores read replies: the chain
+                // ends with the request on the line, and nothing more is sent.
+                stopping = true;
+                engine.setUpdateInProgress(true);
+                stopClock.start();
+                if (engine.requestInFlight())
+                    cliError(QStringLiteral("%1: stopping once the request on the line is answered")
+                                 .arg(CliSignals::name(CliSignals::caught())));
+            }
+            if (!engine.requestInFlight() || stopClock.elapsed() > kStopLimitMs) {
+                CliSignals::markStopped();
+                loop.quit();
+            }
+            return;
+        }
         if (failed || !engine.busy()) {
             loop.quit();
             return;
@@ -247,6 +321,12 @@ bool CliSession::run(const std::function<void()> &start, const QString &what, QS
         loop.exec();
     tick.stop();
     QObject::disconnect(seen);
+
+    if (CliSignals::stopped()) {
+        outcome = {outcome.chain, ExchangeOutcome::Result::Failed, ExchangeOutcome::Reason::None};
+        *error = interruptedText();
+        return false;
+    }
 
     if (timedOut && !failed) {
         outcome = {outcome.chain, ExchangeOutcome::Result::Failed, ExchangeOutcome::Reason::NoReply};

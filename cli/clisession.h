@@ -3,6 +3,7 @@
 // sequence as the window (ControllerLink), shown on standard error.
 #include "link/core/controllerlink.h"
 #include "link/core/exchangeengine.h"
+#include "link/core/exchangeobserver.h"
 #include "model/settingsmodel.h"
 
 #include "link/core/modbusrtuclient.h"
@@ -26,6 +27,18 @@ private:
     void printProgress();
     QString what;
     bool line_open = false;
+};
+
+// Watches the requests: the registers the controller confirmed written and
+// whether it confirmed the store command 28, for the message of a command
+// stopped by a signal; passes every request on to the trace.
+class WriteTally : public ExchangeObserver
+{
+public:
+    void requestSent(const QModbusDataUnit &unit, bool write, int serverAddress, QModbusReply *reply) override;
+    ExchangeObserver *trace = nullptr;
+    int written = 0;      // setting registers, the command register not counted
+    bool stored = false;  // command 28 answered
 };
 
 struct CliConnection {
@@ -65,7 +78,10 @@ public:
     ControllerLink link{engine, model, data};
     ModbusRtuClient client;
     CliHost host{&model};
+    WriteTally tally;
 
 private:
+    QString interruptedText() const;
     QString portName;
+    QObject traceOwner;
 };

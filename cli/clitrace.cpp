@@ -1,14 +1,31 @@
 #include "cli/clitrace.h"
 
-#include "link/core/exchangeengine.h"
+#include "files/core/filewrite.h"
+#include "files/core/settingsfile.h"
 #include "link/core/trafficrecorder.h"
 
 #include <QFile>
+#include <cerrno>
 #include <cstdio>
 
 namespace {
 QString tracePath;
 QFile *traceFile = nullptr;
+QString traceFailure;
+
+void writeLine(const TrafficEvent &e)
+{
+    if (!traceFailure.isEmpty())
+        return;   // a trace with a hole would mislead: it stops at the first failure
+    const QByteArray bytes = TrafficFormat::line(e).toUtf8() + '\n';
+    errno = 0;
+    // Flushed per line: a trace must survive a killed run.
+    if (traceFile->write(bytes) == bytes.size() && traceFile->flush())
+        return;
+    traceFailure = errno == EFBIG ? SettingsFile::fileSizeLimitText() : traceFile->errorString();
+    if (traceFailure.isEmpty())
+        traceFailure = QStringLiteral("write failed");
+}
 } // namespace
 
 namespace CliTrace {
@@ -35,26 +52,36 @@ bool open(QString *error)
 {
     if (tracePath.isEmpty())
         return true;
+    const bool toStderr = tracePath == QLatin1String("-");
+    const QString refused = toStderr ? QString() : FileWrite::refusedTarget(tracePath);
+    if (!refused.isEmpty()) {
+        *error = QStringLiteral("cannot write the trace file %1: %2").arg(tracePath, refused);
+        return false;
+    }
     traceFile = new QFile(tracePath);
-    const bool ok = tracePath == QLatin1String("-")
-                        ? traceFile->open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered)
-                        : traceFile->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+    const bool ok = toStderr ? traceFile->open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered)
+                             : traceFile->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
     if (!ok)
         *error = QStringLiteral("cannot write the trace file %1: %2").arg(tracePath, traceFile->errorString());
     return ok;
 }
 
-void attach(ExchangeEngine &engine)
+ExchangeObserver *observer(QObject *parent)
 {
     if (!traceFile || !traceFile->isOpen())
-        return;
+        return nullptr;
     // Only the line of each event is needed, not the ring.
-    auto *recorder = new TrafficRecorder(&engine, 1);
-    QObject::connect(recorder, &TrafficRecorder::recorded, recorder, [](const TrafficEvent &e) {
-        traceFile->write(TrafficFormat::line(e).toUtf8() + '\n');
-        traceFile->flush();   // a trace must survive a killed run
-    });
-    engine.setObserver(recorder);
+    auto *recorder = new TrafficRecorder(parent, 1);
+    QObject::connect(recorder, &TrafficRecorder::recorded, recorder, &writeLine);
+    return recorder;
+}
+
+QString failure()
+{
+    return traceFailure.isEmpty()
+               ? QString()
+               : QStringLiteral("the trace file %1 could not be written (%2); the trace is incomplete")
+                     .arg(tracePath, traceFailure);
 }
 
 } // namespace CliTrace

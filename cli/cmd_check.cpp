@@ -30,7 +30,9 @@ int runCheck(const QStringList &arguments)
         return CliFailed;
     SettingsModel model;
     SettingsFile::apply(file, model);
-    const QVector<SettingsCheck::Conflict> conflicts = SettingsCheck::checkImage(model, modelName);
+    // Values the controller would not take are listed after the conflicts.
+    const QVector<SettingsCheck::Conflict> conflicts =
+        SettingsCheck::checkImage(model, modelName) + SettingsCheck::outOfRange(model);
     QString out;
     for (const SettingsCheck::Conflict &c : conflicts)
         out += SettingsCheck::conflictLine(c) + QLatin1Char('\n');
@@ -48,11 +50,14 @@ const CliCommand checkCommand(
     "only while in contact mode). Protection outputs may share a relay.\n"
     "With --model the model checks run too: MPU feedback (2592) and power\n"
     "management (8001) need the model V-TAN-100.\n"
+    "Every value outside its parameter's limits is listed as well, after the\n"
+    "conflicts; such a set is never written (see \"vtan-cli write\").\n"
     "One line per conflict on standard output: the parameter numbers involved, the\n"
     "refused one first, then the message the program shows, for example\n"
     "  2622, 2612: Реле занято управлением исполнительным устройством\n"
-    "Exit codes: 0 no conflict, 1 conflicts found or the file refused (damaged or\n"
-    "foreign; message on standard error), 2 usage error.",
+    "  3001: Значение 200.0 % вне допустимых пределов 100.0 … 150.0 %\n"
+    "Exit codes: 0 no conflict, 1 conflicts or values out of range found or the\n"
+    "file refused (damaged or foreign; message on standard error), 2 usage error.",
     runCheck);
 
 } // namespace

@@ -3,6 +3,7 @@
 // view runs (input 101..160).
 #include "cli/clicommand.h"
 #include "cli/clisession.h"
+#include "cli/clisignals.h"
 #include "files/core/csvwriter.h"
 #include "logs/core/measurements.h"
 
@@ -11,19 +12,17 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <csignal>
-#include <cstdio>
 
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
-void onInterrupt(int) { interrupted = 1; }
+bool interrupted() { return CliSignals::caught() != 0; }
 
-void printLine(const QStringList &fields)
+// False when standard output cannot take the row (a full disk).
+bool printLine(const QStringList &fields)
 {
     cliOut(CsvWriter::line(fields) + QLatin1Char('\n'));
     // A reader at the other end of a pipe sees each row when it is polled.
-    std::fflush(stdout);
+    return cliOutFlush();
 }
 
 // Waits ms, or less when interrupted.
@@ -34,7 +33,7 @@ void pause(int ms)
     done.setSingleShot(true);
     QObject::connect(&done, &QTimer::timeout, &loop, &QEventLoop::quit);
     QObject::connect(&watch, &QTimer::timeout, &loop, [&loop] {
-        if (interrupted)
+        if (interrupted())
             loop.quit();
     });
     done.start(ms);
@@ -81,24 +80,29 @@ int runMonitor(const QStringList &arguments)
     }
     s.link.msr_view_active = true;
     bool polled = false;
+    bool printed = true;
     QObject::connect(&s.link, &ControllerLink::measurementsPolled, [&] {
         polled = true;
-        printLine(Measurements::csvRow(QDateTime::currentMSecsSinceEpoch(), s.data));
+        printed = printLine(Measurements::csvRow(QDateTime::currentMSecsSinceEpoch(), s.data));
     });
 
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
-    printLine(Measurements::csvHeader());
+    // Rows that go nowhere are not worth polling for: the failure is told on exit.
+    if (!printLine(Measurements::csvHeader()))
+        return CliFailed;
     const int intervalMs = int(interval * 1000 + 0.5);
     qint64 rows = 0;
-    while (!interrupted && (count == 0 || rows < count)) {
+    while (!interrupted() && (count == 0 || rows < count)) {
         QElapsedTimer started;
         started.start();
         polled = false;
         if (!s.run([&] { s.link.startStatusPoll(); }, QStringLiteral("polling the measurements"), &error)) {
+            if (interrupted())
+                break;   // Ctrl+C ends the rows; nothing was written to the controller
             cliError(QStringLiteral("link lost after %1 rows: %2").arg(rows).arg(error));
             return CliSession::exitCode(s.outcome);
         }
+        if (!printed)
+            return CliFailed;
         if (!polled) {
             cliError(QStringLiteral("link lost after %1 rows: the poll did not complete").arg(rows));
             return CliFailed;

@@ -1,6 +1,7 @@
 // "vtan-cli read": all settings from a controller into a settings file.
 #include "cli/clicommand.h"
 #include "cli/clisession.h"
+#include "files/core/filewrite.h"
 #include "files/core/settingsfile.h"
 
 namespace {
@@ -29,6 +30,14 @@ int runRead(const QStringList &arguments)
     if (out.isEmpty()) {
         cliError(QStringLiteral("read: --out FILE is required; see \"vtan-cli read --help\""));
         return CliUsage;
+    }
+
+    // Refused before the controller is read for minutes: a device or a FIFO
+    // would be replaced by a regular file.
+    const QString refused = FileWrite::refusedTarget(out);
+    if (!refused.isEmpty()) {
+        cliError(SettingsFile::cannotOpenText(out, refused).replace(QLatin1Char('\n'), QStringLiteral(": ")));
+        return CliFailed;
     }
 
     CliSession session;
@@ -60,7 +69,8 @@ const CliCommand readCommand(
     "  --address N    controller Modbus address 1..247 (default 10)\n"
     "  --password N   the controller's password 0..9999\n"
     "  --out FILE     the settings file to write; an existing file is replaced only\n"
-    "                 when the new one was written completely\n"
+    "                 when the new one was written completely (a link to one is\n"
+    "                 written through; a device, FIFO or folder is refused)\n"
     "  --blocks       read each run of registers the program writes as one block\n"
     "                 (settings pages, protections, analog inputs) in one request,\n"
     "                 the rest one by one; a run the controller refuses is read\n"

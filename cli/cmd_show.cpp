@@ -1,6 +1,8 @@
 // "vtan-cli show FILE": a settings file's values as CSV.
 #include "cli/clicommand.h"
 #include "cli/settingscsv.h"
+#include "editors/core/settingscheck.h"
+#include "model/settingsmodel.h"
 
 namespace {
 
@@ -21,6 +23,11 @@ int runShow(const QStringList &args)
                                                SettingsCsv::unit(slot)});
     }
     cliOut(out);
+    // Named, not refused: "show" only shows; "check" and "write" refuse.
+    SettingsModel model;
+    SettingsFile::apply(file, model);
+    for (const SettingsCheck::Conflict &c : SettingsCheck::outOfRange(model))
+        cliError(QStringLiteral("%1: %2").arg(args.first(), SettingsCheck::conflictLine(c)));
     return CliOk;
 }
 
@@ -32,7 +39,8 @@ const CliCommand showCommand(
     "integer and value the same value as the all-settings table shows it. Slots\n"
     "without a row leave row, number and name empty and show the raw number.\n"
     "A damaged or foreign file is refused with exit code 1; a file of another\n"
-    "version is shown with a warning on standard error.",
+    "version is shown with a warning on standard error, and so is every value\n"
+    "outside its parameter's limits (one line each, as \"vtan-cli check\" gives).",
     runShow);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "cli/clisession.h"
 #include "editors/core/settingscheck.h"
 #include "files/core/settingsfile.h"
+#include "model/settingsmodel.h"
 
 namespace {
 
@@ -15,6 +16,21 @@ bool refusedForConflicts(const QVector<SettingsCheck::Conflict> &conflicts, cons
         cliError(QStringLiteral("%1: %2").arg(path, SettingsCheck::conflictLine(c)));
     cliError(QStringLiteral("write refused: the settings have %1 conflict(s) and nothing was written; "
                             "correct them or give --force to write them anyway").arg(conflicts.size()));
+    return true;
+}
+
+// Prints the values outside their limits and refuses; false when there are none.
+// Not even --force writes them: the controller would clamp them, the write
+// check would fail and return it to its factory settings.
+bool refusedForRange(SettingsModel &model, const QString &path)
+{
+    const QVector<SettingsCheck::Conflict> outside = SettingsCheck::outOfRange(model);
+    if (outside.isEmpty())
+        return false;
+    for (const SettingsCheck::Conflict &c : outside)
+        cliError(QStringLiteral("%1: %2").arg(path, SettingsCheck::conflictLine(c)));
+    cliError(QStringLiteral("write refused: %1 value(s) outside their limits and nothing was written; "
+                            "correct them first (--force does not write them)").arg(outside.size()));
     return true;
 }
 
@@ -43,11 +59,14 @@ int runWrite(const QStringList &arguments)
     }
     if (!file.warningText().isEmpty())
         cliError(QStringLiteral("%1: %2").arg(path, file.warningText()));
-    // Assignment conflicts are known from the file alone: refused before the port is opened.
-    if (!force) {
+    // Values out of range and assignment conflicts are known from the file
+    // alone: refused before the port is opened.
+    {
         SettingsModel checked;
         SettingsFile::apply(file, checked);
-        if (refusedForConflicts(SettingsCheck::checkImage(checked), path))
+        if (refusedForRange(checked, path))
+            return CliFailed;
+        if (!force && refusedForConflicts(SettingsCheck::checkImage(checked), path))
             return CliFailed;
     }
 
@@ -60,6 +79,8 @@ int runWrite(const QStringList &arguments)
     // password check has read the controller's password into the image, and
     // the file's values replace it like every other setting.
     SettingsFile::apply(file, session.model);
+    if (refusedForRange(session.model, path))
+        return CliFailed;
     session.engine.setBlockReading(blocks);
     // The model checks need the controller's model name.
     if (!force && refusedForConflicts(SettingsCheck::checkImage(session.model, session.data.modelName()), path))
@@ -83,6 +104,9 @@ const CliCommand writeCommand(
     "conflicts once the controller has told its model. --force writes it anyway;\n"
     "as in the program, MPU feedback and power management are then switched off\n"
     "on a model that does not support them.\n"
+    "A set holding a value outside its limits is always refused, --force or not,\n"
+    "and the parameters are named: the controller would keep another value and\n"
+    "the write check would return it to its factory settings.\n"
     "The file's parameter 6241 is written too: the controller's password becomes\n"
     "the one stored in the file, as with the window.\n"
     "\n"
@@ -97,7 +121,8 @@ const CliCommand writeCommand(
     "  --blocks       read back by blocks, as \"vtan-cli read --blocks\" does\n"
     "A progress line on standard error shows how far the write and read-back are.\n"
     "Exit codes: 0 written and the write check passed, 1 failed (damaged file, no\n"
-    "answer, wrong password, conflicts without --force, write check failed;\n"
+    "answer, wrong password, conflicts without --force, values outside their\n"
+    "limits, write check failed;\n"
     "message on standard error),\n"
     "2 usage error.",
     runWrite);

@@ -1,9 +1,12 @@
 #include "cli/clicommand.h"
+#include "cli/clisignals.h"
 #include "cli/clitrace.h"
+#include "files/core/filewrite.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -25,9 +28,13 @@ void usage(FILE *to)
     text += QStringLiteral("\nGlobal option:\n"
                            "  --trace FILE\n"
                            "      write every request sent to the controller and its outcome to FILE,\n"
-                           "      one line each (\"-\": standard error); the password value shows as ***\n");
+                           "      one line each (\"-\": standard error); the password value shows as ***.\n"
+                           "      A device or FIFO is refused; a trace that cannot be written fails the\n"
+                           "      command (exit 1) once its controller operation has ended\n");
     text += QStringLiteral("\n\"vtan-cli COMMAND --help\" shows the details of one command.\n"
-                           "Exit codes: 0 done, 1 failed or refused, 2 usage error.\n");
+                           "Exit codes: 0 done, 1 failed or refused, 2 usage error; 129, 130, 143 stopped\n"
+                           "by SIGHUP, SIGINT, SIGTERM (the request on the line is answered first, and a\n"
+                           "message says what was written to the controller).\n");
     std::fputs(text.toUtf8().constData(), to);
 }
 } // namespace
@@ -46,9 +53,54 @@ void cliError(const QString &message)
     std::fflush(stderr);
 }
 
+namespace {
+int stdoutErrno = 0;   // the first failed write to standard output
+
+void noteStdoutFailure()
+{
+    if (stdoutErrno == 0)
+        stdoutErrno = errno != 0 ? errno : EIO;
+}
+
+// What the command printed must have arrived: standard output redirected to a
+// full disk fails the command instead of leaving a cut file behind exit 0. So
+// does a trace that could not be written. A command stopped by a signal fails
+// with 128 + the signal.
+int finish(int code)
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        noteStdoutFailure();
+    bool failed = false;
+    if (stdoutErrno != 0) {
+        cliError(QStringLiteral("standard output could not be written (%1); what it holds is incomplete")
+                     .arg(QString::fromLocal8Bit(std::strerror(stdoutErrno))));
+        failed = true;
+    }
+    const QString trace = CliTrace::failure();
+    if (!trace.isEmpty()) {
+        cliError(trace);
+        failed = true;
+    }
+    if (CliSignals::stopped() && code == CliFailed)
+        return CliSignals::exitCode();
+    return failed && code == CliOk ? CliFailed : code;
+}
+} // namespace
+
 void cliOut(const QString &text)
 {
-    std::fputs(text.toUtf8().constData(), stdout);
+    errno = 0;
+    if (std::fputs(text.toUtf8().constData(), stdout) < 0)
+        noteStdoutFailure();
+}
+
+bool cliOutFlush()
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        noteStdoutFailure();
+    return stdoutErrno == 0;
 }
 
 QString csvField(const QString &field)
@@ -63,6 +115,9 @@ QString csvField(const QString &field)
 
 int main(int argc, char **argv)
 {
+    // Over the file-size limit a write fails and says so, instead of SIGXFSZ
+    // ending a write all between two registers.
+    FileWrite::ignoreFileSizeSignal();
     // The report lays out text for its PDF, which needs Qt's GUI side; it
     // never shows anything, so it runs off screen unless told otherwise.
     std::unique_ptr<QCoreApplication> app;
@@ -106,7 +161,7 @@ int main(int argc, char **argv)
             cliError(traceError);
             return CliFailed;
         }
-        return c->run(args);
+        return finish(c->run(args));
     }
     cliError(QStringLiteral("unknown command \"%1\"; see \"vtan-cli --help\"").arg(name));
     return CliUsage;

@@ -5,6 +5,7 @@
 #include "app/messagebox.h"
 
 #include "editors/settingscheckdialog.h"
+#include "files/mainwindow_files.h"
 
 #include <QStatusBar>
 
@@ -31,7 +32,8 @@ QVector<SettingsCheck::Conflict> MainWindow::Check_Settings()
 
 void MainWindow::on_check_settings_triggered()
 {
-    const QVector<SettingsCheck::Conflict> conflicts = Check_Settings();
+    // Values the controller would not take are listed beside the conflicts.
+    const QVector<SettingsCheck::Conflict> conflicts = Check_Settings() + SettingsCheck::outOfRange(settings);
     if (conflicts.isEmpty()) {
         settings_check_dialog->hide();
         Msg::information(this, QStringLiteral("Справка"), QStringLiteral("Конфликтов в настройках не найдено"));
@@ -45,18 +47,24 @@ void MainWindow::on_check_settings_triggered()
 
 bool MainWindow::Confirm_Write_All()
 {
+    // The controller clamps a value outside its limits: the read-back would
+    // differ and the write check would return it to its factory settings.
+    const QVector<SettingsCheck::Conflict> outside = SettingsCheck::outOfRange(settings);
+    if (!outside.isEmpty()) {
+        Msg::critical(this, QStringLiteral("Ошибка"),
+                      QStringLiteral("Настройки не записаны: значения вне допустимых пределов:\n\n%1\n\n"
+                                     "Исправьте их и повторите запись.")
+                          .arg(SettingsCheck::conflictLines(outside, kWarningLines).join(QLatin1Char('\n'))));
+        return false;
+    }
     const QVector<SettingsCheck::Conflict> conflicts = Check_Settings();
     if (conflicts.isEmpty())
         return true;
-    QStringList lines;
-    for (int i = 0; i < conflicts.size() && i < kWarningLines; ++i)
-        lines << SettingsCheck::conflictLine(conflicts.at(i));
-    if (conflicts.size() > kWarningLines)
-        lines << QStringLiteral("… и еще %1").arg(conflicts.size() - kWarningLines);
     const QString text = QStringLiteral("В настройках найдены конфликты:\n\n%1\n\nЗаписать настройки в контроллер?")
-                             .arg(lines.join(QLatin1Char('\n')));
+                             .arg(SettingsCheck::conflictLines(conflicts, kWarningLines).join(QLatin1Char('\n')));
+    // Enter must not write a set with conflicts.
     const int answer = Msg::ask(this, Msg::Kind::Warning, QStringLiteral("Предупреждение"), text,
-                                {QStringLiteral("Да"), QStringLiteral("Нет")});
+                                {QStringLiteral("Да"), QStringLiteral("Нет")}, 1);
     return answer == 0;
 }
 
@@ -76,6 +84,7 @@ void MainWindow::Show_Parametr(int slot)
     ui->tabWidget_2->setCurrentWidget(ui->all_settings_tab);
     QTableWidget *table = ui->settingstableWidget;
     table->setRowHidden(row, false);
+    files_ui->Review_Count_Refresh();   // the row may lie outside the filter
     table->setCurrentCell(row, 3);
     table->selectRow(row);
     if (QTableWidgetItem *item = table->item(row, 1))

@@ -51,7 +51,13 @@ SettingsCheckDialog::SettingsCheckDialog(QWidget *parent)
 void SettingsCheckDialog::setConflicts(const QVector<SettingsCheck::Conflict> &conflicts)
 {
     conflict_list->clear();
-    summary->setText(QStringLiteral("Найдено конфликтов в настройках: %1").arg(conflicts.size()));
+    int outside = 0;
+    for (const SettingsCheck::Conflict &c : conflicts)
+        outside += c.kind == SettingsCheck::Conflict::Range ? 1 : 0;
+    QString text = QStringLiteral("Найдено конфликтов в настройках: %1").arg(conflicts.size() - outside);
+    if (outside > 0)
+        text += QStringLiteral("; значений вне допустимых пределов: %1").arg(outside);
+    summary->setText(text);
     for (const SettingsCheck::Conflict &c : conflicts) {
         auto *top = new QTreeWidgetItem(conflict_list);
         top->setText(0, c.message);

@@ -1,6 +1,8 @@
 #include "files/comparedialog.h"
 #include "files/filedialog.h"
 #include "app/messagebox.h"
+#include "editors/core/pagebindings.h"
+#include "files/core/filewrite.h"
 #include "files/core/settingsfile.h"
 #include "model/settingsmodel.h"
 
@@ -13,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -166,7 +167,9 @@ void CompareDialog::refresh()
     const auto &rows = Catalogue::rowTable();
     for (int i = 0; i < list.size(); ++i) {
         const SettingsReview::Difference &d = list.at(i);
-        const QStringList texts = {rows.at(d.row).number, rows.at(d.row).name, Catalogue::submenuOfRow(d.row),
+        // The place tells apart settings of one name ("Реле" of the heater and of the cooler).
+        const int address = Catalogue::slotTable().at(rows.at(d.row).slot).address;
+        const QStringList texts = {rows.at(d.row).number, rows.at(d.row).name, PageBindings::placeOf(address),
                                    SettingsReview::valueText(d.row, d.a), SettingsReview::valueText(d.row, d.b)};
         for (int c = 0; c < texts.size(); ++c) {
             auto *cell = new QTableWidgetItem(texts[c]);
@@ -176,7 +179,7 @@ void CompareDialog::refresh()
     }
     table->resizeColumnsToContents();
     table->setColumnWidth(1, qMin(table->columnWidth(1), 300));
-    table->setColumnWidth(2, qMin(table->columnWidth(2), 260));
+    table->setColumnWidth(2, qMin(table->columnWidth(2), 420));
 
     summary->setText(!ready ? QStringLiteral("Выберите файл для сравнения")
                             : list.isEmpty() ? QStringLiteral("Различий нет")
@@ -191,10 +194,8 @@ void CompareDialog::exportCsv()
                                                      FileDialog::defaultDir(), QStringLiteral("*.csv"));
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(SettingsReview::differencesCsv(list, sideName(0), sideName(1))) < 0 || !file.commit()) {
-        Msg::warning(this, QStringLiteral("Ошибка"),
-                     SettingsFile::writeErrorText(QDir::toNativeSeparators(path), file.errorString()));
-    }
+    const FileWrite::Result r =
+        FileWrite::write(path, SettingsReview::differencesCsv(list, sideName(0), sideName(1)));
+    if (!r.ok())
+        Msg::warning(this, QStringLiteral("Ошибка"), SettingsFile::writeErrorText(QDir::toNativeSeparators(path), r.reason));
 }

@@ -4,6 +4,7 @@
 #include "app/mainwindow_form.h"
 #include "app/messagebox.h"
 
+#include "editors/core/settingscheck.h"
 #include "files/core/settingsfile.h"
 #include "files/filedialog.h"
 
@@ -50,10 +51,47 @@ void FilesUi::Open_File()
         Msg::warning(&w, warningTitle(), version_warning);
 
     w.ui->statusBar->showMessage(QStringLiteral("Настройки загружены"), kStatusTimeout);
-    w.Update_Settings_Table();
+    QVector<int> loaded;
+    for (int k = 0; k < result.values.size(); ++k)
+        loaded << k;
+    Loaded_Values_Refresh(loaded);
     w.file_status_label->setText(QStringLiteral("Открыт файл: ") + file_name);
     w.settings_status_label->setText(QStringLiteral("Настройки загружены из файла"));
     review_file = file_name;
+}
+
+void FilesUi::Loaded_Values_Refresh(const QVector<int> &changed)
+{
+    QVector<SettingsCheck::Conflict> outside;
+    for (const SettingsCheck::Conflict &c : SettingsCheck::outOfRange(w.settings))
+        if (changed.contains(c.parameters.first().slot))
+            outside << c;
+    w.Update_Settings_Table();
+    if (outside.isEmpty())
+        return;
+    // A page's spin box keeps its setting within its range: such a value is
+    // changed by the refresh, and the user is told to what.
+    QStringList lines;
+    for (const SettingsCheck::Conflict &c : outside) {
+        QString line = SettingsCheck::conflictLine(c);
+        const SettingsCheck::Parameter &p = c.parameters.first();
+        const qint16 now = w.settings.image(p.slot)->value;
+        if (now != p.value)
+            line += QStringLiteral(", заменено на %1").arg(SettingsCheck::valueText(p.slot, now));
+        lines << line;
+    }
+    Msg::warning(&w, warningTitle(),
+                 QStringLiteral("Значения вне допустимых пределов (%1):\n\n%2\n\n"
+                                "Настройки с такими значениями не будут записаны в контроллер.")
+                     .arg(outside.size())
+                     .arg(lines.join(QLatin1Char('\n'))));
+}
+
+void FilesUi::Defaults_Loaded()
+{
+    review_file.clear();
+    w.file_status_label->setText(QStringLiteral("Файл с настройками не открыт"));
+    w.settings_status_label->setText(QStringLiteral("Загружены заводские настройки"));
 }
 
 bool FilesUi::Read_Settings_File(const QString &file_name, SettingsFile::Result &result, bool remember)

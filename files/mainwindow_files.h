@@ -34,6 +34,14 @@ public:
     // Takes these rows' values from a file's values into the settings, as
     // loading the file would; refused like loading without access.
     bool Take_Settings_Values(const QVector<int> &rows, const QVector<qint16> &fileValues);
+    // After values came in from a file (opened or taken from the compare
+    // window): refreshes the table and pages and names, in one warning, every
+    // value of `slots` outside its limits, and what the pages made of it.
+    void Loaded_Values_Refresh(const QVector<int> &changed);
+    // The shown-row count after a row was shown outside the filter.
+    void Review_Count_Refresh();
+    // The settings are the factory defaults now: no file is their source.
+    void Defaults_Loaded();
     QString Report_Source() const;
     bool Write_Settings_Report(const QString &path);
     void Open_Compare_Window();

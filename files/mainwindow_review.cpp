@@ -72,6 +72,16 @@ void FilesUi::Review_Table_Refresh()
     settings_filter->setCount(shown, n);
 }
 
+void FilesUi::Review_Count_Refresh()
+{
+    QTableWidget *table = w.ui->settingstableWidget;
+    const int n = qMin(int(Catalogue::rowTable().size()), table->rowCount());
+    int shown = 0;
+    for (int i = 0; i < n; ++i)
+        shown += table->isRowHidden(i) ? 0 : 1;
+    settings_filter->setCount(shown, n);
+}
+
 void FilesUi::Compare_File_Wanted()
 {
     const QString start = settings_filter->comparisonPath().isEmpty() ? SettingsFile::rememberedPath()
@@ -114,7 +124,7 @@ bool FilesUi::Take_Settings_Values(const QVector<int> &rows, const QVector<qint1
     if (!Files_Access_Gate())
         return false;
     const auto &catalogueRows = Catalogue::rowTable();
-    int taken = 0;
+    QVector<int> taken;
     for (int r : rows) {
         if (!SettingsReview::isReviewRow(r))
             continue;
@@ -122,14 +132,14 @@ bool FilesUi::Take_Settings_Values(const QVector<int> &rows, const QVector<qint1
         if (slot >= fileValues.size())
             continue;
         w.settings.image(slot)->value = fileValues.at(slot);
-        ++taken;
+        taken << slot;
     }
-    if (taken == 0)
+    if (taken.isEmpty())
         return false;
     // As after loading a file: only the program's settings change; the
     // values go to the controller with the usual write commands.
     w.ui->statusBar->showMessage(QStringLiteral("Настройки загружены"), kStatusTimeout);
-    w.Update_Settings_Table();
+    Loaded_Values_Refresh(taken);
     w.settings_status_label->setText(QStringLiteral("Настройки загружены из файла"));
     if (compare_dialog)
         compare_dialog->refresh();

@@ -122,6 +122,12 @@ void LinkUi::Host_Init()
     link_host = std::make_unique<WindowLinkHost>(&w);
     w.engine.setHost(link_host.get());
     w.engine.setTimers(w.status_timer, w.error_timer);
+    // A read all broken off has stored part of the settings: the label must
+    // not go on saying they were read.
+    connect(&w.engine, &ExchangeEngine::chainFinished, this, [this](const ExchangeOutcome &o) {
+        if (o.chain == ExchangeOutcome::Chain::ReadAll && o.result == ExchangeOutcome::Result::Failed)
+            w.settings_status_label->setText(QStringLiteral("Чтение настроек из контроллера не завершено"));
+    });
 }
 
 // ---- the window's names ----

@@ -1,11 +1,11 @@
 #include "report/reportwriter.h"
+#include "files/core/filewrite.h"
 
 #include <QFileInfo>
 #include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextDocument>
 
 namespace ReportWriter {
@@ -18,16 +18,12 @@ Format formatOf(const QString &path)
 
 bool write(const QString &path, const QString &html, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    if (formatOf(path) == Format::Html) {
-        file.write(html.toUtf8());
-    } else {
-        QPdfWriter pdf(&file);
+    const FileWrite::Result r = FileWrite::write(path, [&](QIODevice &out) {
+        if (formatOf(path) == Format::Html) {
+            const QByteArray bytes = html.toUtf8();
+            return out.write(bytes) == bytes.size();
+        }
+        QPdfWriter pdf(&out);
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setPageOrientation(QPageLayout::Portrait);
         pdf.setResolution(300);
@@ -39,15 +35,14 @@ bool write(const QString &path, const QString &html, QString *error)
         doc.setDefaultFont(font);
         doc.setHtml(html);
         // An unpaginated document is laid out on the page by print(), which
-        // also puts the page number at the foot of every page.
+        // also puts the page number at the foot of every page. The painter's
+        // writes are checked by FileWrite.
         doc.print(&pdf);
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+        return true;
+    });
+    if (!r.ok() && error)
+        *error = r.reason;
+    return r.ok();
 }
 
 } // namespace ReportWriter

@@ -10,8 +10,8 @@ enum class Format { Pdf, Html };
 // ".html" / ".htm" (any case) is HTML, everything else PDF.
 Format formatOf(const QString &path);
 
-// Writes the report through a temporary file that replaces the target only
-// when everything was written; false with a reason otherwise.
+// Writes the report through FileWrite (a failed write keeps the old report);
+// false with a reason otherwise.
 bool write(const QString &path, const QString &html, QString *error);
 
 } // namespace ReportWriter

@@ -13,6 +13,7 @@ namespace {
 const QString kDevice = QStringLiteral("Реле занято управлением исполнительным устройством");
 const QString kInput = QStringLiteral("Функция уже используется другим входом");
 const QString kMpu = QStringLiteral("Параметр 2592 = MPU. Функция не поддерживается данным типом контроллера");
+const QString kRange3001 = QStringLiteral("3001: Значение 200.0 % вне допустимых пределов 100.0 … 150.0 %");
 } // namespace
 
 class TestCliCheck : public QObject
@@ -54,6 +55,35 @@ private slots:
                                              << "2592: " + kMpu + "\n";
         QTest::newRow("MPU on the V-TAN-100") << "1162=48" << QStringList{"FILE", "--model", "V-TAN-100"} << 0 << "";
         QTest::newRow("MPU, no model given") << "1162=48" << QStringList{"FILE"} << 0 << "";
+        QTest::newRow("value outside its limits") << "1187=2000" << QStringList{"FILE"} << 1 << kRange3001 + "\n";
+        QTest::newRow("conflicts first, then values outside their limits")
+            << "1562=-5 1171=3 1176=3" << QStringList{"FILE"} << 1
+            << "2622, 2612: " + kDevice + "\n6151: Значение -0.5 с вне допустимых пределов 0.0 … 990.0 с\n";
+    }
+
+    // "show" shows the file and names its values outside their limits on
+    // standard error; it does not fail for them.
+    void showNamesValuesOutsideTheirLimits_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("within limits") << "1187=1500" << "";
+        QTest::newRow("outside") << "1187=2000" << kRange3001;
+    }
+
+    void showNamesValuesOutsideTheirLimits()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, err);
+        const QString path = settingsFile(QStringLiteral("show.vdat"), setup);
+        QVERIFY(!path.isEmpty());
+        const Run r = cli({"show", path});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.startsWith(QStringLiteral("slot,row,number,name,raw,value,unit\n")));
+        if (err.isEmpty())
+            QCOMPARE(r.err, QString());
+        else
+            QCOMPARE(r.err, QStringLiteral("vtan-cli: ") + path + QStringLiteral(": ") + err + QLatin1Char('\n'));
     }
 
     void check()
@@ -110,6 +140,9 @@ private slots:
         QTest::newRow("model conflict") << "1162=48" << QStringList{"--model", "V-TAN-50"} << false << 1
                                         << "2592: " + kMpu;
         QTest::newRow("assignment conflict, forced") << "1171=3 1176=3" << QStringList() << true << 0 << "";
+        // The controller would clamp it and the write check wipe its settings.
+        QTest::newRow("value outside its limits") << "1187=2000" << slow << false << 1 << kRange3001;
+        QTest::newRow("value outside its limits, forced") << "1187=2000" << slow << true << 1 << kRange3001;
     }
 
     void writeRefusesConflicts()

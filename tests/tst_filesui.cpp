@@ -7,10 +7,14 @@
 #include "app/mainwindow_form.h"
 #include "tests/settingsfixture.h"
 #include "tests/testsupport.h"
+#include "tests/linksupport.h"
+#include "files/mainwindow_files.h"
+#include "model/settingsmodel.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStatusBar>
 #include <QtTest>
@@ -321,6 +325,26 @@ private slots:
             QVERIFY(QDir(file).removeRecursively());
     }
 
+    // A good file but for the megabyte that follows it: refused by its size
+    // alone, before anything is read.
+    void openFileOverOneMiB()
+    {
+        const QString file = path("big.vdat");
+        Fixture::Spec spec;
+        spec.values = withinLimits(Fixture::pattern(Catalogue::kSlotCount, 9));
+        QVERIFY(writeAll(file, Fixture::build(spec)));
+        QVERIFY(QFile::resize(file, SettingsFile::kMaxFileSize + 1));
+        const QVector<qint16> before = modelValues(w->settings);
+        dialogs->answers << file;
+        w->ui->open->trigger();
+        QCOMPARE(msgs->boxes.size(), 1);
+        QCOMPARE(msgs->boxes[0].title, QStringLiteral("Ошибка"));
+        QCOMPARE(msgs->boxes[0].text,
+                 SettingsFile::cannotOpenText(QDir::toNativeSeparators(file), SettingsFile::tooLargeText()));
+        QCOMPARE(modelValues(w->settings), before);
+        QCOMPARE(w->file_status_label->text(), kNoFile);
+    }
+
     void openOtherVersions_data()
     {
         QTest::addColumn<QString>("version");
@@ -354,6 +378,86 @@ private slots:
         QCOMPARE(after.mid(loaded), before.mid(loaded));
         QCOMPARE(statusText(), QStringLiteral("Настройки загружены"));
         QCOMPARE(w->settings_status_label->text(), QStringLiteral("Настройки загружены из файла"));
+    }
+
+    // Opening a file names every value outside its limits in one warning after
+    // loading; a value a page's spin box must change says what it became.
+    void openNamesValuesOutsideTheirLimits_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QStringList>("named");
+        QTest::addColumn<QString>("after");   // address=raw the image holds afterwards
+        const QString limits = QStringLiteral("вне допустимых пределов");
+        QTest::newRow("all within limits") << "1562=50" << QStringList() << "1562=50";
+        QTest::newRow("tenths above the limit, no page widget (3001)")
+            << "1187=2000" << QStringList{"3001: Значение 200.0 % " + limits + " 100.0 … 150.0 %"} << "1187=2000";
+        QTest::newRow("below a page spin box's range (6151)")
+            << "1562=-5"
+            << QStringList{"6151: Значение -0.5 с " + limits + " 0.0 … 990.0 с, заменено на 0.0 с"} << "1562=0";
+        QTest::newRow("relay code naming no relay (2612)")
+            << "1171=0" << QStringList{"2612: Значение код 0 " + limits + " Не испол-ся … Реле 45"} << "1171=0";
+        QTest::newRow("several at once")
+            << "1187=2000 1562=-5"
+            << QStringList{"3001: Значение 200.0 % " + limits + " 100.0 … 150.0 %",
+                           "6151: Значение -0.5 с " + limits + " 0.0 … 990.0 с, заменено на 0.0 с"}
+            << "1187=2000 1562=0";
+    }
+    void openNamesValuesOutsideTheirLimits()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QStringList, named);
+        QFETCH(QString, after);
+        auto pairs = [](const QString &text) {
+            QVector<QPair<int, int>> out;
+            for (const QString &p : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                out.append({p.section(QLatin1Char('='), 0, 0).toInt(), p.section(QLatin1Char('='), 1).toInt()});
+            return out;
+        };
+        SettingsModel source;
+        for (const auto &p : pairs(setup))
+            source.itemByAddress(p.first)->value = qint16(p.second);
+        const QString file = path("limits.vdat");
+        QVERIFY(SettingsFile::save(file, source).ok());
+
+        w->completeForm();
+        dialogs->answers << file;
+        w->ui->open->trigger();
+        if (named.isEmpty()) {
+            QVERIFY(msgs->boxes.isEmpty());
+        } else {
+            QCOMPARE(msgs->boxes.size(), 1);
+            QCOMPARE(msgs->boxes[0].kind, Msg::Kind::Warning);
+            QCOMPARE(msgs->boxes[0].title, QStringLiteral("Предупреждение"));
+            const QStringList lines = msgs->boxes[0].text.split(QLatin1Char('\n'));
+            for (const QString &n : named)
+                QVERIFY2(lines.contains(n), qPrintable(msgs->boxes[0].text));
+        }
+        for (const auto &p : pairs(after))
+            QCOMPARE(int(w->settings.itemByAddress(p.first)->value), p.second);
+        QCOMPARE(w->settings_status_label->text(), QStringLiteral("Настройки загружены из файла"));
+    }
+
+    // After the password is entered again the factory settings are loaded:
+    // the labels no longer name the file, and neither does the report.
+    void defaultsAfterAFileRenameTheLabels()
+    {
+        const QString file = path("site.vdat");
+        SettingsModel source;
+        source.itemByAddress(1562)->value = 120;
+        QVERIFY(SettingsFile::save(file, source).ok());
+        dialogs->answers << file;
+        w->ui->open->trigger();
+        QCOMPARE(w->file_status_label->text(), QStringLiteral("Открыт файл: ") + file);
+        QCOMPARE(w->settings_status_label->text(), QStringLiteral("Настройки загружены из файла"));
+        QVERIFY(w->files().Report_Source().contains(QFileInfo(file).fileName()));
+
+        LinkTest::PasswordAnswer answer(w->settings.image(Catalogue::kPasswordSlot)->value);
+        QMetaObject::invokeMethod(w.get(), "on_enter_password_triggered");
+        QCOMPARE(answer.opened, 1);
+        QCOMPARE(int(w->settings.itemByAddress(1562)->value), 300);   // the factory value
+        QCOMPARE(w->file_status_label->text(), kNoFile);
+        QCOMPARE(w->settings_status_label->text(), QStringLiteral("Загружены заводские настройки"));
+        QVERIFY(!w->files().Report_Source().contains(QFileInfo(file).fileName()));
     }
 
     void saveIntoUnwritableFolder()

@@ -50,6 +50,34 @@ private slots:
         QVERIFY(boxes.boxes.isEmpty());
     }
 
+    // A read all broken off has stored part of the settings: the label says
+    // the read did not complete, whatever it said before.
+    void brokenReadAllSaysSoInTheLabel_data()
+    {
+        QTest::addColumn<QStringList>("faults");
+        QTest::newRow("exception reply") << QStringList{"--exception-at", "1010"};
+        QTest::newRow("no reply") << QStringList{"--stop-after", "12"};
+        QTest::newRow("wrong size") << QStringList{"--reply-count", "9:2"};
+    }
+
+    void brokenReadAllSaysSoInTheLabel()
+    {
+        QFETCH(QStringList, faults);
+        SimHarness sim(faults);
+        QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+        MessageRecorder boxes;
+        MainWindow w;
+        QVERIFY(attach(w, sim));
+        boxes.boxes.clear();
+        // As an earlier complete read leaves it.
+        w.settings_status_label->setText(QStringLiteral("Настройки были прочитаны из контроллера"));
+
+        w.ui->read_all_settings->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.progress_dialog->isVisible(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.settings_status_label->text(),
+                                  QStringLiteral("Чтение настроек из контроллера не завершено"), 10000);
+    }
+
     void refusedWithoutConnection()
     {
         MessageRecorder boxes;

@@ -243,7 +243,8 @@ private slots:
         const QStringList second = {t->item(1, 0)->text(), t->item(1, 3)->text(), t->item(1, 4)->text()};
         QCOMPARE(first, (QStringList{"1001", "-3.0 %", "-2.5 %"}));
         QCOMPARE(second, (QStringList{"1005", "ВКЛ", "ОТКЛ"}));
-        QCOMPARE(t->item(0, 2)->text(), QStringLiteral("Защиты генератора (1000)"));
+        // The submenu and the page section: "Выход 1" of which protection.
+        QCOMPARE(t->item(0, 2)->text(), QStringLiteral("Защиты генератора (1000) / Превышение обратной мощности / (1001 - 1006)"));
         QCOMPARE(t->horizontalHeaderItem(3)->text(), QStringLiteral("a.vdat"));
         QVERIFY(!d->takeButton->isEnabled());
 
@@ -314,6 +315,43 @@ private slots:
         const QStringList requests = LinkTest::simLogMatching(log, QStringLiteral("read"))
                                      + LinkTest::simLogMatching(log, QStringLiteral("write"));
         QVERIFY2(requests.isEmpty(), qPrintable(requests.join('\n')));
+    }
+
+    // Values taken from a file are named, as on opening it, when they lie
+    // outside their limits; only the taken ones are looked at.
+    void takingValuesOutsideTheirLimitsNamesThem()
+    {
+        MessageRecorder boxes;
+        DialogAnswers dialogs;
+        MainWindow w;
+        prepare(w);
+        w.completeForm();
+        boxes.boxes.clear();
+        const QVector<qint16> file = defaultsWith(w, {{"3001", 2000}, {"6151", -5}, {"2505", 4001}});
+        QVERIFY(writeAll(path("range.vdat"), SettingsFile::encode(file)));
+
+        w.findChild<QAction *>(QStringLiteral("compare_settings"))->trigger();
+        CompareDialog *d = w.files().compareDialog();
+        dialogs.answers << path("range.vdat");
+        d->chooseB->click();
+        QCOMPARE(d->table->rowCount(), 3);
+        d->table->setSelectionMode(QAbstractItemView::MultiSelection);
+        for (int r = 0; r < d->table->rowCount(); ++r)
+            if (d->table->item(r, 0)->text() != QLatin1String("2505"))
+                d->table->selectRow(r);
+        d->takeButton->click();
+
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].kind, Msg::Kind::Warning);
+        const QStringList lines = boxes.boxes[0].text.split(QLatin1Char('\n'));
+        QVERIFY2(lines.contains(QStringLiteral("3001: Значение 200.0 % вне допустимых пределов 100.0 … 150.0 %")),
+                 qPrintable(boxes.boxes[0].text));
+        QVERIFY2(lines.contains(QStringLiteral("6151: Значение -0.5 с вне допустимых пределов 0.0 … 990.0 с, "
+                                               "заменено на 0.0 с")),
+                 qPrintable(boxes.boxes[0].text));
+        QVERIFY2(!boxes.boxes[0].text.contains(QStringLiteral("2505")), qPrintable(boxes.boxes[0].text));
+        QCOMPARE(int(w.settings.image(slotOf(w, "3001"))->value), 2000);
+        QCOMPARE(int(w.settings.image(slotOf(w, "6151"))->value), 0);
     }
 
     void damagedComparisonFileIsRefused_data()

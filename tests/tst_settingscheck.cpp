@@ -4,11 +4,18 @@
 #include "editors/core/assignchecks.h"
 #include "editors/core/settingscheck.h"
 #include "editors/settingscheckdialog.h"
+#include "files/mainwindow_files.h"
+#include "files/settingsfilterbar.h"
 #include "tests/linksupport.h"
 #include "model/settingsmodel.h"
 #include "tests/testsupport.h"
 #include "tests/windowsupport.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -41,6 +48,14 @@ QStringList lines(const QVector<Conflict> &conflicts)
     for (const Conflict &c : conflicts)
         out << conflictLine(c);
     return out;
+}
+
+int shownRows(MainWindow &w)
+{
+    int shown = 0;
+    for (int r = 0; r < w.ui->settingstableWidget->rowCount(); ++r)
+        shown += w.ui->settingstableWidget->isRowHidden(r) ? 0 : 1;
+    return shown;
 }
 
 QVector<qint16> imageOf(const SettingsModel &m)
@@ -89,15 +104,25 @@ private slots:
             << "1015=7 1021=7 1171=7" << false << QString() << QStringList{"2612, 1053, 1063: " + kProtection};
         QTest::newRow("two devices on one relay")
             << "1171=3 1176=3" << false << QString() << QStringList{"2622, 2612: " + kDevice};
+        // Relay 24 (code 4) carries the engine function of 5520 by default.
+        QTest::newRow("two devices on a relay with an engine function: every clash")
+            << "1171=4 1176=4" << false << QString()
+            << QStringList{"2612, 5520: " + kEngine, "2622, 5520: " + kEngine, "2622, 2612: " + kDevice};
+        QTest::newRow("device on a relay an engine function and a protection hold")
+            << "1015=4 1171=4" << false << QString()
+            << QStringList{"1053, 5520: " + kEngine, "2612, 5520: " + kEngine, "2612, 1053: " + kProtection};
+        QTest::newRow("one engine function on three relays: every pair listed")
+            << "1506=92 1510=92 1513=92" << false << QString()
+            << QStringList{"5550, 5510: " + kEngine, "5580, 5510, 5550: " + kEngine};
         QTest::newRow("one engine function on two relays")
             << "1506=92 1510=92" << false << QString() << QStringList{"5550, 5510: " + kEngine};
         QTest::newRow("relay code naming no relay")
             << "1171=11 1015=11" << false << QString() << QStringList();
         QTest::newRow("one input function on two discrete inputs")
             << "1450=70 1457=70" << false << QString() << QStringList{"5011, 5001: " + kInput};
-        QTest::newRow("function on three inputs: each later one refused")
+        QTest::newRow("function on three inputs: every pair listed")
             << "1450=70 1457=70 1464=70" << false << QString()
-            << QStringList{"5011, 5001: " + kInput, "5021, 5001: " + kInput};
+            << QStringList{"5011, 5001: " + kInput, "5021, 5001, 5011: " + kInput};
         QTest::newRow("discrete input and analog input in contact mode")
             << "1457=67 1298=60 1628=67" << false << QString() << QStringList{"4204, 5011: " + kInput};
         QTest::newRow("discrete input and analog input in RMI mode")
@@ -126,6 +151,79 @@ private slots:
         const auto conflicts = SettingsCheck::checkImage(m, withModel ? std::optional<QString>(modelName) : std::nullopt);
         QCOMPARE(lines(conflicts), expected);
         QCOMPARE(imageOf(m), before);   // the check changes nothing
+    }
+
+    // Every exchanged setting outside its limits is named, with its value and
+    // limits as the table shows them; the image is left as it is.
+    void outOfRange_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QStringList>("expected");
+        const QString limits = QStringLiteral("вне допустимых пределов");
+        QTest::newRow("factory defaults") << "" << QStringList();
+        QTest::newRow("at both limits") << "1187=1000 1562=0 1171=10" << QStringList();
+        QTest::newRow("tenths above the limit (3001)")
+            << "1187=2000" << QStringList{"3001: Значение 200.0 % " + limits + " 100.0 … 150.0 %"};
+        QTest::newRow("tenths below the limit (6151)")
+            << "1562=-5" << QStringList{"6151: Значение -0.5 с " + limits + " 0.0 … 990.0 с"};
+        QTest::newRow("integer above the limit (2505)")
+            << "1142=4001" << QStringList{"2505: Значение 4001 Об/мин " + limits + " 100 … 4000 Об/мин"};
+        QTest::newRow("choice code outside its run (2612)")
+            << "1171=0" << QStringList{"2612: Значение код 0 " + limits + " Не испол-ся … Реле 45"};
+        QTest::newRow("several, in image order")
+            << "1562=-5 1187=2000"
+            << QStringList{"3001: Значение 200.0 % " + limits + " 100.0 … 150.0 %",
+                           "6151: Значение -0.5 с " + limits + " 0.0 … 990.0 с"};
+    }
+
+    void outOfRange()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QStringList, expected);
+        SettingsModel m;
+        apply(m, setup);
+        const QVector<qint16> before = imageOf(m);
+        const auto found = SettingsCheck::outOfRange(m);
+        QCOMPARE(lines(found), expected);
+        for (const Conflict &c : found) {
+            QCOMPARE(c.kind, Conflict::Range);
+            QCOMPARE(c.parameters.size(), 1);
+            QVERIFY(!c.parameters.first().name.isEmpty());
+        }
+        QCOMPARE(imageOf(m), before);
+    }
+
+    // Reserved slots are never sent to the controller: their values do not count.
+    void reservedSlotsAreNotLookedAt()
+    {
+        SettingsModel m;
+        const int reserved = 147;
+        QCOMPARE(Catalogue::slotTable().at(reserved).address, 0);
+        m.image(reserved)->value = qint16(m.image(reserved)->max + 50);
+        QVERIFY(SettingsCheck::outOfRange(m).isEmpty());
+    }
+
+    // Settings of one name are told apart by their place: the submenu and the
+    // page section (or the protection button) that shows them.
+    void placeTellsSettingsOfOneNameApart_data()
+    {
+        QTest::addColumn<int>("address");
+        QTest::addColumn<QString>("place");
+        const QString engine = QStringLiteral("Настройки ДГУ (2500) / ");
+        QTest::newRow("2612 heater relay") << 1171 << engine + "Подогрев (2611 - 2616)";
+        QTest::newRow("2622 cooler relay") << 1176 << engine + "Охлаждение (2621 - 2624)";
+        QTest::newRow("2634 fuel pump relay") << 1182 << engine + "Топливный насос (2631 - 2636)";
+        QTest::newRow("2655 relay") << 1625 << engine + "(2651 - 2656)";
+        QTest::newRow("2042 output of a breaker protection")
+            << 1107 << "Выключатели (2000) / Выключатель генератора / Защита / Неисправность вкл (2041 - 2045)";
+    }
+
+    void placeTellsSettingsOfOneNameApart()
+    {
+        QFETCH(int, address);
+        QFETCH(QString, place);
+        SettingsModel m;
+        QCOMPARE(parameterAt(m, address).submenu, place);
     }
 
     // A conflict names its parameters with their values in words.
@@ -236,6 +334,7 @@ private slots:
             QCOMPARE(int(box.kind), int(Msg::Kind::Warning));
             QCOMPARE(box.title, QStringLiteral("Предупреждение"));
             QCOMPARE(box.buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет")}));
+            QCOMPARE(box.defaultButton, 1);   // Enter does not write it
             QVERIFY2(box.text.contains("2622, 2612: " + kDevice), qPrintable(box.text));
         }
         if (written) {
@@ -254,6 +353,72 @@ private slots:
             QCOMPARE(holdingTraffic(log), QStringList());
             QCOMPARE(int(w.settings.itemByAddress(1176)->value), 3);   // the set is left as it was
         }
+    }
+
+    // The real box honours the default button the write question names:
+    // Enter answers "Нет".
+    void enterPressesTheDefaultButton()
+    {
+        Msg::setHandler({});
+        QString defaultText;
+        QTimer::singleShot(0, [&defaultText] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (box->defaultButton())
+                defaultText = box->defaultButton()->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        const int answer = Msg::ask(nullptr, Msg::Kind::Warning, QStringLiteral("Предупреждение"), QStringLiteral("?"),
+                                    {QStringLiteral("Да"), QStringLiteral("Нет")}, 1);
+        installBoxFallback();
+        QCOMPARE(defaultText, QStringLiteral("Нет"));
+        QCOMPARE(answer, 1);
+    }
+
+    // "Записать" refuses a set holding a value outside its limits, with or
+    // without conflicts: one error box naming them, no question, nothing sent.
+    void writeAllRefusesValuesOutsideLimits_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("one value")
+            << "1187=2000" << QStringList{"3001: Значение 200.0 % вне допустимых пределов 100.0 … 150.0 %"};
+        QTest::newRow("values and conflicts")
+            << "1187=2000 1562=-5 1171=3 1176=3"
+            << QStringList{"3001: Значение 200.0 %", "6151: Значение -0.5 с"};
+    }
+
+    void writeAllRefusesValuesOutsideLimits()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QStringList, named);
+        const QString log = workDir.filePath(QStringLiteral("range.log"));
+        QFile::remove(log);
+        SimHarness sim(QStringList{QStringLiteral("--log"), log, "--delay", "100"});
+        QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+        MessageRecorder boxes;
+        MainWindow w;
+        QVERIFY(WindowTest::attach(w, sim));
+        apply(w.settings, setup);
+        const QVector<qint16> before = imageOf(w.settings);
+        boxes.boxes.clear();
+        boxes.answers = {0};   // "Да", should a question come
+
+        w.ui->write_all_settings->trigger();
+        QCOMPARE(boxes.boxes.size(), 1);
+        const Msg::Box &box = boxes.boxes.first();
+        QCOMPARE(int(box.kind), int(Msg::Kind::Critical));
+        QCOMPARE(box.title, QStringLiteral("Ошибка"));
+        QVERIFY2(box.text.startsWith(QStringLiteral("Настройки не записаны: значения вне допустимых пределов")),
+                 qPrintable(box.text));
+        for (const QString &n : named)
+            QVERIFY2(box.text.contains(n), qPrintable(box.text));
+        QVERIFY(w.status_timer->isActive());
+        QVERIFY(!w.engine.busy());
+        QTest::qWait(300);
+        QCOMPARE(holdingTraffic(log), QStringList());
+        QCOMPARE(imageOf(w.settings), before);
     }
 
     // "Проверить настройки" under "Работа": a box when there is nothing to
@@ -285,6 +450,34 @@ private slots:
         QTreeWidgetItem *heater = list->topLevelItem(0)->child(1);
         QCOMPARE(heater->text(0), QStringLiteral("2612"));
         QCOMPARE(heater->text(3), QStringLiteral("Реле 3"));
+        // Both are "Реле": the place beside the name tells them apart.
+        QCOMPARE(heater->text(2), QStringLiteral("Реле"));
+        QVERIFY2(heater->text(1).endsWith(QStringLiteral("Подогрев (2611 - 2616)")), qPrintable(heater->text(1)));
+        QVERIFY2(list->topLevelItem(0)->child(0)->text(1).endsWith(QStringLiteral("Охлаждение (2621 - 2624)")),
+                 qPrintable(list->topLevelItem(0)->child(0)->text(1)));
+
+        // Values outside their limits are listed beside the conflicts.
+        apply(w.settings, QStringLiteral("1187=2000"));
+        action->trigger();
+        QCOMPARE(list->topLevelItemCount(), 3);
+        QCOMPARE(list->topLevelItem(2)->text(0),
+                 QStringLiteral("Значение 200.0 % вне допустимых пределов 100.0 … 150.0 %"));
+        QCOMPARE(list->topLevelItem(2)->child(0)->text(0), QStringLiteral("3001"));
+        QCOMPARE(list->topLevelItem(2)->child(0)->text(3), QStringLiteral("200.0 %"));
+        QVERIFY(w.settings_check_dialog->findChild<QLabel *>(QStringLiteral("check_summary"))
+                    ->text().contains(QStringLiteral("значений вне допустимых пределов: 1")));
+        apply(w.settings, QStringLiteral("1187=1100"));
+        // Nothing but a value outside its limits: the list, not "no conflicts".
+        apply(w.settings, QStringLiteral("1171=2 1176=2 1457=66 1562=-5"));
+        boxes.boxes.clear();
+        action->trigger();
+        QVERIFY(boxes.boxes.isEmpty());
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QCOMPARE(list->topLevelItem(0)->child(0)->text(0), QStringLiteral("6151"));
+        apply(w.settings, QStringLiteral("1171=3 1176=3 1457=70 1562=300"));
+        action->trigger();
+        QCOMPARE(list->topLevelItemCount(), 2);
+        heater = list->topLevelItem(0)->child(1);
 
         // Without access the table cannot be shown.
         emit list->itemDoubleClicked(heater, 0);
@@ -301,6 +494,15 @@ private slots:
         // The conflict line itself shows the setting its check refuses.
         emit list->itemDoubleClicked(list->topLevelItem(1), 0);
         QCOMPARE(w.ui->settingstableWidget->currentRow(), WindowTest::rowOfNumber(w, QStringLiteral("5011")));
+
+        // A row shown outside the search counts: the counter matches the rows shown.
+        SettingsFilterBar *bar = w.files().filterBar();
+        bar->search->setText(QStringLiteral("5011"));
+        QTRY_COMPARE(shownRows(w), 1);
+        QCOMPARE(bar->count->text(), QStringLiteral("Показано: 1 из 627"));
+        emit list->itemDoubleClicked(heater, 0);
+        QCOMPARE(shownRows(w), 2);
+        QCOMPARE(bar->count->text(), QStringLiteral("Показано: 2 из 627"));
     }
 };
 

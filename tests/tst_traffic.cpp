@@ -238,25 +238,41 @@ private slots:
     {
         QTest::addColumn<int>("function");
         QTest::addColumn<int>("start");
+        QTest::addColumn<int>("count");     // asked for
+        QTest::addColumn<int>("replied");   // values that came
         QTest::addColumn<QString>("values");
-        QTest::newRow("write over the password") << 16 << 1595 << "17 *** 19";
-        QTest::newRow("read over the password") << 3 << 1594 << "17 18 ***";
-        QTest::newRow("input register 1596") << 4 << 1595 << "17 18 19";
-        QTest::newRow("next to it") << 3 << 1597 << "17 18 19";
+        QTest::newRow("write over the password") << 16 << 1595 << 3 << 3 << "17 *** 19";
+        QTest::newRow("read over the password") << 3 << 1594 << 3 << 3 << "17 18 ***";
+        QTest::newRow("input register 1596") << 4 << 1595 << 3 << 3 << "17 7319 19";
+        QTest::newRow("next to it") << 3 << 1597 << 3 << 3 << "17 18 19";
+        // Wrong-size answers: the password is masked wherever it comes.
+        QTest::newRow("1595 answered with two") << 3 << 1595 << 1 << 2 << "17 ***";
+        QTest::newRow("1594 answered with three") << 3 << 1594 << 2 << 3 << "17 18 ***";
+        QTest::newRow("1596 of three answered with one") << 3 << 1596 << 3 << 1 << "***";
+        QTest::newRow("1597 answered with three") << 3 << 1597 << 1 << 3 << "17 18 19";
     }
     void passwordIsTheOnlyMaskedValue()
     {
         QFETCH(int, function);
         QFETCH(int, start);
+        QFETCH(int, count);
+        QFETCH(int, replied);
         QFETCH(QString, values);
         TrafficRecorder rec;
-        TrafficEvent e = reply(O::Ok, 5);
+        TrafficEvent e = reply(replied == count ? O::Ok : O::WrongSize, 5);
         e.function = quint8(function);
         e.start = quint16(start);
-        e.count = 3;
-        e.values = {17, 18, 19};
+        e.count = quint16(count);
+        e.values = QVector<quint16>({17, 18, 19}).mid(0, replied);
+        if (1596 - start >= 0 && 1596 - start < replied)
+            e.values[1596 - start] = 7319;   // the password's value
         rec.record(e);
+        const QString line = TrafficFormat::line(rec.events().last());
         QCOMPARE(TrafficFormat::valuesText(rec.events().last()), values);
+        if (values.contains(QLatin1String("***"))) {
+            QVERIFY2(!line.contains(QLatin1String("7319")), qPrintable(line));
+            QVERIFY2(line.contains(QLatin1String("6241=***")), qPrintable(line));
+        }
     }
 
     void cliTraceHasOneLinePerRequest_data()

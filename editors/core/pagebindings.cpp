@@ -746,6 +746,52 @@ QString protectionFirstNumber(const QString &button)
     return ok ? QString::number(n + 1) : QString();
 }
 
+QString placeOf(int address)
+{
+    QStringList parts;
+    const int row = Catalogue::rowOfAddress(address);
+    if (row >= 0)
+        parts << Catalogue::submenuOfRow(row);
+    auto sectionTitle = [](const char *section) {
+        for (const Section &s : sections())
+            if (qstrcmp(s.objectName, section) == 0)
+                return QString::fromUtf8(s.title);
+        return QString();
+    };
+    auto add = [&parts](const QString &text) {
+        const QString t = text.trimmed();
+        if (!t.isEmpty() && !parts.contains(t))
+            parts << t;
+    };
+    bool found = false;
+    for (const Binding &b : bindings())
+        if (b.address == address) {
+            add(sectionTitle(b.section));
+            if (b.group)
+                add(QString::fromUtf8(b.group));
+            found = true;
+            break;
+        }
+    if (!found && row >= 0) {
+        // A protection setting: the page button that opens its group.
+        QString firstNumber;
+        for (const Catalogue::ProtectionGroup &g : Catalogue::protectionGroups())
+            if (row >= g.firstRow && row < g.firstRow + g.items.size())
+                firstNumber = QString::number(g.firstNumber);
+        for (const DialogButton &d : dialogButtons())
+            if (d.target == DialogButton::Protection && !firstNumber.isEmpty()
+                && protectionFirstNumber(QString::fromLatin1(d.button)) == firstNumber) {
+                add(sectionTitle(d.section));
+                if (d.group)
+                    add(QString::fromUtf8(d.group));
+                if (d.subgroup)
+                    add(QString::fromUtf8(d.subgroup));
+                break;
+            }
+    }
+    return parts.join(QStringLiteral(" / "));
+}
+
 AnalogEnabling analogEnabling(int kindCode)
 {
     const int unused = choiceList(AinKind).base;

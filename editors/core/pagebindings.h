@@ -124,6 +124,12 @@ qint16 choiceToRaw(const Binding &b, int index);
 // the name carries no number.
 QString protectionFirstNumber(const QString &button);
 
+// Where a setting sits, for lists that name settings outside their page: the
+// submenu of its all-settings row, then the page section (and inner group)
+// that shows it or the button of its protection. Several settings share a
+// name ("Реле", "Режим"); the place tells them apart. Empty when none is known.
+QString placeOf(int address);
+
 // Analog inputs: which widgets an input kind enables.
 struct AnalogEnabling {
     bool setup;     // "Настройка" (the input's dialog)

@@ -1,6 +1,7 @@
 #include "files/core/exportfile.h"
 
-#include <QSaveFile>
+#include "files/core/filewrite.h"
+
 #include <QSettings>
 
 namespace ExportFile {
@@ -16,24 +17,10 @@ bool write(const QString &path, const QByteArray &data, QString *error)
 
 bool write(const QString &path, const std::function<bool(QIODevice &)> &fill, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    if (!fill(file)) {
-        if (error)
-            *error = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("write failed");
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    const FileWrite::Result r = FileWrite::write(path, fill);
+    if (!r.ok() && error)
+        *error = r.reason;
+    return r.ok();
 }
 
 QString rememberedDir()

@@ -1,7 +1,6 @@
 #pragma once
 // Writing an exported file (CSV, PNG) so that it appears complete or not at
-// all: the data goes to a temporary file beside the target, which replaces
-// the target only when everything was written (QSaveFile). The folder of the
+// all, through FileWrite (a failed write keeps the old file). The folder of the
 // last export is kept in the configuration file, group "ExportDirGroup".
 #include <QByteArray>
 #include <QString>

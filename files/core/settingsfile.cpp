@@ -1,4 +1,5 @@
 #include "files/core/settingsfile.h"
+#include "files/core/filewrite.h"
 #include "model/settingsmodel.h"
 
 #include <QBuffer>
@@ -6,13 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 
 #include <array>
-#include <cerrno>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace SettingsFile {
 
@@ -77,6 +74,7 @@ QString readErrorText(const QString &path)
 QString writeErrorText(const QString &path, const QString &error)
 { return QStringLiteral("Ошибка записи файла %1\n%2").arg(path, error); }
 QString notRegularText() { return QStringLiteral("Это не обычный файл (канал, устройство или папка)"); }
+QString tooLargeText() { return QStringLiteral("Файл слишком большой для файла настроек (больше 1 МиБ)"); }
 QString fileSizeLimitText()
 { return QStringLiteral("Превышен предельный размер файла, установленный для программы"); }
 
@@ -228,6 +226,10 @@ Result load(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return failure(Status::CannotOpen, cannotOpenText(native(path), file.errorString()));
+    // The size of the open file, not of the name: a text length in a huge
+    // file would otherwise be read as far as the file goes.
+    if (file.size() > kMaxFileSize)
+        return failure(Status::CannotOpen, cannotOpenText(native(path), tooLargeText()));
     const Result checked = verify(file);
     file.close();
     if (!checked.ok())
@@ -236,6 +238,8 @@ Result load(const QString &path)
     // The loading pass reads the file again, as the verification kept nothing.
     if (!file.open(QIODevice::ReadOnly))
         return failure(Status::CannotOpen, cannotOpenText(native(path), file.errorString()));
+    if (file.size() > kMaxFileSize)
+        return failure(Status::ReadError, readErrorText(native(path)));
     Result loaded = readValues(file);
     file.close();
     // The loading pass repeats the checks, so a file that changed between the
@@ -270,29 +274,15 @@ Result openBytes(const QByteArray &bytes, SettingsModel &model)
 
 Result save(const QString &path, const QVector<qint16> &values)
 {
-    // A write over the file-size limit (ulimit -f) must fail as a write, not
-    // end the program with SIGXFSZ and every unsaved setting with it.
-    std::signal(SIGXFSZ, SIG_IGN);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(Status::CannotOpen, cannotOpenText(native(path), file.errorString()));
-    const QByteArray bytes = encode(values);
-    // Flush before commit(): Qt 5.15's commit() can report success after the
-    // final buffer flush failed, replacing the old file with a truncated one.
-    errno = 0;
-    const bool written = file.write(bytes) == bytes.size() && file.flush()
-                         && file.error() == QFileDevice::NoError;
-    const int writeErrno = errno;
-    if (!written || !file.commit()) {
-        QString error = file.errorString();
-        // A write cut short by the limit leaves Qt without a reason ("Unknown error").
-        rlimit limit{};
-        if (writeErrno == EFBIG
-            || (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
-                && limit.rlim_cur < rlim_t(bytes.size())))
-            error = fileSizeLimitText();
-        file.cancelWriting();
-        return failure(Status::WriteError, writeErrorText(native(path), error));
+    const FileWrite::Result written = FileWrite::write(path, encode(values));
+    switch (written.status) {
+    case FileWrite::Status::Ok:
+        break;
+    case FileWrite::Status::Refused:
+    case FileWrite::Status::CannotOpen:
+        return failure(Status::CannotOpen, cannotOpenText(native(path), written.reason));
+    case FileWrite::Status::WriteFailed:
+        return failure(Status::WriteError, writeErrorText(native(path), written.reason));
     }
     Result r;
     r.versionText = versionPrefix() + QString::number(kVersion);

@@ -18,6 +18,8 @@ QString versionPrefix();     // "version = "
 QString expansionText();     // "expansion = .vdat"
 constexpr unsigned kVersion = 3;
 constexpr qint64 kFileSizeFor729 = 1606;
+// Larger files are refused before anything is read (a real one is under 2 KiB).
+constexpr qint64 kMaxFileSize = 1 << 20;
 
 // CRC-16/XMODEM (poly 0x1021, init 0, no reflection, no final xor).
 quint16 crc16(const char *data, qint64 size, quint16 crc = 0);
@@ -54,6 +56,7 @@ QString readErrorText(const QString &path);
 QString writeErrorText(const QString &path, const QString &error);
 QString notRegularText();      // second line of cannotOpenText for a FIFO, device or folder
 QString fileSizeLimitText();   // second line of writeErrorText over the file-size limit
+QString tooLargeText();        // second line of cannotOpenText for a file over kMaxFileSize
 
 // Empty for a regular file (or a link to one) and for a path that does not
 // exist; otherwise why it is not read (notRegularText()). Checked before any
@@ -76,7 +79,8 @@ Result readValues(QIODevice &in);
 // Both passes over an in-memory file.
 Result decode(const QByteArray &bytes);
 
-// Both passes over a file on disk (the file is opened again for the second pass).
+// Both passes over a file on disk (the file is opened again for the second
+// pass); a file over kMaxFileSize is refused unread.
 Result load(const QString &path);
 
 // Stores value k into image slot k for k below min(count, 729);
@@ -87,8 +91,8 @@ void apply(const Result &result, SettingsModel &model);
 Result open(const QString &path, SettingsModel &model);
 Result openBytes(const QByteArray &bytes, SettingsModel &model);
 
-// Writes the 729 image values through a temporary file that replaces the
-// target only when everything was written, so a failed save keeps the old file.
+// Writes the 729 image values through FileWrite: a failed save keeps the old
+// file, a target that is not a regular file is refused (CannotOpen).
 Result save(const QString &path, const QVector<qint16> &values);
 Result save(const QString &path, const SettingsModel &model);
 

@@ -1,5 +1,6 @@
 #include "link/core/trafficrecorder.h"
 
+#include "files/core/filewrite.h"
 #include "model/catalogue.h"
 #include "model/valueformat.h"
 
@@ -9,7 +10,6 @@
 #include <QLoggingCategory>
 #include <QModbusReply>
 #include <QMutex>
-#include <QSaveFile>
 #include <QThread>
 
 #include <atomic>
@@ -298,8 +298,10 @@ void TrafficRecorder::maskPassword(TrafficEvent &e) const
 {
     if (e.function == 4)
         return;   // input registers: another address space
+    // A reply with more registers than asked for (a wrong-size answer) can
+    // carry the password beyond the count: it is masked there too.
     const int offset = passwordAddress() - e.start;
-    if (offset < 0 || offset >= e.count)
+    if (offset < 0 || offset >= qMax(int(e.count), e.values.size()))
         return;
     e.masked = offset;
     if (offset < e.values.size())
@@ -516,34 +518,30 @@ QString outcomeTextRu(const TrafficEvent &e)
 bool save(const QString &path, FileKind kind, const QContiguousCache<TrafficEvent> &events,
           const std::function<bool(const TrafficEvent &)> &keep, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        *error = file.errorString();
-        return false;
-    }
-    QByteArray chunk;
-    auto put = [&](const QString &text) {
-        chunk += text.toUtf8();
-        chunk += '\n';
-        if (chunk.size() > (1 << 16)) {
-            file.write(chunk);
-            chunk.clear();
-        }
-    };
-    if (kind == FileKind::Csv)
-        put(csvHeader());
-    if (!events.isEmpty())
-        for (int i = events.firstIndex(); i <= events.lastIndex(); ++i) {
-            const TrafficEvent &e = events.at(i);
-            if (!keep || keep(e))
-                put(kind == FileKind::Csv ? csvRow(e) : line(e));
-        }
-    file.write(chunk);
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    const FileWrite::Result r = FileWrite::write(path, [&](QIODevice &file) {
+        QByteArray chunk;
+        bool ok = true;
+        auto put = [&](const QString &text) {
+            chunk += text.toUtf8();
+            chunk += '\n';
+            if (chunk.size() > (1 << 16)) {
+                ok = ok && file.write(chunk) == chunk.size();
+                chunk.clear();
+            }
+        };
+        if (kind == FileKind::Csv)
+            put(csvHeader());
+        if (!events.isEmpty())
+            for (int i = events.firstIndex(); ok && i <= events.lastIndex(); ++i) {
+                const TrafficEvent &e = events.at(i);
+                if (!keep || keep(e))
+                    put(kind == FileKind::Csv ? csvRow(e) : line(e));
+            }
+        return ok && file.write(chunk) == chunk.size();
+    }, QIODevice::WriteOnly | QIODevice::Text);
+    if (!r.ok())
+        *error = r.reason;
+    return r.ok();
 }
 
 } // namespace TrafficFormat
