@@ -42,16 +42,9 @@ int signalFor(const QObject *sender, const char *tail, const char *slot)
 
 void connectSlotsByName(QObject *o)
 {
+    const QMetaObject *mo = o->metaObject();
     QObjectList list = o->findChildren<QObject *>(QString());
     list << o;
-    QSet<int> connected;
-    connectSlots(o, list, &connected);
-    warnUnconnected(o, connected);
-}
-
-void connectSlots(QObject *o, const QObjectList &list, QSet<int> *connectedSlots)
-{
-    const QMetaObject *mo = o->metaObject();
     // Each name with its holders, by their place in the list: the first one
     // whose signal fits gets the slot, as with Qt's own walk.
     QHash<QByteArray, QVector<int>> byName;
@@ -65,7 +58,7 @@ void connectSlots(QObject *o, const QObjectList &list, QSet<int> *connectedSlots
         const QMetaMethod slotMethod = mo->method(i);
         const QByteArray signature = slotMethod.methodSignature();
         const char *slot = signature.constData();
-        if (!signature.startsWith("on_") || connectedSlots->contains(i))
+        if (!signature.startsWith("on_"))
             continue;
 
         // Every "on_<name>_" the slot could stand for, with the holders of <name>.
@@ -93,26 +86,15 @@ void connectSlots(QObject *o, const QObjectList &list, QSet<int> *connectedSlots
             }
         }
         if (connected) {
-            connectedSlots->insert(i);
             // The slot is taken: skip its overloads made for default arguments.
             while (i + 1 < mo->methodCount() && (mo->method(i + 1).attributes() & QMetaMethod::Cloned))
-                connectedSlots->insert(++i);
+                ++i;
+        } else if (!(slotMethod.attributes() & QMetaMethod::Cloned)) {
+            const int paren = signature.indexOf('(');
+            const int lastUnderscore = signature.lastIndexOf('_', paren - 1);
+            if (lastUnderscore > 3)
+                qWarning("QMetaObject::connectSlotsByName: No matching signal for %s", slot);
         }
-    }
-}
-
-void warnUnconnected(const QObject *o, const QSet<int> &connectedSlots)
-{
-    const QMetaObject *mo = o->metaObject();
-    for (int i = 0; i < mo->methodCount(); ++i) {
-        const QMetaMethod slotMethod = mo->method(i);
-        const QByteArray signature = slotMethod.methodSignature();
-        if (!signature.startsWith("on_") || connectedSlots.contains(i) || (slotMethod.attributes() & QMetaMethod::Cloned))
-            continue;
-        const int paren = signature.indexOf('(');
-        const int lastUnderscore = signature.lastIndexOf('_', paren - 1);
-        if (lastUnderscore > 3)
-            qWarning("QMetaObject::connectSlotsByName: No matching signal for %s", signature.constData());
     }
 }
 

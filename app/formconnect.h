@@ -6,20 +6,12 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
-#include <functional>
 #include <QString>
 
 namespace FormConnect {
 
 // Same connections, choices and warnings as QMetaObject::connectSlotsByName(o).
 void connectSlotsByName(QObject *o);
-
-// The same in parts, for a form built in steps: connects o's slots not yet in
-// connectedSlots to the objects of list (in list order) and adds them there;
-// once every part is connected, warnUnconnected reports the slots left over.
-void connectSlots(QObject *o, const QObjectList &list, QSet<int> *connectedSlots);
-void warnUnconnected(const QObject *o, const QSet<int> &connectedSlots);
 
 } // namespace FormConnect
 
@@ -33,14 +25,9 @@ class WidgetIndex
 public:
     explicit WidgetIndex(QObject *root) : root(root) {}
 
-    // Runs before every lookup: the owner completes a form still being built.
-    void setBeforeLookup(std::function<void()> hook) { beforeLookup = std::move(hook); }
-
     template <class T>
     T find(const QString &name)
     {
-        if (beforeLookup)
-            beforeLookup();
         if (!built || root->children().size() != childCount)
             build();
         const auto it = index.constFind(name);
@@ -63,7 +50,6 @@ private:
     void build();
 
     QObject *root;
-    std::function<void()> beforeLookup;
     QHash<QString, Entry> index;
     bool built = false;
     int childCount = 0;

@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/accessibility.h"
 #include "app/messagebox.h"
 #include "app/mainwindow_form.h"
 #include "app/statusroom.h"
@@ -23,6 +24,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -48,52 +50,15 @@ const char *const kReservedGroupBoxes[] = {
     "class_groupBox_15",
 };
 
-// The window opens on one page. The others are built right after its first
-// paint, at the first turn of the event loop when it is not shown, or as soon
-// as one of them is shown or a widget of theirs is looked up, whichever comes first.
-class FormCompleter : public QObject
+// Escape would close the progress dialog, the one dialog without a cancel
+// button, while the exchange behind it goes on: it is kept open.
+class IgnoreEscape : public QObject
 {
 public:
-    FormCompleter(MainWindow *window, QWidget *painted, const QList<QWidget *> &emptyPages)
-        : QObject(window), window(window), painted(painted), emptyPages(emptyPages)
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        painted->installEventFilter(this);
-        for (QWidget *page : emptyPages)
-            page->installEventFilter(this);
-        QTimer::singleShot(0, this, [this] {
-            if (!this->window->isVisible())
-                complete();
-        });
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == painted && event->type() == QEvent::Paint && !scheduled) {
-            scheduled = true;
-            QTimer::singleShot(0, this, [this] { complete(); });
-        } else if (watched != painted && event->type() == QEvent::Show) {
-            complete();
-        }
-        return false;
-    }
-
-private:
-    MainWindow *window;
-    QWidget *painted;
-    QList<QWidget *> emptyPages;
-    bool scheduled = false;
-    bool done = false;
-
-    void complete()
-    {
-        if (done)
-            return;
-        done = true;
-        painted->removeEventFilter(this);
-        for (QWidget *page : emptyPages)
-            page->removeEventFilter(this);
-        window->completeForm();
-        deleteLater();
+        return event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel);
     }
 };
 } // namespace
@@ -130,11 +95,10 @@ MainWindow::MainWindow(QWidget *parent)
     , pages_ui(std::make_unique<PagesUi>(*this))
     , link_ui(std::make_unique<LinkUi>(*this))
 {
-    PortConfig::startPortScan();
+    Accessibility::install();
     initResources();
     Relay_Tables_Init();
     ui->setupUi(this);
-    form_index.setBeforeLookup([this] { completeForm(); });
     link_ui->Create_MB_Master();
 
     // Only texts made after this follow the language: the form above is Russian.
@@ -153,6 +117,7 @@ MainWindow::MainWindow(QWidget *parent)
     progress_dialog->setWindowTitle(QStringLiteral("Прогресс"));
     progress_dialog->setCancelButtonText(QStringLiteral("Отмена"));
     progress_dialog->setCancelButton(nullptr);
+    progress_dialog->installEventFilter(new IgnoreEscape(progress_dialog));
 
     num_param_dialog = new SetNumParam(this);
     case_param_dialog = new SetCaseParam(this);
@@ -190,13 +155,15 @@ MainWindow::MainWindow(QWidget *parent)
     logs_ui->Logs_Init();
     counters_ui->Counters_Init();
     measurements_ui->Measurements_Init();
+    pages_ui->Pages_Init();
     files_ui->Review_Init();
     Settings_Check_Init();
 
     entered_password = 0;   // the engine's state starts at 0 on its own
 
-    // Read-only fields and reserved settings are on pages built with the rest
-    // of the form (completeForm); the factory defaults do not depend on them.
+    makeDisplayFieldsReadOnly();
+
+    Reseved_Settings();
     Default_Settings_Init();
 
     for (QWidget *tab : {ui->settings_tab, ui->driver_tab, ui->counters_tab, ui->pm_tab, ui->measurements_tab})
@@ -212,24 +179,7 @@ MainWindow::MainWindow(QWidget *parent)
     }
     engine.setBlockReading(ui->block_reading->isChecked());
 
-    new FormCompleter(this, ui->tabWidget, ui->pagesToComplete());
-
     QTimer::singleShot(500, this, SLOT(on_connect_triggered()));
-}
-
-void MainWindow::completeForm()
-{
-    if (ui->isComplete())
-        return;
-    ui->completeUi(this);
-    form_index.reset();
-    // The construction steps that concern the new pages, in their order.
-    logs_ui->Logs_Page_Init();
-    counters_ui->Counters_Page_Init();
-    measurements_ui->Measurements_Page_Init();
-    pages_ui->Pages_Init();
-    makeDisplayFieldsReadOnly();
-    Reseved_Settings();
 }
 
 MainWindow::~MainWindow()

@@ -95,9 +95,6 @@ public:
 
     // ---- frame ----
     Ui::MainWindow *ui = nullptr;
-    // Builds the pages the window did not open on, once (see FormCompleter):
-    // any code that looks a widget up through form_index gets it built first.
-    void completeForm();
     WidgetIndex form_index{this};   // object-name lookups over the form's widgets
     QProgressDialog *progress_dialog = nullptr;
     QTimer *status_timer = nullptr;

@@ -91,9 +91,10 @@ void MainWindow::setupUi(QMainWindow *window)
     counters_tab = addTab(tabWidget, "counters_tab", "Счетчики");
     logs_tab = addTab(tabWidget, "logs_tab", "Журналы");
     measurements_tab = addTab(tabWidget, "measurements_tab", "Измерения");
-    // With the other tabs disabled until the password is accepted, the logs
-    // are what the window opens on; the rest waits for completeUi.
+    DriverPage::Build_Driver_Page(driver_tab);
     LogsPage::Build_Logs_Page(logs_tab);
+    CountersPage::Build_Counters_Page(counters_tab);
+    MeasurementsPage::Build_Measurements_Page(measurements_tab);
 
     // Settings area: the all-settings page first; themed pages follow it.
     auto *settingsLayout = new QVBoxLayout(settings_tab);
@@ -107,12 +108,13 @@ void MainWindow::setupUi(QMainWindow *window)
     allLayout->setContentsMargins(2, 2, 2, 2);
     settingstableWidget = new QTableWidget(all_settings_tab);
     settingstableWidget->setObjectName(QStringLiteral("settingstableWidget"));
+    settingstableWidget->setAccessibleName(tr("Все настройки"));
     settingstableWidget->setColumnCount(7);
     const char *headers[] = {"Подменю", "Номер", "Название", "Значение", "Мни. знач.", "Макс.знач.", "Ед. измер."};
     for (int c = 0; c < 7; ++c)
         settingstableWidget->setHorizontalHeaderItem(c, new QTableWidgetItem(tr(headers[c])));
     allLayout->addWidget(settingstableWidget);
-    SettingsPages::Add_Page_Tabs(tabWidget_2);
+    SettingsPages::Build_Settings_Pages(tabWidget_2, pm_tab);
 
     textEdit = new QTextEdit(centralWidget);
     textEdit->setObjectName(QStringLiteral("textEdit"));
@@ -184,35 +186,7 @@ void MainWindow::setupUi(QMainWindow *window)
 
     tabWidget->setCurrentIndex(0);
     tabWidget_2->setCurrentIndex(tabWidget_2->count() > 1 ? 1 : 0);   // "Общие настройки"
-    QObjectList all = window->findChildren<QObject *>(QString());
-    all << window;
-    FormConnect::connectSlots(window, all, &named_slots);
-}
-
-void MainWindow::completeUi(QMainWindow *window)
-{
-    if (complete)
-        return;
-    complete = true;
-    // Whatever exists now was connected by setupUi.
-    const QObjectList before = window->findChildren<QObject *>(QString());
-    DriverPage::Build_Driver_Page(driver_tab);
-    CountersPage::Build_Counters_Page(counters_tab);
-    MeasurementsPage::Build_Measurements_Page(measurements_tab);
-    SettingsPages::Build_Settings_Pages(tabWidget_2, pm_tab);
-
-    const QSet<QObject *> old(before.cbegin(), before.cend());
-    QObjectList added;
-    for (QObject *o : window->findChildren<QObject *>(QString()))
-        if (!old.contains(o))
-            added << o;
-    FormConnect::connectSlots(window, added, &named_slots);
-    FormConnect::warnUnconnected(window, named_slots);
-}
-
-QList<QWidget *> MainWindow::pagesToComplete() const
-{
-    return {settings_tab, pm_tab, driver_tab, counters_tab, measurements_tab};
+    FormConnect::connectSlotsByName(window);
 }
 
 } // namespace Ui

@@ -5,7 +5,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSet>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -60,18 +59,7 @@ public:
     QAction *read_alarm_log = nullptr;
     QAction *traffic_monitor = nullptr;
 
-    // The frame, the tabs and the page the window opens on; the other pages'
-    // contents wait for completeUi, which builds them once and connects their
-    // slots by name. Together they make the whole form.
     void setupUi(QMainWindow *window);
-    void completeUi(QMainWindow *window);
-    bool isComplete() const { return complete; }
-    // The tab pages still empty until completeUi.
-    QList<QWidget *> pagesToComplete() const;
-
-private:
-    QSet<int> named_slots;   // the window's slots connected by name so far
-    bool complete = false;
 };
 
 } // namespace Ui

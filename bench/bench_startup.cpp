@@ -3,8 +3,8 @@
 // same run. Run on demand:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_startup [rounds]
 // Start-up is timed from construction to the window being exposed; taking the
-// window down afterwards is not part of it. The window builds the pages it does
-// not open on after its first paint; a second figure includes them. Peak memory is the resident set
+// window down afterwards is not part of it: the whole form is built in the
+// window's constructor, so the figure is the whole form shown. Peak memory is the resident set
 // high-water mark of a fresh process that builds and shows one window (this
 // program started again with --peak window|bare).
 // For an instruction profile of one start-up, or of one table refresh:
@@ -48,8 +48,7 @@ struct Startup {
 
 // Median time from construction to exposure; destruction runs outside the clock.
 template <class Window>
-Startup startupMs(int rounds, const std::function<void(Window &)> &prepare = nullptr,
-                  const std::function<void(Window &)> &finish = nullptr)
+Startup startupMs(int rounds, const std::function<void(Window &)> &prepare = nullptr)
 {
     QVector<double> wall, cpu;
     for (int i = 0; i < rounds; ++i) {
@@ -62,8 +61,6 @@ Startup startupMs(int rounds, const std::function<void(Window &)> &prepare = nul
         w->show();
         if (!QTest::qWaitForWindowExposed(w.get()))
             std::fprintf(stderr, "bench_startup: window not exposed\n");
-        if (finish)
-            finish(*w);
         wall << timer.nsecsElapsed() / 1e6;
         cpu << cpuMs() - cpu0;
     }
@@ -169,10 +166,6 @@ int main(int argc, char **argv)
     const Startup bareStartup = startupMs<QMainWindow>(rounds, [](QMainWindow &w) { w.resize(1177, 646); });
     report("start-up to shown window", startup.wall, bareStartup.wall);
     report("  the same, CPU time", startup.cpu, bareStartup.cpu);
-    // The pages the window does not open on are built right after its first
-    // paint: the time until the whole form is there, for comparison.
-    const Startup whole = startupMs<MainWindow>(rounds, nullptr, [](MainWindow &w) { w.completeForm(); });
-    report("  until every page is built", whole.wall, bareStartup.wall);
 
     MainWindow w;
     w.Create_Settings_Table();

@@ -217,7 +217,6 @@ void PagesUi::Fill_Pages()
 
 void MainWindow::Window_Data_Init()
 {
-    completeForm();
     Verify_MPU();
     Verify_PM();
     pages_ui->Fill_Pages();

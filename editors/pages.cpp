@@ -131,6 +131,8 @@ QWidget *valueWidget(const Binding &b, QWidget *parent, QHash<int, int> *widths)
     }
     }
     w->setObjectName(QString::fromLatin1(b.widget));
+    // Spoken as the title its box shows, whatever the box holds.
+    w->setAccessibleName(tr(b.title));
     w->setMinimumWidth(qMax(kFieldMinWidth, w->minimumWidth()));
     return w;
 }
@@ -247,6 +249,7 @@ public:
         for (const WriteButton &wb : writeButtons())
             addWriteButton(wb);
         placeSections();
+        orderTabs();
         tabs.value(QStringLiteral("tabWidget_4"))->setCurrentIndex(0);
     }
 
@@ -282,16 +285,9 @@ private:
     void addPage(const Page &p)
     {
         QTabWidget *parentTabs = tabs.value(QString::fromLatin1(p.tabs));
-        // tabWidget_2's tabs exist from the start, still empty.
-        QWidget *page = nullptr;
-        for (int i = 0; i < parentTabs->count() && !page; ++i)
-            if (parentTabs->widget(i)->objectName() == QLatin1String(p.objectName))
-                page = parentTabs->widget(i);
-        if (!page) {
-            page = new QWidget();
-            page->setObjectName(QString::fromLatin1(p.objectName));
-            parentTabs->addTab(page, tr(p.title));
-        }
+        auto *page = new QWidget();
+        page->setObjectName(QString::fromLatin1(p.objectName));
+        parentTabs->addTab(page, tr(p.title));
 
         auto *pageLayout = new QVBoxLayout(page);
         pageLayout->setContentsMargins(0, 0, 0, 0);
@@ -347,6 +343,43 @@ private:
         for (auto it = pageSections.cbegin(); it != pageSections.cend(); ++it) {
             const Box &page = pageGrids[it.key()];
             new SectionPlacer(pageWidgets.value(it.key()), pageScrolls.value(it.key()), page.grid, page.columns, it.value());
+        }
+    }
+
+    // Tab goes through a page as it reads: section by section in table order,
+    // in each from its first row to its last, a group's fields and buttons
+    // before the next group's; the write button below the page last. Made in
+    // table order the fields would come first and every button after them.
+    void orderTabs()
+    {
+        QWidget *previous = nullptr;
+        auto take = [&previous](QWidget *w) {
+            if (previous)
+                QWidget::setTabOrder(previous, w);
+            previous = w;
+        };
+        for (const Page &p : pages()) {
+            const QString page = QString::fromLatin1(p.objectName);
+            for (QGroupBox *section : pageSections.value(page))
+                inLayoutOrder(section->layout(), take);
+            if (QLayout *bottom = pageBottoms.value(page))
+                inLayoutOrder(bottom, take);
+        }
+    }
+
+    template <class Take>
+    static void inLayoutOrder(QLayout *layout, Take &take)
+    {
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem *item = layout->itemAt(i);
+            if (QWidget *w = item->widget()) {
+                if (qobject_cast<QGroupBox *>(w) && w->layout())
+                    inLayoutOrder(w->layout(), take);
+                else if (w->focusPolicy() & Qt::TabFocus)
+                    take(w);
+            } else if (QLayout *inner = item->layout()) {
+                inLayoutOrder(inner, take);
+            }
         }
     }
 
@@ -413,17 +446,6 @@ private:
 };
 
 } // namespace
-
-void Add_Page_Tabs(QTabWidget *tabWidget_2)
-{
-    for (const Page &p : pages()) {
-        if (qstrcmp(p.tabs, "tabWidget_2"))
-            continue;
-        auto *page = new QWidget();
-        page->setObjectName(QString::fromLatin1(p.objectName));
-        tabWidget_2->addTab(page, tr(p.title));
-    }
-}
 
 void Build_Settings_Pages(QTabWidget *tabWidget_2, QWidget *pm_tab)
 {

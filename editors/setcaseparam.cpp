@@ -48,6 +48,7 @@ void SetCaseParam::recieve_case_param(GlobalVar::s_num_param_info case_param)
         param_item = *case_param.item;
 
     setWindowTitle(QStringLiteral("Установка параметра ") + case_param.number);
+    paramSet->setAccessibleName(QStringLiteral("Параметр ") + case_param.number);
 
     // Limits come from the controller unchecked; no choice text lies above the
     // table, so the list stops there.

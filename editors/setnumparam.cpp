@@ -90,6 +90,7 @@ void SetNumParam::recieve_num_param(GlobalVar::s_num_param_info num_param)
     const qint16 stored = param_item.value;
 
     setWindowTitle(QStringLiteral("Установка параметра ") + num_param.number);
+    paramSet->setAccessibleName(QStringLiteral("Параметр ") + num_param.number);
     const QString sep = num_param.unit.isEmpty() ? QString() : QStringLiteral(", ");
 
     paramSet->setSingleStep(num_param.step);

@@ -23,6 +23,7 @@ SettingsCheckDialog::SettingsCheckDialog(QWidget *parent)
 
     conflict_list = new QTreeWidget(this);
     conflict_list->setObjectName(QStringLiteral("conflict_list"));
+    conflict_list->setAccessibleName(QStringLiteral("Конфликты в настройках"));
     conflict_list->setColumnCount(4);
     conflict_list->setHeaderLabels({QStringLiteral("Номер"), QStringLiteral("Подменю"),
                                     QStringLiteral("Название"), QStringLiteral("Значение")});

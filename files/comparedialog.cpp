@@ -44,15 +44,20 @@ CompareDialog::CompareDialog(const SettingsModel &m, Reader r, QWidget *parent)
     chooseA = new QPushButton(QStringLiteral("Выбрать..."), this);
     chooseB = new QPushButton(QStringLiteral("Выбрать..."), this);
     auto *paths = new QGridLayout;
-    paths->addWidget(new QLabel(QStringLiteral("A:"), this), 0, 0);
+    auto *labelA = new QLabel(QStringLiteral("A:"), this);
+    auto *labelB = new QLabel(QStringLiteral("B:"), this);
+    labelA->setBuddy(pathA);
+    labelB->setBuddy(pathB);
+    paths->addWidget(labelA, 0, 0);
     paths->addWidget(pathA, 0, 1);
     paths->addWidget(chooseA, 0, 2);
-    paths->addWidget(new QLabel(QStringLiteral("B:"), this), 1, 0);
+    paths->addWidget(labelB, 1, 0);
     paths->addWidget(pathB, 1, 1);
     paths->addWidget(chooseB, 1, 2);
 
     table = new QTableWidget(this);
     table->setObjectName(QStringLiteral("compare_table"));
+    table->setAccessibleName(QStringLiteral("Отличающиеся параметры"));
     table->setColumnCount(5);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -223,6 +223,7 @@ TrafficMonitor::TrafficMonitor(TrafficRecorder *r, QWidget *parent)
 
     table_model = new TrafficTableModel(recorder, this);
     table = new QTableView(this);
+    table->setAccessibleName(tr("Монитор обмена"));
     table->setObjectName(QStringLiteral("traffic_table"));
     table->setModel(table_model);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);

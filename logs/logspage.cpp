@@ -53,6 +53,7 @@ void Build_Logs_Page(QWidget *logs_tab)
 
         auto *t = new QTableWidget(tab);
         t->setObjectName(QString::fromLatin1(p.tableName));
+        t->setAccessibleName(tr(p.title));
         const QStringList headers = LogBook::headers(p.log);
         t->setColumnCount(headers.size());
         t->setHorizontalHeaderLabels(headers);

@@ -27,11 +27,7 @@ void CountersUi::Counters_Init()
     });
     connect(&counter_exchange, &CounterExchange::energyRead, this,
             [this] { Show_Counter(Counters::energyField()); });
-}
-
-void CountersUi::Counters_Page_Init()
-{
-    if (auto *b = w.form_index.find<QPushButton *>(QStringLiteral("counters_export_pushButton")))
+    if (auto *b = w.findChild<QPushButton *>(QStringLiteral("counters_export_pushButton")))
         connect(b, &QPushButton::clicked, this, [this] { Export_Counters(); });
 }
 
@@ -43,7 +39,7 @@ void CountersUi::Export_Counters()
     QVector<Counters::Field> shown = Counters::fields();
     shown << Counters::energyField();
     for (const Counters::Field &f : shown) {
-        auto *edit = w.form_index.find<QLineEdit *>(QLatin1String(f.objectName));
+        auto *edit = w.findChild<QLineEdit *>(QLatin1String(f.objectName));
         csv.addRow({QCoreApplication::translate("MainWindow", f.title).trimmed(), edit ? edit->text() : QString(),
                     QCoreApplication::translate("MainWindow", f.unit)});
     }

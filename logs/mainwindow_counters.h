@@ -13,7 +13,6 @@ public:
     explicit CountersUi(MainWindow &window);
 
     void Counters_Init();          // the read's signals to the page, once at construction
-    void Counters_Page_Init();     // the page's export button, once the page is built
     void Counters_Data_Init();     // page refresh: fields to 0, offset boxes from the settings
     void Show_Counter(const Counters::Field &field);
     void Export_Counters();        // the shown counters as CSV

@@ -22,7 +22,6 @@ LogsUi::LogsUi(MainWindow &window)
 void LogsUi::Logs_Init()
 {
     connect(&log_reader, &LogReader::logRead, this, [this](LogBook::Log log) {
-        w.completeForm();   // the table lives on a page built with the rest of the form
         if (log == LogBook::Log::Event)
             w.Create_Event_Log_Table();
         else
@@ -31,10 +30,6 @@ void LogsUi::Logs_Init()
         w.ui->tabWidget->setCurrentWidget(w.ui->logs_tab);
         LogsPage::showLog(&w, log);
     });
-}
-
-void LogsUi::Logs_Page_Init()
-{
     for (LogBook::Log log : {LogBook::Log::Event, LogBook::Log::Alarm})
         if (QPushButton *b = LogsPage::exportButton(&w, log))
             connect(b, &QPushButton::clicked, this, [this, log] { Export_Log_Table(log); });

@@ -13,7 +13,6 @@ public:
     explicit LogsUi(MainWindow &window);
 
     void Logs_Init();   // a finished read rebuilds its table, once at construction
-    void Logs_Page_Init();   // the page's export buttons, once the page is built
     void Create_Log_Table(LogBook::Log log);
     void Export_Log_Table(LogBook::Log log);   // the shown table as CSV
 

@@ -21,11 +21,7 @@ void MeasurementsUi::Measurements_Init()
     connect(&w.controller_link, &ControllerLink::identified, this, [this] {
         trend_recorder.setController(w.controller_data.modelName() + QLatin1Char('/') + w.controller_data.serialNumber());
     });
-}
-
-void MeasurementsUi::Measurements_Page_Init()
-{
-    if (auto *tab = w.form_index.find<QWidget *>(QStringLiteral("msr_trend_tab"))) {
+    if (auto *tab = w.findChild<QWidget *>(QStringLiteral("msr_trend_tab"))) {
         trend_view = new TrendView(trend_recorder, tab);
         tab->layout()->addWidget(trend_view);
     }

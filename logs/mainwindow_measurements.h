@@ -14,7 +14,6 @@ public:
     explicit MeasurementsUi(MainWindow &window) : w(window) {}
 
     void Measurements_Init();      // the status poll shows the values while the view is on
-    void Measurements_Page_Init(); // the trend view on its page, once the page is built
     void Msr_Data_Init();          // page refresh: fields to 0
     void View_Msr();
     void Switch_View();            // the start/stop button: the view on (access needed) or off

@@ -135,7 +135,6 @@ private slots:
     {
         MessageRecorder boxes;
         MainWindow w;
-        w.completeForm();
         QWidget *tab = w.ui->counters_tab;
         QCOMPARE(w.ui->tabWidget->tabText(w.ui->tabWidget->indexOf(tab)), QStringLiteral("Счетчики"));
         const QStringList fields = {"Counter_e", "Counter_hours", "Counter_relative_hours", "Counter_full_hours",
@@ -214,7 +213,6 @@ private slots:
         QFETCH(int, stored);
         MessageRecorder boxes;
         MainWindow w;
-        w.completeForm();
         auto *spin = w.findChild<QSpinBox *>(spinBox);
         QVERIFY(spin);
         auto *item = w.settings.itemByAddress(address);
@@ -232,7 +230,6 @@ private slots:
     {
         MessageRecorder boxes;
         MainWindow w;
-        w.completeForm();
         for (const char *name : {"Counter_hours", "Emer_Stops", "Counter_e", "Counter_full_hours"})
             w.findChild<QLineEdit *>(QLatin1String(name))->setText(QStringLiteral("123"));
         w.settings.itemByAddress(1544)->value = 12;
@@ -261,7 +258,6 @@ private slots:
         QFETCH(QString, what);
         MessageRecorder boxes;
         MainWindow w;
-        w.completeForm();
         QTest::qWait(700);   // the automatic connection attempt finds no port
         enableTabs(w);
         boxes.boxes.clear();
@@ -283,7 +279,6 @@ private slots:
         MessageRecorder boxes;
         LinkTest::PasswordAnswer answer(-1);
         MainWindow w;
-        w.completeForm();
         QTest::qWait(700);
         boxes.boxes.clear();
         w.engine.setControllerConnected(true);   // connected, password not accepted
@@ -304,7 +299,6 @@ private slots:
         QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
         MessageRecorder boxes;
         MainWindow w;
-        w.completeForm();
         QVERIFY(attachWithTabs(w, sim));
         boxes.boxes.clear();
 
@@ -349,7 +343,6 @@ private slots:
         QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
         MessageRecorder boxes;
         MainWindow w;
-        w.completeForm();
         QVERIFY(attachWithTabs(w, sim));
         boxes.boxes.clear();
         w.VTAN_Read_Status();
@@ -379,7 +372,6 @@ private slots:
         QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
         MessageRecorder boxes;
         MainWindow w;
-        w.completeForm();
         QVERIFY(attachWithTabs(w, sim));
         boxes.boxes.clear();
         w.findChild<QLineEdit *>(QStringLiteral("Counter_e"))->setText(QStringLiteral("42"));
@@ -433,7 +425,6 @@ private slots:
         QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
         MessageRecorder boxes;
         MainWindow w;
-        w.completeForm();
         QVERIFY(attachWithTabs(w, sim));
         boxes.boxes.clear();
 
@@ -479,7 +470,6 @@ private slots:
         QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
         MessageRecorder boxes;
         MainWindow w;
-        w.completeForm();
         QVERIFY(attachWithTabs(w, sim));
         boxes.boxes.clear();
 

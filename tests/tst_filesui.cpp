@@ -419,7 +419,6 @@ private slots:
         const QString file = path("limits.vdat");
         QVERIFY(SettingsFile::save(file, source).ok());
 
-        w->completeForm();
         dialogs->answers << file;
         w->ui->open->trigger();
         if (named.isEmpty()) {

@@ -3,10 +3,13 @@
 #include "app/mainwindow_form.h"
 #include "tests/testsupport.h"
 #include "link/core/pagewrites.h"
+#include "link/core/portconfig.h"
+#include "link/settingsdialog.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMetaMethod>
-#include <QPushButton>
+#include <QThread>
 #include <QToolBar>
 #include <QtTest>
 
@@ -153,7 +156,6 @@ private slots:
     void everyNamedSlotIsConnected()
     {
         MainWindow w;
-        w.completeForm();
         const QMetaObject *mo = w.metaObject();
         QStringList seen, unbound;
         for (int i = mo->methodOffset(); i < mo->methodCount(); ++i) {
@@ -182,59 +184,65 @@ private slots:
             QVERIFY2(seen.contains(QLatin1String(known)), known);
     }
 
-    // The window opens on the logs and builds its other pages once, on whichever
-    // comes first; the construction steps that concern them follow.
-    void formCompletes_data()
+    // The constructor builds the whole form and leaves it in its final state:
+    // nothing is left for the event loop, no other thread is asked anything.
+    void completeWhenConstructed_data()
     {
-        QTest::addColumn<QString>("trigger");
-        QTest::newRow("event loop, not shown") << "loop";
-        QTest::newRow("first paint") << "paint";
-        QTest::newRow("widget looked up") << "lookup";
-        QTest::newRow("page shown") << "page";
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("counter read-only") << "Counter_e" << "read-only";
+        QTest::newRow("last counter read-only") << "MB_Off_Fail" << "read-only";
+        QTest::newRow("measurement read-only") << "Gen_P" << "read-only";
+        QTest::newRow("last measurement read-only") << "Main_volt_LL" << "read-only";
+        QTest::newRow("minutes hidden") << "Counter_min" << "hidden";
+        QTest::newRow("minutes caption hidden") << "label_10" << "hidden";
+        QTest::newRow("reserved box hidden") << "status_groupBox_5" << "hidden";
+        QTest::newRow("last reserved box hidden") << "class_groupBox_15" << "hidden";
+        QTest::newRow("power management tabs") << "tabWidget_4" << "6 tabs";
+        QTest::newRow("settings pages") << "tabWidget_2" << "11 tabs";
+        QTest::newRow("page setting") << "s_2504_Nom_Volt" << "present";
+        QTest::newRow("power management setting") << "s_8062" << "present";
+        QTest::newRow("command button") << "LEDs_Test_Button" << "present";
+        QTest::newRow("trend view") << "trend_view" << "present";
+        QTest::newRow("port list") << "com_port" << "ports";
     }
-    void formCompletes()
+    void completeWhenConstructed()
     {
-        QFETCH(QString, trigger);
-        MessageRecorder boxes;
-        MainWindow w;
-        QVERIFY(!w.ui->isComplete());
-        QVERIFY(!w.findChild<QLineEdit *>(QStringLiteral("Counter_e")));
-        QVERIFY(w.findChild<QWidget *>(QStringLiteral("event_log_tableWidget")));
-        if (trigger == QLatin1String("loop")) {
-            QCoreApplication::processEvents();
-        } else if (trigger == QLatin1String("paint")) {
-            w.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&w));
-            QTRY_VERIFY(w.ui->isComplete());
-        } else if (trigger == QLatin1String("lookup")) {
-            QVERIFY(w.form_index.find<QLineEdit *>(QStringLiteral("Gen_P")));
-        } else {
-            w.show();
-            w.ui->tabWidget->setTabEnabled(w.ui->tabWidget->indexOf(w.ui->counters_tab), true);
-            w.ui->tabWidget->setCurrentWidget(w.ui->counters_tab);
-        }
-        QVERIFY(w.ui->isComplete());
+        QFETCH(QString, object);
+        QFETCH(QString, state);
+        QList<QThread *> listedOn;
+        PortConfig::setPortLister([&listedOn] {
+            listedOn << QThread::currentThread();
+            return QList<PortConfig::PortInfo>{{QStringLiteral("COM7"), QStringLiteral("USB Serial Port")}};
+        });
+        MainWindow w;   // no event is processed from here on
+        PortConfig::setPortLister({});
 
-        auto *counter = w.findChild<QLineEdit *>(QStringLiteral("Counter_e"));
-        QVERIFY(counter);
-        QVERIFY(counter->isReadOnly());
-        if (trigger == QLatin1String("page"))   // built while its tab was being shown
-            QTRY_VERIFY(counter->isVisible());
-        QVERIFY(w.findChild<QWidget *>(QStringLiteral("Counter_min"))->isHidden());
-        QVERIFY(w.findChild<QWidget *>(QStringLiteral("status_groupBox_5"))->isHidden());
-        QCOMPARE(w.findChild<QTabWidget *>(QStringLiteral("tabWidget_4"))->count(), 6);
-        QVERIFY(QObject::disconnect(w.findChild<QPushButton *>(QStringLiteral("LEDs_Test_Button")), SIGNAL(clicked()),
-                                    &w, SLOT(on_LEDs_Test_Button_clicked())));
-        // Slots of the first part are not connected again with the second.
-        w.ui->version->trigger();
-        QCOMPARE(boxes.boxes.size(), 1);
+        QWidget *widget = object == QLatin1String("com_port") ? w.settings_dialog->com_port
+                                                              : w.findChild<QWidget *>(object);
+        QVERIFY2(widget, qPrintable(object));
+        if (state == QLatin1String("read-only")) {
+            auto *edit = qobject_cast<QLineEdit *>(widget);
+            QVERIFY(edit);
+            QVERIFY(edit->isReadOnly());
+        } else if (state == QLatin1String("hidden")) {
+            QVERIFY(widget->isHidden());
+        } else if (state.endsWith(QLatin1String(" tabs"))) {
+            auto *tabs = qobject_cast<QTabWidget *>(widget);
+            QVERIFY(tabs);
+            QCOMPARE(tabs->count(), state.section(QLatin1Char(' '), 0, 0).toInt());
+        } else if (state == QLatin1String("ports")) {
+            QCOMPARE(listedOn.size(), 1);
+            QCOMPARE(listedOn.first(), QCoreApplication::instance()->thread());
+            QCOMPARE(w.settings_dialog->com_port->count(), 1);
+            QCOMPARE(w.settings_dialog->com_port->itemText(0), QStringLiteral("COM7   (USB Serial Port)"));
+        }
     }
 
     // The slot names the write table holds are slots of the window.
     void writeTableSlotsExist()
     {
         MainWindow w;
-        w.completeForm();
         for (const PageWrite &p : PageWrites::table()) {
             const QByteArray slot = QByteArray(p.slot) + "()";
             QVERIFY2(w.metaObject()->indexOfSlot(slot.constData()) >= 0, p.slot);

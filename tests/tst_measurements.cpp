@@ -121,7 +121,6 @@ private slots:
         // The window shows the same text.
         MessageRecorder boxes;
         MainWindow w;
-        w.completeForm();
         w.register_map.store(QModbusDataUnit::InputRegisters, 101, block);
         w.View_Msr();
         QCOMPARE(fieldText(w, field), expected);
@@ -133,7 +132,6 @@ private slots:
     {
         MessageRecorder boxes;
         MainWindow w;
-        w.completeForm();
         QWidget *tab = w.ui->measurements_tab;
         QCOMPARE(w.ui->tabWidget->tabText(w.ui->tabWidget->indexOf(tab)), QStringLiteral("Измерения"));
         QCOMPARE(Measurements::fields().size(), 32);
@@ -175,7 +173,6 @@ private slots:
     {
         MessageRecorder boxes;
         MainWindow w;
-        w.completeForm();
         QVector<quint16> block(60, 77);
         w.register_map.store(QModbusDataUnit::InputRegisters, 101, block);
         w.View_Msr();
@@ -189,7 +186,6 @@ private slots:
     {
         MessageRecorder boxes;
         MainWindow w;
-        w.completeForm();
         QTest::qWait(700);
         enableTabs(w);
         boxes.boxes.clear();
@@ -206,7 +202,6 @@ private slots:
         MessageRecorder boxes;
         LinkTest::PasswordAnswer answer(-1);
         MainWindow w;
-        w.completeForm();
         QTest::qWait(700);
         enableTabs(w);
         boxes.boxes.clear();
@@ -224,7 +219,6 @@ private slots:
     {
         MessageRecorder boxes;
         MainWindow w;
-        w.completeForm();
         QTest::qWait(700);
         enableTabs(w);
         w.engine.setControllerConnected(true);
@@ -253,7 +247,6 @@ private slots:
         QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
         MessageRecorder boxes;
         MainWindow w;
-        w.completeForm();
         QVERIFY(attachWithTabs(w, sim));
         boxes.boxes.clear();
         QSignalSpy polled(&w.controller_link, &ControllerLink::statusPolled);

@@ -205,7 +205,6 @@ private slots:
     void tabStructure()
     {
         MainWindow w;
-        w.completeForm();
         const QStringList names2 = {"all_settings_tab", "main_settings_tab", "genset_setup_tab", "tab",
                                     "protect_genset_tab", "ain_setup_tab", "din_setup_tab", "rl_setup_tab",
                                     "generator_protect_tab", "breakers_setup_tab", "mains_setup_tab"};
@@ -241,7 +240,6 @@ private slots:
     void widgetsFollowTheTable()
     {
         MainWindow w;
-        w.completeForm();
         for (const Binding &b : bindings()) {
             const QString name = QString::fromLatin1(b.widget);
             auto *box = child<QGroupBox>(w, groupBoxName(b));
@@ -302,7 +300,6 @@ private slots:
     void choiceTexts()
     {
         MainWindow w;
-        w.completeForm();
         QCOMPARE(child<QComboBox>(w, "Bin_in12")->itemText(19), QStringLiteral("Останов по входу"));
         QCOMPARE(child<QComboBox>(w, "ain6_bin_func_4002")->itemText(19), QStringLiteral("Авар. останов"));
         QCOMPARE(child<QComboBox>(w, "s_2636")->itemText(3), QStringLiteral("ОСТАНОВ"));
@@ -316,7 +313,6 @@ private slots:
     {
         MessageRecorder boxes;   // the connection attempt half a second in must not wait for an answer
         MainWindow w;
-        w.completeForm();
         unlock(w);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -345,7 +341,6 @@ private slots:
     void reservedBoxesHidden()
     {
         MainWindow w;
-        w.completeForm();
         w.show();
         const char *const boxes[] = {
             "status_groupBox_5", "relay_out2_groupBox_3", "Voltage_groupBox_25", "status_groupBox_23",
@@ -410,7 +405,6 @@ private slots:
         QFETCH(int, after);
         MessageRecorder boxes;
         MainWindow w;
-        w.completeForm();
         GlobalVar::s_parametr_item *item = itemOf(w, widget);
         QVERIFY(item);
         item->value = qint16(raw);
@@ -430,7 +424,6 @@ private slots:
     {
         // After a second fill from changed settings every widget shows the new value.
         MainWindow w;
-        w.completeForm();
         w.Window_Data_Init();
         for (const Binding &b : bindings()) {
             if (b.kind == Catalogue::Choice)
@@ -453,7 +446,6 @@ private slots:
         // A setting at either of its own limits survives filling unchanged.
         for (bool atMax : {false, true}) {
             MainWindow w;
-            w.completeForm();
             for (const Binding &b : bindings()) {
                 const Catalogue::Slot &s = Catalogue::slotTable()[Catalogue::slotOfAddress(b.address)];
                 w.settings.itemByAddress(b.address)->value = atMax ? s.max : s.min;
@@ -469,7 +461,6 @@ private slots:
     void clampedValueStoredEvenWhenTheBoxShowsItAlready()
     {
         MainWindow w;
-        w.completeForm();
         GlobalVar::s_parametr_item *item = itemOf(w, "s_2542_Trans_Sec_Volt");
         item->value = 480;
         w.Window_Data_Init();
@@ -481,7 +472,6 @@ private slots:
     void analogPageFilling()
     {
         MainWindow w;
-        w.completeForm();
         unlock(w);
         auto set = [&](int address, int v) { w.settings.itemByAddress(address)->value = qint16(v); };
         set(1260, 60);   // input 6 contact input
@@ -527,7 +517,6 @@ private slots:
         QFETCH(double, value);
         QFETCH(int, raw);
         MainWindow w;
-        w.completeForm();
         w.Window_Data_Init();
         GlobalVar::s_parametr_item *item = itemOf(w, widget);
         QWidget *wid = child<QWidget>(w, widget);
@@ -541,7 +530,6 @@ private slots:
     void typedEditStored()
     {
         MainWindow w;
-        w.completeForm();
         unlock(w);
         w.Window_Data_Init();
         auto *s = child<QDoubleSpinBox>(w, "Stop_Ext_Time");
@@ -568,7 +556,6 @@ private slots:
         QFETCH(double, value);
         QFETCH(int, raw);
         MainWindow w;
-        w.completeForm();
         w.pages().Page_Value_Edited(indexOf(widget), value);
         QCOMPARE(int(itemOf(w, widget)->value), raw);
     }
@@ -614,7 +601,6 @@ private slots:
         QFETCH(int, raw);
         MessageRecorder boxes;
         MainWindow w;
-        w.completeForm();
         w.Window_Data_Init();
         choose(child<QComboBox>(w, widget), index);
         QCOMPARE(int(itemOf(w, widget)->value), raw);
@@ -625,7 +611,6 @@ private slots:
     {
         // Only a user's choice is stored (activated), not a box set by program.
         MainWindow w;
-        w.completeForm();
         w.Window_Data_Init();
         child<QComboBox>(w, "s_8062")->setCurrentIndex(1);
         QCOMPARE(int(itemOf(w, "s_8062")->value), 126);
@@ -636,7 +621,6 @@ private slots:
     void workModeEnablesContactor()
     {
         MainWindow w;
-        w.completeForm();
         unlock(w);
         w.Window_Data_Init();
         auto *presence = child<QComboBox>(w, "Presense_Breaker");
@@ -657,7 +641,6 @@ private slots:
     {
         MessageRecorder boxes;
         MainWindow w;
-        w.completeForm();
         w.Window_Data_Init();
         auto *box = child<QComboBox>(w, "Engine_FB_Type");
         // Disconnected: accepted.
@@ -718,7 +701,6 @@ private slots:
         QFETCH(QString, message);
         MessageRecorder boxes;
         MainWindow w;
-        w.completeForm();
         freeRelays(w);
         w.Window_Data_Init();
         choose(child<QComboBox>(w, first), firstIndex);
@@ -737,7 +719,6 @@ private slots:
     {
         MessageRecorder boxes;
         MainWindow w;
-        w.completeForm();
         freeRelays(w);
         w.Window_Data_Init();
         choose(child<QComboBox>(w, "Relay26"), 3);
@@ -750,7 +731,6 @@ private slots:
     {
         MessageRecorder boxes;
         MainWindow w;
-        w.completeForm();
         unlock(w);
         w.Window_Data_Init();
         auto *kind = child<QComboBox>(w, "ain9_type_4601");
@@ -784,7 +764,6 @@ private slots:
         // back to contact mode would use it twice: its function is refused.
         MessageRecorder boxes;
         MainWindow w;
-        w.completeForm();
         w.settings.itemByAddress(1298)->value = 55;
         w.settings.itemByAddress(1628)->value = 70;
         w.Window_Data_Init();
@@ -805,7 +784,6 @@ private slots:
         // Every write button reaches the engine, which turns it away first.
         MessageRecorder boxes;
         MainWindow w;
-        w.completeForm();
         unlock(w);
         QTest::qWait(700);   // the automatic connection attempt
         boxes.boxes.clear();
@@ -839,7 +817,6 @@ private slots:
         QFETCH(int, block);
         QFETCH(int, size);
         MainWindow w;
-        w.completeForm();
         unlock(w);
         child<QPushButton>(w, button)->click();
         QVERIFY(w.protect_setup_dialog->isVisible());
@@ -851,7 +828,6 @@ private slots:
     void everyDialogButtonOpensItsDialog()
     {
         MainWindow w;
-        w.completeForm();
         unlock(w);
         for (int k = 0; k < AssignChecks::kAinCount; ++k)
             w.settings.itemByAddress(AssignChecks::ainKindAddresses()[k])->value = 55;   // RMI
@@ -876,7 +852,6 @@ private slots:
         QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
         MessageRecorder boxes;
         MainWindow w;
-        w.completeForm();
         QVERIFY(WindowTest::attach(w, sim));
         unlock(w);
         w.Window_Data_Init();

@@ -330,7 +330,6 @@ private slots:
         DialogAnswers dialogs;
         MainWindow w;
         prepare(w);
-        w.completeForm();
         boxes.boxes.clear();
         const QVector<qint16> file = defaultsWith(w, {{"3001", 2000}, {"6151", -5}, {"2505", 4001}});
         QVERIFY(writeAll(path("range.vdat"), SettingsFile::encode(file)));

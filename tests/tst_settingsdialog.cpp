@@ -95,34 +95,6 @@ private slots:
         QCOMPARE(dlg.Get_Settings().mb_address, 0);
     }
 
-    // The window starts the list ahead; the dialog created after it shows that
-    // list, and only that dialog: the scan button and later dialogs ask again.
-    void listStartedAheadFillsTheNextDialogOnly()
-    {
-        int scans = 0;
-        PortConfig::setPortLister([&scans] {
-            ++scans;
-            return QList<PortConfig::PortInfo>{{QStringLiteral("COM%1").arg(scans), QStringLiteral("Serial")}};
-        });
-        PortConfig::startPortScan();
-        PortConfig::startPortScan();   // a second start while one is pending adds nothing
-        SettingsDialog first;
-        QCOMPARE(first.com_port->count(), 1);
-        QCOMPARE(first.Working_Settings().port, QStringLiteral("COM1"));
-        QCOMPARE(first.Working_Settings().descriptor, QStringLiteral("(Serial)"));
-        QTest::mouseClick(first.scanButton, Qt::LeftButton);
-        QCOMPARE(first.Working_Settings().port, QStringLiteral("COM2"));
-        SettingsDialog second;
-        QCOMPARE(second.Working_Settings().port, QStringLiteral("COM3"));
-
-        // Replacing the lister drops a list started with the old one.
-        PortConfig::startPortScan();
-        PortConfig::setPortLister([] { return QList<PortConfig::PortInfo>{{QStringLiteral("COM9"), QString()}}; });
-        SettingsDialog third;
-        QCOMPARE(third.Working_Settings().port, QStringLiteral("COM9"));
-        QCOMPARE(scans, 4);
-    }
-
     void okAppliesWorkingTriple()
     {
         SettingsDialog dlg;

@@ -6,9 +6,6 @@
 #include <QSettings>
 #include <QVariant>
 
-#include <future>
-#include <system_error>
-
 namespace PortConfig {
 
 const char *const kFileName = "vtan_manager_settings.conf";
@@ -19,22 +16,6 @@ PortLister &lister()
 {
     static PortLister l;
     return l;
-}
-
-// A list started ahead by startPortScan and not yet taken.
-std::future<QList<PortInfo>> &pendingScan()
-{
-    static std::future<QList<PortInfo>> f;
-    return f;
-}
-
-QList<PortInfo> systemPorts()
-{
-    QList<PortInfo> out;
-    const auto ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &p : ports)
-        out.append({p.portName(), p.description()});
-    return out;
 }
 } // namespace
 
@@ -76,31 +57,16 @@ void writeBlockReading(bool on)
 
 QList<PortInfo> availablePorts()
 {
-    if (pendingScan().valid())
-        return pendingScan().get();
     if (lister())
         return lister()();
-    return systemPorts();
+    QList<PortInfo> out;
+    const auto ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &p : ports)
+        out.append({p.portName(), p.description()});
+    return out;
 }
 
-void startPortScan()
-{
-    if (pendingScan().valid())
-        return;
-    try {
-        pendingScan() = std::async(std::launch::async, lister() ? lister() : PortLister(systemPorts));
-    } catch (const std::system_error &) {
-        // No thread to be had: the dialog asks the system itself, as it always could.
-    }
-}
-
-void setPortLister(PortLister l)
-{
-    // A list started ahead came from the lister being replaced.
-    if (pendingScan().valid())
-        pendingScan().get();
-    lister() = std::move(l);
-}
+void setPortLister(PortLister l) { lister() = std::move(l); }
 
 QString entryText(const PortInfo &port)
 {

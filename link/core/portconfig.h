@@ -39,11 +39,6 @@ void writeBlockReading(bool on);
 using PortInfo = QPair<QString, QString>;
 using PortLister = std::function<QList<PortInfo>()>;
 QList<PortInfo> availablePorts();
-// Starts the list on a worker thread; the next availablePorts() takes it. The
-// system's scan visits every tty in sysfs and takes tens of milliseconds where
-// there are many, so the window starts it before building its form and the
-// settings dialog, created later, still fills its list with it.
-void startPortScan();
 // Tests replace the system's port list; an empty function restores it.
 void setPortLister(PortLister lister);
 
