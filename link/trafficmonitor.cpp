@@ -255,7 +255,7 @@ TrafficMonitor::TrafficMonitor(TrafficRecorder *r, QWidget *parent)
     auto *grid = new QGridLayout(stats);
     const QStringList heads = {tr("Запросов"), tr("Ответов"), tr("Тайм-аутов"), tr("Исключений"),
                                tr("Повторов"), tr("Прочих ошибок"), tr("Среднее время ответа, мс"),
-                               tr("Макс. время ответа, мс")};
+                               tr("Макс. время ответа, мс"), tr("Лишних кадров")};
     for (int c = 0; c < heads.size(); ++c) {
         auto *h = new QLabel(heads[c], stats);
         h->setAlignment(Qt::AlignCenter);
@@ -269,7 +269,7 @@ TrafficMonitor::TrafficMonitor(TrafficRecorder *r, QWidget *parent)
     const char *rowNames[] = {"stats_connect", "stats_clear"};
     for (int r = 0; r < 2; ++r) {
         grid->addWidget(new QLabel(rowsText[r], stats), r + 1, 0);
-        for (int c = 0; c < 8; ++c) {
+        for (int c = 0; c < kStatColumns; ++c) {
             auto *cell = new QLabel(stats);
             cell->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(rowNames[r])).arg(c));
             cell->setAlignment(Qt::AlignCenter);
@@ -374,11 +374,12 @@ void TrafficMonitor::showStats()
             stat_cells[r][c]->setText(QString::number(counts[c]));
         stat_cells[r][6]->setText(s.timed ? QString::number(s.meanReplyMs(), 'f', 1) : QStringLiteral("-"));
         stat_cells[r][7]->setText(s.timed ? QString::number(s.reply_max_ms) : QStringLiteral("-"));
+        stat_cells[r][8]->setText(QString::number(s.strays));
         // Errors stand out here too. Styled only on a change: a style sheet
         // set again re-polishes the label every refresh.
-        for (int c : {2, 3, 5}) {
+        for (int c : {2, 3, 5, 8}) {
             QLabel *cell = stat_cells[r][c];
-            const bool alarm = counts[c] != 0;
+            const bool alarm = (c == 8 ? s.strays : counts[c]) != 0;
             if (cell->property("alarm").toBool() != alarm) {
                 cell->setProperty("alarm", alarm);
                 cell->setStyleSheet(alarm ? QStringLiteral("color: rgb(150,0,0); font-weight: bold;") : QString());

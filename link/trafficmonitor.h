@@ -81,6 +81,9 @@ private:
     QComboBox *filter_box = nullptr;
     QPushButton *save_button = nullptr;
     QLabel *state_label = nullptr;
-    QLabel *stat_cells[2][8] = {};
+    // Requests, replies, time-outs, exceptions, retries, other errors, mean and
+    // maximum reply time, frames dropped that answered no request.
+    static constexpr int kStatColumns = 9;
+    QLabel *stat_cells[2][kStatColumns] = {};
     QTimer *refresh_timer = nullptr;
 };

@@ -234,7 +234,7 @@ int SerialServer::idleWaitMs() const
 {
     int wait = m_noiseRate > 0 ? kNoisePollMs : kPollMs;
     if (!m_due.isEmpty())
-        wait = int(qBound<qint64>(1, m_due.first().at - m_clock.elapsed(), wait));
+        wait = int(qBound(qint64(1), qint64(m_due.first().at - m_clock.elapsed()), qint64(wait)));
     return wait;
 }
 

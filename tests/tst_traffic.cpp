@@ -223,9 +223,11 @@ private slots:
         QCOMPARE(s.replies, shown.value(O::Ok));
         QCOMPARE(s.timeouts, shown.value(O::Timeout));
         QCOMPARE(s.exceptions, shown.value(O::Exception));
-        QCOMPARE(s.errors, quint64(rows.size()) - shown.value(O::Ok) - shown.value(O::Timeout) - shown.value(O::Exception));
+        QCOMPARE(s.strays, shown.value(O::Stray));   // a late answer arrives as a dropped frame
+        QCOMPARE(s.errors, quint64(rows.size()) - shown.value(O::Ok) - shown.value(O::Timeout)
+                               - shown.value(O::Exception) - shown.value(O::Stray));
         QCOMPARE(s.retries, retried);
-        QCOMPARE(s.requests + s.retries, quint64(rows.size()));
+        QCOMPARE(s.requests + s.retries + s.strays, quint64(rows.size()));
         QCOMPARE(s.timed, timed);
 
         // The window's figures are the same.
@@ -235,7 +237,8 @@ private slots:
             return monitor.findChild<QLabel *>(QStringLiteral("stats_clear_%1").arg(c))->text().toULongLong();
         };
         QCOMPARE(quint64(monitor.model()->rowCount()), quint64(rows.size()));
-        QCOMPARE(cell(1) + cell(2) + cell(3) + cell(5), quint64(rows.size()));
+        QCOMPARE(cell(1) + cell(2) + cell(3) + cell(5) + cell(8), quint64(rows.size()));
+        QCOMPARE(cell(8), s.strays);
         QCOMPARE(cell(2), shown.value(O::Timeout));
         QCOMPARE(cell(5), s.errors);
     }
