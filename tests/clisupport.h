@@ -14,10 +14,14 @@ struct Run {
     QString err;
 };
 
-inline Run cli(const QStringList &args, int timeoutMs = 120000)
+// Runs any program; its standard output goes to outFile when one is given.
+inline Run runProgram(const QString &program, const QStringList &args, int timeoutMs = 120000,
+                      const QString &outFile = QString())
 {
     QProcess p;
-    p.start(QStringLiteral(VTAN_BIN_DIR "/vtan-cli"), args);
+    if (!outFile.isEmpty())
+        p.setStandardOutputFile(outFile);
+    p.start(program, args);
     Run r;
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
@@ -29,4 +33,9 @@ inline Run cli(const QStringList &args, int timeoutMs = 120000)
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+inline Run cli(const QStringList &args, int timeoutMs = 120000)
+{
+    return runProgram(QStringLiteral(VTAN_BIN_DIR "/vtan-cli"), args, timeoutMs);
 }

@@ -35,21 +35,8 @@ const QString kCli = QStringLiteral(VTAN_BIN_DIR "/vtan-cli");
 // outFile when given.
 Run cliLimited(qint64 bytes, const QStringList &args, const QString &outFile = QString())
 {
-    QProcess p;
-    if (!outFile.isEmpty())
-        p.setStandardOutputFile(outFile);
-    p.start(QStringLiteral("prlimit"), QStringList{QStringLiteral("--fsize=%1").arg(bytes), kCli} + args);
-    Run r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("timed out");
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return runProgram(QStringLiteral("prlimit"), QStringList{QStringLiteral("--fsize=%1").arg(bytes), kCli} + args,
+                      120000, outFile);
 }
 
 QStringList lines(const QString &file)
