@@ -4,6 +4,7 @@
 // its kind and a name that can be spoken; a field also names what it edits.
 // The keyboard reaches every control with Tab, and Escape closes the dialogs
 // that have a cancel or close button, but not the progress dialog.
+#include "pagerows.h"
 #include "app/mainwindow.h"
 #include "app/mainwindow_form.h"
 #include "editors/ainsetuprmi.h"
@@ -209,27 +210,9 @@ class TestAccessibility : public QObject
     QScopedPointer<MainWindow> w;
     QList<QTabWidget *> tabWidgets;
 
-    // (tab widget, index) pairs leading to every page that holds no further tabs.
     void pages(QTabWidget *tabs, QList<int> path, const QString &name)
     {
-        const int t = tabWidgets.indexOf(tabs);
-        for (int i = 0; i < tabs->count(); ++i) {
-            const QList<int> here = path + QList<int>{t, i};
-            const QString title = name.isEmpty() ? tabs->tabText(i) : name + QStringLiteral(" / ") + tabs->tabText(i);
-            bool inner = false;
-            for (QTabWidget *sub : tabWidgets)
-                if (sub != tabs && tabs->widget(i)->isAncestorOf(sub)) {
-                    QWidget *p = sub->parentWidget();
-                    while (p && !qobject_cast<QTabWidget *>(p))
-                        p = p->parentWidget();
-                    if (p == tabs) {
-                        inner = true;
-                        pages(sub, here, title);
-                    }
-                }
-            if (!inner)
-                QTest::newRow(qPrintable(title)) << here;
-        }
+        addPageRows(tabWidgets, tabs, path, name);
     }
 
     // Shows a dialog, checks it and hides it again.

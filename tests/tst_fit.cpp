@@ -4,6 +4,7 @@
 // cell is measured with its own font against the room its widget gives it;
 // elided or clipped text counts as not fitting, and so does a control that
 // lies outside its window or needs a scroll bar to be reached.
+#include "pagerows.h"
 #include "editors/ainsetuprmi.h"
 #include "editors/core/pagebindings.h"
 #include "editors/protectsetup.h"
@@ -337,27 +338,9 @@ class TestFit : public QObject
     QScopedPointer<MainWindow> w;
     QList<QTabWidget *> tabWidgets;
 
-    // (tab widget, index) pairs leading to every page that holds no further tabs.
     void pages(QTabWidget *tabs, QList<int> path, const QString &name)
     {
-        const int t = tabWidgets.indexOf(tabs);
-        for (int i = 0; i < tabs->count(); ++i) {
-            const QList<int> here = path + QList<int>{t, i};
-            const QString title = name.isEmpty() ? tabs->tabText(i) : name + QStringLiteral(" / ") + tabs->tabText(i);
-            bool inner = false;
-            for (QTabWidget *sub : tabWidgets)
-                if (sub != tabs && tabs->widget(i)->isAncestorOf(sub)) {
-                    QWidget *p = sub->parentWidget();
-                    while (p && !qobject_cast<QTabWidget *>(p))
-                        p = p->parentWidget();
-                    if (p == tabs) {
-                        inner = true;
-                        pages(sub, here, title);
-                    }
-                }
-            if (!inner)
-                QTest::newRow(qPrintable(title)) << here;
-        }
+        addPageRows(tabWidgets, tabs, path, name);
     }
 
 private slots:
