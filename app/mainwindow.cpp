@@ -14,6 +14,7 @@
 #include "files/mainwindow_files.h"
 #include "editors/mainwindow_pages.h"
 #include "link/mainwindow_link.h"
+#include "archive/mainwindow_archive.h"
 #include "link/password.h"
 #include "link/settingsdialog.h"
 #include "i18n/qttranslationswitch.h"
@@ -94,6 +95,7 @@ MainWindow::MainWindow(QWidget *parent)
     , files_ui(std::make_unique<FilesUi>(*this))
     , pages_ui(std::make_unique<PagesUi>(*this))
     , link_ui(std::make_unique<LinkUi>(*this))
+    , archive_ui(std::make_unique<ArchiveUi>(*this))
 {
     Accessibility::install();
     initResources();
@@ -157,6 +159,7 @@ MainWindow::MainWindow(QWidget *parent)
     measurements_ui->Measurements_Init();
     pages_ui->Pages_Init();
     files_ui->Review_Init();
+    archive_ui->Archive_Init();
     Settings_Check_Init();
 
     entered_password = 0;   // the engine's state starts at 0 on its own

@@ -38,6 +38,7 @@ class LogsUi;
 class FilesUi;
 class PagesUi;
 class LinkUi;
+class ArchiveUi;
 
 class MainWindow : public QMainWindow
 {
@@ -148,6 +149,9 @@ public:
 
     // ---- update ----
     UpdateUi &updater() { return *update_ui; }
+
+    // ---- settings archive ----
+    ArchiveUi &archive() { return *archive_ui; }
 
 signals:
     void send_num_param(GlobalVar::s_num_param_info num_param);
@@ -433,4 +437,5 @@ private:
     std::unique_ptr<FilesUi> files_ui;
     std::unique_ptr<PagesUi> pages_ui;
     std::unique_ptr<LinkUi> link_ui;
+    std::unique_ptr<ArchiveUi> archive_ui;
 };

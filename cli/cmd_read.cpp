@@ -1,4 +1,5 @@
 // "vtan-cli read": all settings from a controller into a settings file.
+#include "cli/cliarchive.h"
 #include "cli/clicommand.h"
 #include "cli/clisession.h"
 #include "files/core/filewrite.h"
@@ -15,6 +16,7 @@ int runRead(const QStringList &arguments)
         cliError(QStringLiteral("read: %1; see \"vtan-cli read --help\"").arg(error));
         return CliUsage;
     }
+    const bool noArchive = CliArchive::takeNoArchive(args);
     QString out;
     bool blocks = false;
     for (int i = 0; i < args.size(); ++i) {
@@ -41,6 +43,7 @@ int runRead(const QStringList &arguments)
     }
 
     CliSession session;
+    const CliArchive::Recording archiving(session, !noArchive);
     if (!session.connectController(conn, &error)) {
         cliError(error);
         return CliFailed;
@@ -59,7 +62,7 @@ int runRead(const QStringList &arguments)
 }
 
 const CliCommand readCommand(
-    "read", "read --port P [--address N] --password N --out FILE [--blocks]",
+    "read", "read --port P [--address N] --password N --out FILE [--blocks] [--no-archive]",
     "Read all settings of a controller and save them to a settings file (.vdat).\n"
     "Runs the window's connection sequence (identification, firmware check, password\n"
     "check), then reads every setting register one by one exactly as \"Читать\n"
@@ -76,6 +79,8 @@ const CliCommand readCommand(
     "                 the rest one by one; a run the controller refuses is read\n"
     "                 again one register at a time. The same file, in less time\n"
     "                 on a slow line\n"
+    "  --no-archive   do not store the settings in the settings archive (by default\n"
+    "                 a completed read is stored there, as the program does)\n"
     "A progress line on standard error shows how far the read is.\n"
     "Exit codes: 0 saved, 1 failed (no answer, wrong password, old firmware, file\n"
     "not written; message on standard error), 2 usage error.",

@@ -1,9 +1,12 @@
 // "vtan-cli write": a settings file into a controller, with the write check.
+#include "cli/cliarchive.h"
 #include "cli/clicommand.h"
 #include "cli/clisession.h"
 #include "editors/core/settingscheck.h"
 #include "files/core/settingsfile.h"
 #include "model/settingsmodel.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -45,6 +48,7 @@ int runWrite(const QStringList &arguments)
     }
     const bool force = args.removeAll(QStringLiteral("--force")) > 0;
     const bool blocks = args.removeAll(QStringLiteral("--blocks")) > 0;
+    const bool noArchive = CliArchive::takeNoArchive(args);
     if (args.size() != 1 || args.first().startsWith(QLatin1Char('-'))) {
         cliError(QStringLiteral("write takes one settings file; see \"vtan-cli write --help\""));
         return CliUsage;
@@ -71,6 +75,7 @@ int runWrite(const QStringList &arguments)
     }
 
     CliSession session;
+    const CliArchive::Recording archiving(session, !noArchive, QFileInfo(path).absoluteFilePath());
     if (!session.connectController(conn, &error)) {
         cliError(error);
         return CliFailed;
@@ -92,7 +97,7 @@ int runWrite(const QStringList &arguments)
 }
 
 const CliCommand writeCommand(
-    "write", "write FILE --port P [--address N] --password N [--force] [--blocks]",
+    "write", "write FILE --port P [--address N] --password N [--force] [--blocks] [--no-archive]",
     "Write all settings of a settings file (.vdat) to a controller.\n\n"
     "Works exactly as the program's \"Записать\" does: connection sequence and\n"
     "password check, then every setting register one by one, the store command 28,\n"
@@ -119,6 +124,8 @@ const CliCommand writeCommand(
     "  --password N   the controller's password 0..9999\n"
     "  --force        write a set with conflicts\n"
     "  --blocks       read back by blocks, as \"vtan-cli read --blocks\" does\n"
+    "  --no-archive   do not store the written settings (or a failed check) in the\n"
+    "                 settings archive\n"
     "A progress line on standard error shows how far the write and read-back are.\n"
     "Exit codes: 0 written and the write check passed, 1 failed (damaged file, no\n"
     "answer, wrong password, conflicts without --force, values outside their\n"

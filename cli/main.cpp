@@ -1,3 +1,4 @@
+#include "cli/cliarchive.h"
 #include "cli/clicommand.h"
 #include "cli/clisignals.h"
 #include "cli/clitrace.h"
@@ -25,12 +26,15 @@ void usage(FILE *to)
                                   "Commands:\n");
     for (const CliCommand *c : registry())
         text += QStringLiteral("  %1\n      %2\n").arg(QString::fromUtf8(c->synopsis), QString::fromUtf8(c->help).section('\n', 0, 0));
-    text += QStringLiteral("\nGlobal option:\n"
+    text += QStringLiteral("\nGlobal options:\n"
                            "  --trace FILE\n"
                            "      write every request sent to the controller and its outcome to FILE,\n"
                            "      one line each (\"-\": standard error); the password value shows as ***.\n"
                            "      A device or FIFO is refused; a trace that cannot be written fails the\n"
-                           "      command (exit 1) once its controller operation has ended\n");
+                           "      command (exit 1) once its controller operation has ended\n"
+                           "  --archive FILE\n"
+                           "      the settings archive database to use instead of the program's own\n"
+                           "      (read and write store snapshots in it; see \"vtan-cli archive --help\")\n");
     text += QStringLiteral("\n\"vtan-cli COMMAND --help\" shows the details of one command.\n"
                            "Exit codes: 0 done, 1 failed or refused, 2 usage error; 129, 130, 143 stopped\n"
                            "by SIGHUP, SIGINT, SIGTERM (the request on the line is answered first, and a\n"
@@ -130,7 +134,7 @@ int main(int argc, char **argv)
     }
     QStringList args = app->arguments().mid(1);
     QString traceError;
-    if (!CliTrace::takeOption(args, &traceError)) {
+    if (!CliTrace::takeOption(args, &traceError) || !CliArchive::takeOption(args, &traceError)) {
         cliError(traceError);
         return CliUsage;
     }

@@ -1,6 +1,7 @@
 // Settings files: open, save and save as from the "Файл" menu.
 #include "files/mainwindow_files.h"
 #include "app/mainwindow.h"
+#include "archive/mainwindow_archive.h"
 #include "app/mainwindow_form.h"
 #include "app/messagebox.h"
 
@@ -40,10 +41,14 @@ void FilesUi::Open_File()
                                                           filter());
     if (file_name.isEmpty())
         return;
+    Open_Settings_File(file_name);
+}
 
+bool FilesUi::Open_Settings_File(const QString &file_name, const QString &shown_name)
+{
     SettingsFile::Result result;
-    if (!Read_Settings_File(file_name, result, true))
-        return;
+    if (!Read_Settings_File(file_name, result, shown_name.isEmpty()))
+        return false;
     SettingsFile::apply(result, w.settings);
 
     const QString version_warning = result.warningText();
@@ -55,9 +60,12 @@ void FilesUi::Open_File()
     for (int k = 0; k < result.values.size(); ++k)
         loaded << k;
     Loaded_Values_Refresh(loaded);
-    w.file_status_label->setText(QStringLiteral("Открыт файл: ") + file_name);
+    const QString shown = shown_name.isEmpty() ? file_name : shown_name;
+    w.file_status_label->setText(QStringLiteral("Открыт файл: ") + shown);
     w.settings_status_label->setText(QStringLiteral("Настройки загружены из файла"));
-    review_file = file_name;
+    review_file = shown;
+    w.archive().Settings_Opened(shown);
+    return true;
 }
 
 void FilesUi::Loaded_Values_Refresh(const QVector<int> &changed)

@@ -20,6 +20,9 @@ public:
     // Without the password: the refusal, then the password dialog; false.
     bool Files_Access_Gate();
     void Open_File();
+    // "Открыть" without its dialog, behind the caller's gate; shown_name (when
+    // given) names the settings instead of file_name, which is then not remembered.
+    bool Open_Settings_File(const QString &file_name, const QString &shown_name = QString());
     void Save_File();
     void Save_File_As();
     void Save_Settings_File(const QString &file_name);

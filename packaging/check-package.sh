@@ -25,6 +25,7 @@ for lib in libmodbus libc6 libstdc++; do
     case "$depends" in *"$lib"*) ;; *) fail "Depends lacks $lib: $depends" ;; esac
 done
 case "$depends" in *libqt5core5a*|*libqt6core6*) ;; *) fail "Depends lacks the Qt core library: $depends" ;; esac
+case "$depends" in *libqt5sql5-sqlite*|*libqt6sql6-sqlite*) ;; *) fail "Depends lacks the Qt SQLite driver: $depends" ;; esac
 # Everything under /usr; no maintainer scripts that could leave files behind.
 if dpkg-deb --contents "$deb" | awk '{print $NF}' | grep -v -E '^\./(usr/.*)?$'; then
     fail "files outside /usr"

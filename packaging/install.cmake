@@ -63,8 +63,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "")
+# The settings archive opens its database through Qt's SQLite driver, a
+# plugin loaded at run time that the library dependencies do not name.
 if(VTAN_QT6)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite")
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt5sql5-sqlite")
 endif()
 # vtan-sim --pty runs socat.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "socat")

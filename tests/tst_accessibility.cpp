@@ -14,6 +14,9 @@
 #include "editors/setnumparam.h"
 #include "editors/settingscheckdialog.h"
 #include "files/comparedialog.h"
+#include "archive/archivewindow.h"
+#include "archive/mainwindow_archive.h"
+#include "files/core/settingsfile.h"
 #include "files/mainwindow_files.h"
 #include "link/password.h"
 #include "link/settingsdialog.h"
@@ -328,7 +331,7 @@ private slots:
         QTest::addColumn<QString>("which");
         for (const char *d : {"SettingsDialog", "Password", "SetNumParam", "SetCaseParam", "ProtectSetup",
                               "AinSetupRMI", "UpdexDialog", "progress", "CompareDialog", "SettingsCheckDialog",
-                              "TrafficMonitor"})
+                              "TrafficMonitor", "ArchiveWindow"})
             QTest::newRow(d) << QString::fromLatin1(d);
     }
     void dialog()
@@ -388,6 +391,15 @@ private slots:
             w->findChild<QAction *>(QStringLiteral("compare_settings"))->trigger();
             QVERIFY(w->files().compareDialog());
             problems = dialogProblems(w->files().compareDialog());
+        } else if (which == QLatin1String("ArchiveWindow")) {
+            w->archive().setArchivePath(workDir.filePath(QStringLiteral("a11y_archive.sqlite")));
+            SettingsArchive::Origin o;
+            o.serial = QStringLiteral("SIM-000001");
+            QVERIFY(w->archive().archive().store(o, SettingsFile::encode(SettingsFile::imageValues(w->settings)))
+                    == SettingsArchive::Stored::New);
+            w->findChild<QAction *>(QStringLiteral("settings_archive"))->trigger();
+            QVERIFY(w->archive().archiveWindow());
+            problems = dialogProblems(w->archive().archiveWindow());
         } else if (which == QLatin1String("SettingsCheckDialog")) {
             SettingsCheck::Conflict c;
             c.message = QStringLiteral("Реле занято управлением исполнительным устройством");

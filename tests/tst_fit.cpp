@@ -13,6 +13,9 @@
 #include "link/password.h"
 #include "link/settingsdialog.h"
 #include "app/mainwindow.h"
+#include "archive/archivewindow.h"
+#include "archive/mainwindow_archive.h"
+#include "files/core/settingsfile.h"
 #include "app/mainwindow_form.h"
 #include "tests/testsupport.h"
 #include "update/updexdialog.h"
@@ -482,7 +485,7 @@ private slots:
     void window_data()
     {
         QTest::addColumn<QString>("which");
-        for (const char *d : {"compare", "check", "monitor", "export", "version"})
+        for (const char *d : {"compare", "check", "monitor", "export", "version", "archive"})
             QTest::newRow(d) << QString::fromLatin1(d);
     }
     void window()
@@ -493,6 +496,23 @@ private slots:
         if (which == QLatin1String("compare")) {
             w->findChild<QAction *>(QStringLiteral("compare_settings"))->trigger();
             win = w->files().compareDialog();
+        } else if (which == QLatin1String("archive")) {
+            // With what a site's archive holds: a long serial number, a note.
+            w->archive().setArchivePath(workDir.filePath(QStringLiteral("fit_archive.sqlite")));
+            SettingsArchive::Origin o;
+            o.serial = QStringLiteral("VT100-2026-000123456");
+            o.model = QStringLiteral("V-TAN-100");
+            o.firmware = 3005;
+            o.user = QStringLiteral("engineer");
+            o.note = QStringLiteral("после пусконаладки");
+            const QVector<qint16> values = SettingsFile::imageValues(w->settings);
+            QVERIFY(w->archive().archive().store(o, SettingsFile::encode(values)) == SettingsArchive::Stored::New);
+            QVector<qint16> changed = values;
+            changed[3] = qint16(changed[3] + 1);
+            o.operation = SettingsArchive::Operation::Written;
+            QVERIFY(w->archive().archive().store(o, SettingsFile::encode(changed)) == SettingsArchive::Stored::New);
+            w->findChild<QAction *>(QStringLiteral("settings_archive"))->trigger();
+            win = w->archive().archiveWindow();
         } else if (which == QLatin1String("check")) {
             for (const auto &set : {std::pair<int, int>{1171, 3}, {1176, 3}, {1450, 70}, {1457, 70}})
                 w->settings.itemByAddress(set.first)->value = qint16(set.second);

@@ -1,0 +1,74 @@
+// Opening the archive window: an empty archive against one of 10,000
+// snapshots of 100 controllers (goal: under 10 times the empty one). The
+// window opens with the first controller chosen, as a user sees it.
+//
+//   bench_archivewindow [ROUNDS]      (default 5)
+#include "archive/archivewindow.h"
+#include "archive/core/settingsarchive.h"
+#include "bench/benchsupport.h"
+#include "files/core/settingsfile.h"
+#include "model/settingsmodel.h"
+
+#include <QApplication>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+double openMs(const QString &path)
+{
+    QElapsedTimer t;
+    t.start();
+    SettingsArchive archive(path);
+    ArchiveWindow window(archive);
+    window.show();
+    QCoreApplication::processEvents();
+    return t.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rounds = Bench::rounds(argc, argv, 5);
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(QStringLiteral("empty.sqlite"));
+    const QString full = dir.filePath(QStringLiteral("full.sqlite"));
+    {
+        SettingsArchive e(empty);
+        e.open();
+        SettingsArchive archive(full);
+        SettingsModel model;
+        QVector<qint16> values = SettingsFile::imageValues(model);
+        QElapsedTimer fill;
+        fill.start();
+        for (int n = 0; n < 10000; ++n) {
+            SettingsArchive::Origin o;
+            o.serial = QStringLiteral("VT-%1").arg(n % 100, 6, 10, QLatin1Char('0'));
+            o.model = QStringLiteral("V-TAN-100");
+            o.firmware = 3005;
+            values[n % 700] = qint16(values[n % 700] + 1);
+            if (archive.store(o, SettingsFile::encode(values)) != SettingsArchive::Stored::New) {
+                std::fprintf(stderr, "bench_archivewindow: store failed: %s\n", qPrintable(archive.lastError()));
+                return 1;
+            }
+        }
+        std::printf("10,000 snapshots stored in %.1f s (%.2f ms each, one transaction each)\n",
+                    fill.nsecsElapsed() / 1e9, fill.nsecsElapsed() / 1e6 / 10000);
+    }
+    openMs(empty);   // warm-up
+    QVector<double> e, f;
+    for (int r = 0; r < rounds; ++r) {
+        e << openMs(empty);
+        f << openMs(full);
+        std::printf("round %d: empty %.1f ms | 10,000 snapshots %.1f ms\n", r + 1, e.last(), f.last());
+    }
+    const double me = Bench::median(e), mf = Bench::median(f);
+    std::printf("archive window open, median of %d rounds: empty %.1f ms, 10,000 snapshots %.1f ms, ratio %.2f\n",
+                rounds, me, mf, mf / me);
+    return 0;
+}
