@@ -9,6 +9,8 @@
 #include "files/comparedialog.h"
 #include "files/core/settingsfile.h"
 #include "files/mainwindow_files.h"
+#include "link/core/controllerdata.h"
+#include "link/core/exchangeengine.h"
 #include "model/settingsmodel.h"
 #include "tests/clisupport.h"
 #include "tests/fulldisk.h"
@@ -24,16 +26,19 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QtTest>
+#include <csignal>
+#include <cstdio>
 #include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
 
-QByteArray imageWith(int slot = -1, qint16 value = 0)
+// The built-in settings, slot changed by delta.
+QByteArray imageWith(int slot = -1, qint16 delta = 0)
 {
     SettingsModel m;
     if (slot >= 0)
-        m.image(slot)->value = value;
+        m.image(slot)->value = qint16(m.image(slot)->value + delta);
     return SettingsFile::encode(SettingsFile::imageValues(m));
 }
 
@@ -290,8 +295,9 @@ private slots:
 
         // The archive gone bad: the message, and nothing else.
         recorder.setArchive(nullptr);
-        SettingsArchive broken(work.filePath(QStringLiteral("plainfile2")) + QStringLiteral("/a.sqlite"));
-        QFile(work.filePath(QStringLiteral("plainfile2"))).open(QIODevice::WriteOnly);
+        QFile blocker(work.filePath(QStringLiteral("plainfile2")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        SettingsArchive broken(blocker.fileName() + QStringLiteral("/a.sqlite"));
         recorder.setArchive(&broken);
         emit engine.chainFinished({ExchangeOutcome::Chain(chain), ExchangeOutcome::Result(result)});
         QCOMPARE(failures.count(), 1);
@@ -459,12 +465,23 @@ private slots:
         // "Открыть" goes through the files' gate: refused without the password.
         win->selectSnapshots({ids[1]});
         rec.boxes.clear();
+        QTimer closer;   // the password dialog the refusal opens
+        connect(&closer, &QTimer::timeout, [] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        closer.start(20);
         win->openButton->click();
-        QCOMPARE(rec.boxes.size(), 1);
-        QCOMPARE(rec.boxes[0].text, QStringLiteral("Отказано в доступе. Введите пароль"));
+        closer.stop();
+        QStringList texts;
+        for (const Msg::Box &b : rec.boxes)
+            texts << b.text;
+        QVERIFY2(texts.contains(QStringLiteral("Отказано в доступе. Введите пароль")), qPrintable(texts.join('\n')));
+        const qint16 stored = qint16(SettingsModel().image(5)->value + 3);
+        QVERIFY(w.settings.image(5)->value != stored);
         w.engine.setAccessGranted(true);
         win->openButton->click();
-        QCOMPARE(w.settings.image(5)->value, qint16(3));
+        QCOMPARE(w.settings.image(5)->value, stored);
         QVERIFY(w.file_status_label->text().contains(QStringLiteral("WIN-1")));
 
         // Delete asks first; "Удалить" removes it.
