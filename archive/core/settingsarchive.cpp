@@ -115,6 +115,8 @@ QString SettingsArchive::currentUser()
         user = qEnvironmentVariable("USERNAME");
     if (user.isEmpty())
         user = qEnvironmentVariable("LOGNAME");
+    if (user.isEmpty())
+        user = QDir::home().dirName();
     return user;
 }
 
@@ -294,8 +296,8 @@ SettingsArchive::Stored SettingsArchive::store(const Origin &origin, const QByte
     }
     QVariant differing;
     if (!image.isEmpty()) {
-        q.prepare(QStringLiteral("SELECT id, image, firmware FROM snapshots WHERE serial = ? AND image IS NOT NULL "
-                                 "ORDER BY id DESC LIMIT 1"));
+        q.prepare(QStringLiteral("SELECT id, image, firmware FROM snapshots WHERE serial = COALESCE(?, '') "
+                                 "AND image IS NOT NULL ORDER BY id DESC LIMIT 1"));
         q.addBindValue(origin.serial);
         if (!q.exec())
             return rollback(q);
@@ -316,7 +318,7 @@ SettingsArchive::Stored SettingsArchive::store(const Origin &origin, const QByte
         q.finish();
     }
     q.prepare(QStringLiteral("INSERT INTO snapshots (serial, model, firmware, time, operation, user, file, note, differing, image) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                             "VALUES (COALESCE(?, ''), COALESCE(?, ''), ?, ?, ?, COALESCE(?, ''), COALESCE(?, ''), COALESCE(?, ''), ?, ?)"));
     q.addBindValue(origin.serial);
     q.addBindValue(origin.model);
     q.addBindValue(origin.firmware);
@@ -347,7 +349,7 @@ QVector<SettingsArchive::Controller> SettingsArchive::controllers(const QString 
     q.prepare(QStringLiteral(
         "SELECT s.serial, (SELECT model FROM snapshots m WHERE m.serial = s.serial ORDER BY m.id DESC LIMIT 1),"
         " MAX(COALESCE(s.confirmed, s.time)), COUNT(*) FROM snapshots s"
-        " WHERE ? = '' OR instr(lower(s.serial), lower(?)) > 0 GROUP BY s.serial ORDER BY s.serial"));
+        " WHERE COALESCE(?, '') = '' OR instr(lower(s.serial), lower(?)) > 0 GROUP BY s.serial ORDER BY s.serial"));
     q.addBindValue(serialPart.trimmed());
     q.addBindValue(serialPart.trimmed());
     if (!q.exec()) {
@@ -367,7 +369,7 @@ QVector<SettingsArchive::Snapshot> SettingsArchive::snapshots(const QString &ser
     QSqlQuery q(QSqlDatabase::database(connection, false));
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT id, serial, model, firmware, time, confirmed, operation, user, file, note, differing"
-                             " FROM snapshots WHERE ? = '' OR serial = ? ORDER BY id"));
+                             " FROM snapshots WHERE COALESCE(?, '') = '' OR serial = ? ORDER BY id"));
     q.addBindValue(serial);
     q.addBindValue(serial);
     if (!q.exec()) {
@@ -426,7 +428,7 @@ bool SettingsArchive::setNote(qint64 id, const QString &note)
     if (!open())
         return false;
     QSqlQuery q(QSqlDatabase::database(connection, false));
-    q.prepare(QStringLiteral("UPDATE snapshots SET note = ? WHERE id = ?"));
+    q.prepare(QStringLiteral("UPDATE snapshots SET note = COALESCE(?, '') WHERE id = ?"));
     q.addBindValue(note);
     q.addBindValue(id);
     if (!q.exec())
