@@ -73,7 +73,6 @@ ArchiveWindow::ArchiveWindow(SettingsArchive &a, QWidget *parent)
     pathLabel = new QLabel(this);
     pathLabel->setObjectName(QStringLiteral("archive_path"));
     pathLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    pathLabel->setWordWrap(true);
     pathLabel->setText(QStringLiteral("База данных: ") + QDir::toNativeSeparators(archive.path()));
     pathLabel->setAccessibleName(pathLabel->text());
 
@@ -91,9 +90,10 @@ ArchiveWindow::ArchiveWindow(SettingsArchive &a, QWidget *parent)
     controllers->setSelectionMode(QAbstractItemView::SingleSelection);
     snapshots = makeTable(this, {QStringLiteral("Время"), QStringLiteral("Операция"), QStringLiteral("Версия ПО"),
                                  QStringLiteral("Пользователь"), QStringLiteral("Примечание"),
-                                 QStringLiteral("Отличий от предыдущего")},
+                                 QStringLiteral("Отличий")},
                           QStringLiteral("archive_snapshots"), QStringLiteral("Снимки настроек"));
     snapshots->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    snapshots->horizontalHeaderItem(5)->setToolTip(QStringLiteral("Настроек, отличных от предыдущего снимка"));
     snapshots->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
 
     openButton = makeButton(this, QStringLiteral("Открыть"), QStringLiteral("archive_open"),
@@ -124,19 +124,26 @@ ArchiveWindow::ArchiveWindow(SettingsArchive &a, QWidget *parent)
     split->addWidget(snapshots);
     split->setStretchFactor(1, 2);
     split->setChildrenCollapsible(false);
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {openButton, saveAsButton, compareCurrentButton, compareTwoButton, reportButton, noteButton,
-                           deleteButton})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-    buttons->addWidget(closeButton);
+    // Two rows: the window fits an 800 x 600 screen.
+    auto *buttons = new QVBoxLayout;
+    auto *row1 = new QHBoxLayout;
+    for (QPushButton *b : {openButton, saveAsButton, reportButton, noteButton, deleteButton})
+        row1->addWidget(b);
+    row1->addStretch(1);
+    auto *row2 = new QHBoxLayout;
+    row2->addWidget(compareCurrentButton);
+    row2->addWidget(compareTwoButton);
+    row2->addStretch(1);
+    row2->addWidget(closeButton);
+    buttons->addLayout(row1);
+    buttons->addLayout(row2);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pathLabel);
     layout->addLayout(top);
     layout->addWidget(split, 1);
     layout->addWidget(statusLabel);
     layout->addLayout(buttons);
-    resize(960, 520);
+    resize(760, 480);
 
     connect(search, &QLineEdit::textChanged, this, [this] { fillControllers(); });
     connect(controllers, &QTableWidget::itemSelectionChanged, this, [this] { fillSnapshots(); });
