@@ -16,11 +16,16 @@
 
 namespace {
 
-double openMs(const QString &path)
+// The program opens its archive once (with its quick check) at the first
+// store or window; that open is timed apart from the window's.
+double openMs(const QString &path, double *archiveOpenMs)
 {
     QElapsedTimer t;
     t.start();
     SettingsArchive archive(path);
+    archive.open();
+    *archiveOpenMs = t.nsecsElapsed() / 1e6;
+    t.restart();
     ArchiveWindow window(archive);
     window.show();
     QCoreApplication::processEvents();
@@ -60,15 +65,22 @@ int main(int argc, char **argv)
         std::printf("10,000 snapshots stored in %.1f s (%.2f ms each, one transaction each)\n",
                     fill.nsecsElapsed() / 1e9, fill.nsecsElapsed() / 1e6 / 10000);
     }
-    openMs(empty);   // warm-up
-    QVector<double> e, f;
+    double ignored = 0;
+    openMs(empty, &ignored);   // warm-up
+    QVector<double> e, f, eo, fo;
     for (int r = 0; r < rounds; ++r) {
-        e << openMs(empty);
-        f << openMs(full);
-        std::printf("round %d: empty %.1f ms | 10,000 snapshots %.1f ms\n", r + 1, e.last(), f.last());
+        double o1 = 0, o2 = 0;
+        e << openMs(empty, &o1);
+        f << openMs(full, &o2);
+        eo << o1;
+        fo << o2;
+        std::printf("round %d: window empty %.1f ms | 10,000 snapshots %.1f ms; archive open %.1f | %.1f ms\n",
+                    r + 1, e.last(), f.last(), o1, o2);
     }
     const double me = Bench::median(e), mf = Bench::median(f);
     std::printf("archive window open, median of %d rounds: empty %.1f ms, 10,000 snapshots %.1f ms, ratio %.2f\n",
                 rounds, me, mf, mf / me);
+    std::printf("archive file open with its check, median: empty %.1f ms, 10,000 snapshots %.1f ms\n",
+                Bench::median(eo), Bench::median(fo));
     return 0;
 }

@@ -68,6 +68,8 @@ const char *const kSchema[] = {
     " differing INTEGER,"
     " image BLOB)",
     "CREATE INDEX IF NOT EXISTS snapshots_by_serial ON snapshots(serial, id)",
+    // Covers the controller list, so listing never reads the images.
+    "CREATE INDEX IF NOT EXISTS snapshots_seen ON snapshots(serial, time, confirmed)",
 };
 
 } // namespace
