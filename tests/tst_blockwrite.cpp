@@ -37,16 +37,17 @@ public:
     void progressStart(const QString &label, int maximum) override
     {
         starts << qMakePair(label, maximum);
-        steps.clear();
+        steps << QVector<int>();
         RigHost::progressStart(label, maximum);
     }
     void progressStep(int value) override
     {
-        steps << value;
+        if (!steps.isEmpty())
+            steps.last() << value;
         RigHost::progressStep(value);
     }
     QList<QPair<QString, int>> starts;
-    QVector<int> steps;
+    QList<QVector<int>> steps;   // of each progress display
 };
 
 bool leftAlone(int address)
@@ -236,6 +237,8 @@ private slots:
         const QVector<quint16> before = holdingTable(rig);
         QVERIFY(before != reference);
         distinctImage(rig.model);
+        // One by one leaves the registers the image gives, 0 where no setting is.
+        QCOMPARE(rig.map.fetch(kFirst, kCount), reference);
         rig.engine.setBlockWriting(true);
         rig.engine.setBlockReading(true);
         const int logged = rig.simRequests().size();
@@ -256,6 +259,12 @@ private slots:
             QCOMPARE(Request({writes[i].start, writes[i].count}), plan[i]);
         // The progress of the write counts registers written before each further request.
         QCOMPARE(host.starts.value(0), qMakePair(LinkText::transmitting(), kCount - 1));
+        QCOMPARE(host.steps[0].size(), writes.size() - 1);
+        int written = 0;
+        for (int i = 0; i + 1 < writes.size(); ++i) {
+            written += writes[i].count;
+            QCOMPARE(host.steps[0][i], written);
+        }
         const int store2 = indexOfCommand(log, ExchangeEngine::kStoreCommand);
         QVERIFY(store2 > 0);
         QVERIFY(log.size() - store2 - 1 < kCount / 2);   // read back by blocks
@@ -277,18 +286,18 @@ private slots:
         QFETCH(QStringList, fault);
         QFETCH(int, runStart);
         QFETCH(int, runSize);
-        QVERIFY(oneByOne());
-
         EngineRig rig(fault, 300, 1);
         QVERIFY2(rig.ready(), qPrintable(rig.why()));
         distinctImage(rig.model);
+        // What one by one leaves (sameHoldingTableAsOneByOne shows they agree).
+        const QVector<quint16> expected = rig.map.fetch(kFirst, kCount);
         rig.engine.setBlockWriting(true);
         rig.engine.writeAllSettings();
         QVERIFY(rig.waitIdle());
         QCOMPARE(rig.failures, 0);
         QVERIFY(rig.host.boxTexts().contains(LinkText::writeOk()));
         QCOMPARE(rig.engine.refusedWriteBlocks(), QSet<int>{runStart});
-        QCOMPARE(holdingTable(rig), reference);
+        QCOMPARE(holdingTable(rig), expected);
 
         QList<SimRequest> writes = settingsWrites(rig.simRequests());
         int at = -1;
