@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 using ReadPlan::Request;
 Q_DECLARE_METATYPE(QVector<Request>)
 
