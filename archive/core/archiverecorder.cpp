@@ -24,7 +24,8 @@ SettingsArchive::Stored ArchiveRecorder::record(const ExchangeOutcome &outcome)
     using Chain = ExchangeOutcome::Chain;
     using Result = ExchangeOutcome::Result;
     const bool settingsChain = outcome.chain == Chain::ReadAll || outcome.chain == Chain::WriteAll
-                               || outcome.chain == Chain::BlockWrite || outcome.chain == Chain::ListWrite;
+                               || outcome.chain == Chain::BlockWrite || outcome.chain == Chain::ListWrite
+                               || outcome.chain == Chain::WriteChanges;
     if (!enabled || !archive || !settingsChain)
         return SettingsArchive::Stored::NotStored;
     if (outcome.result != Result::Done && outcome.result != Result::WriteCheckFailed)
@@ -40,8 +41,9 @@ SettingsArchive::Stored ArchiveRecorder::record(const ExchangeOutcome &outcome)
         origin.operation = SettingsArchive::Operation::CheckFailed;
         result = archive->storeFailure(origin);
     } else {
-        origin.operation = outcome.chain == Chain::ReadAll ? SettingsArchive::Operation::Read
-                                                           : SettingsArchive::Operation::Written;
+        // "Записать изменения" that found nothing to write only read the controller.
+        const bool readOnly = outcome.chain == Chain::ReadAll || outcome.reason == ExchangeOutcome::Reason::NothingChanged;
+        origin.operation = readOnly ? SettingsArchive::Operation::Read : SettingsArchive::Operation::Written;
         result = archive->store(origin, SettingsFile::encode(SettingsFile::imageValues(model)));
     }
     if (outcome.chain == Chain::ReadAll && outcome.result == Result::Done)
