@@ -7,6 +7,7 @@
 #include "app/mainwindow_form.h"
 #include "tests/settingsfixture.h"
 #include "tests/testsupport.h"
+#include "tests/windowsupport.h"
 #include "tests/linksupport.h"
 #include "files/mainwindow_files.h"
 #include "model/settingsmodel.h"
@@ -134,6 +135,10 @@ private slots:
     void accessGate()
     {
         QFETCH(QString, action);
+        // The password dialog below runs an event loop: the window's own
+        // connection attempt must not land in it.
+        QVERIFY(WindowTest::waitForStartupAttempt(*w));
+        msgs->boxes.clear();
         w->engine.setAccessGranted(false);
         SettingsFile::setRememberedPath(path("x.vdat"));
         dialogs->answers << path("x.vdat");

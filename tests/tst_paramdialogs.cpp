@@ -272,6 +272,8 @@ private slots:
     void rowCheckRunsAfterAcceptance()
     {
         MainWindow w;
+        QVERIFY(WindowTest::waitForStartupAttempt(w));   // it reports no port
+        rec.boxes.clear();
         const int row = rowOfNumber(w, "5510");   // relay 3 function
         GlobalVar::s_parametr_item *item = w.settings.rows().at(row).item;
         w.settings.itemByAddress(1513)->value = 92;   // relay 45 already "Статус ОК"
@@ -349,6 +351,8 @@ private slots:
     void rowWithoutCheck()
     {
         MainWindow w;
+        QVERIFY(WindowTest::waitForStartupAttempt(w));   // it reports no port
+        rec.boxes.clear();
         const int row = rowOfNumber(w, "2583");   // second output of 2580: no check
         w.settings.itemByAddress(1506)->value = 92;  // relay 3 has a function
         SetCaseParam *c = w.case_param_dialog;
