@@ -38,6 +38,7 @@ class LogsUi;
 class FilesUi;
 class PagesUi;
 class LinkUi;
+class SettingsCheckUi;
 
 class MainWindow : public QMainWindow
 {
@@ -404,10 +405,6 @@ private:
     GlobalVar::s_num_param_info num_param_info;   // filled before each dialog opens
 
     // ---- checks ----
-    void Settings_Check_Init();
-    QVector<SettingsCheck::Conflict> Check_Settings();
-    // The all-settings table on the row of an image slot.
-    void Show_Parametr(int slot);
     void Relay_Tables_Init();
     void Verify_Input_Position(int num_input);
 
@@ -433,4 +430,5 @@ private:
     std::unique_ptr<FilesUi> files_ui;
     std::unique_ptr<PagesUi> pages_ui;
     std::unique_ptr<LinkUi> link_ui;
+    std::unique_ptr<SettingsCheckUi> settings_check_ui;
 };
