@@ -6,6 +6,9 @@
 #include "editors/mainwindow_protect.h"
 #include "editors/mainwindow_settingscheck.h"
 #include "files/mainwindow_files.h"
+#include "link/core/pagewrites.h"
+#include "link/core/portconfig.h"
+#include "link/driverpage.h"
 #include "link/mainwindow_link.h"
 #include "logs/mainwindow_counters.h"
 #include "logs/mainwindow_logs.h"
@@ -173,3 +176,112 @@ bool MainWindow::Confirm_Write_All() { return settings_check_ui->Confirm_Write_A
 // ---- traffic ----
 
 void MainWindow::on_traffic_monitor_triggered() { link_ui->Show_Traffic_Monitor(); }
+
+// ---- control tab ----
+
+// Command buttons of the control tab: each sends the code its table row gives.
+#define VTAN_DRIVER_SLOT(name) \
+    void MainWindow::on_##name##_clicked() { MB_Send_Command(DriverPage::commandOf(QStringLiteral(#name))); }
+
+VTAN_DRIVER_SLOT(Genset_Start_Button)
+VTAN_DRIVER_SLOT(Genset_Stop_Button)
+VTAN_DRIVER_SLOT(GB_ON_Button)
+VTAN_DRIVER_SLOT(GB_OFF_Button)
+VTAN_DRIVER_SLOT(MB_ON_Button)
+VTAN_DRIVER_SLOT(MB_OFF_Button)
+VTAN_DRIVER_SLOT(Relay3_ON_Button)
+VTAN_DRIVER_SLOT(Relay3_OFF_Button)
+VTAN_DRIVER_SLOT(Relay24_ON_Button)
+VTAN_DRIVER_SLOT(Relay24_OFF_Button)
+VTAN_DRIVER_SLOT(Relay25_ON_Button)
+VTAN_DRIVER_SLOT(Relay25_OFF_Button)
+VTAN_DRIVER_SLOT(Relay26_ON_Button)
+VTAN_DRIVER_SLOT(Relay26_OFF_Button)
+VTAN_DRIVER_SLOT(Relay27_ON_Button)
+VTAN_DRIVER_SLOT(Relay27_OFF_Button)
+VTAN_DRIVER_SLOT(Relay29_ON_Button)
+VTAN_DRIVER_SLOT(Relay29_OFF_Button)
+VTAN_DRIVER_SLOT(Relay43_ON_Button)
+VTAN_DRIVER_SLOT(Relay43_OFF_Button)
+VTAN_DRIVER_SLOT(Relay45_ON_Button)
+VTAN_DRIVER_SLOT(Relay45_OFF_Button)
+VTAN_DRIVER_SLOT(LEDs_Test_Button)
+
+// ---- link ----
+
+void MainWindow::MB_Mas_Init()
+{
+    register_map.MB_Mas_Init();
+    link_ui->Host_Init();
+}
+
+bool MainWindow::Access_Gate() { return engine.Access_Gate(); }
+bool MainWindow::Exchange_Gate() { return engine.Exchange_Gate(); }
+
+void MainWindow::Page_Write(const QString &slotOrButton)
+{
+    engine.writePage(PageWrites::indexOf(slotOrButton));
+}
+
+// ---- engine ----
+
+void MainWindow::Prepare_Settings_To_Receive(int mb_sts, int mb_start_addr, int size)
+{
+    engine.Prepare_Settings_To_Receive(mb_sts, mb_start_addr, size);
+}
+
+void MainWindow::on_read_all_settings_triggered() { engine.readAllSettings(); }
+void MainWindow::on_write_all_settings_triggered() { engine.writeAllSettings(); }
+
+void MainWindow::on_block_reading_toggled(bool on)
+{
+    engine.setBlockReading(on);
+    PortConfig::writeBlockReading(on);
+}
+
+// ---- write slots of the dialogs ----
+
+void MainWindow::recieve_mb_write_protect(int req_mb_start_adr, int req_mb_size)
+{
+    engine.writeBlock(req_mb_start_adr, req_mb_size);
+}
+
+void MainWindow::recieve_mb_write_ain_info(int req_mb_start_adr, int req_mb_size)
+{
+    engine.writeBlock(req_mb_start_adr, req_mb_size);
+}
+
+void MainWindow::ain_recieve_mb_write_ain_info(int req_mb_start_adr, int req_mb_size)
+{
+    engine.writeBlock(req_mb_start_adr, req_mb_size);
+}
+
+void MainWindow::recieve_mb_write_num_param(int req_mb_start_adr, int req_mb_size)
+{
+    engine.writeNumParam(req_mb_start_adr, req_mb_size);
+}
+
+void MainWindow::recieve_mb_write_case_param(int req_mb_start_adr, int req_mb_size)
+{
+    engine.writeCaseParam(req_mb_start_adr, req_mb_size);
+}
+
+// ---- commands and checks ----
+
+void MainWindow::MB_Send_Command(int command) { engine.MB_Send_Command(command); }
+void MainWindow::Verify_Settings() { engine.Verify_Settings(); }
+void MainWindow::Verify_MPU() { engine.Verify_MPU(); }
+void MainWindow::Verify_PM() { engine.Verify_PM(); }
+
+// ---- connection ----
+
+void MainWindow::MB_Port_Connect() { link_ui->MB_Port_Connect(); }
+void MainWindow::on_connect_triggered() { link_ui->Connect(); }
+void MainWindow::on_disconnect_triggered() { link_ui->Disconnect(); }
+void MainWindow::on_settings_triggered() { link_ui->Port_Settings(); }
+void MainWindow::VTAN_Read_Status() { controller_link.startStatusPoll(); }
+void MainWindow::VTAN_Error_Handler() { link_ui->Link_Error(); }
+void MainWindow::on_enter_password_triggered() { link_ui->Enter_Password(); }
+void MainWindow::Set_Time_Command() { MB_Send_Command(ControllerLink::kClockCommand); }
+void MainWindow::on_set_clock_triggered() { link_ui->Set_Clock(); }
+void MainWindow::on_return_to_default_settings_triggered() { link_ui->Return_To_Defaults(); }

@@ -6,6 +6,7 @@
 #include "logs/mainwindow_counters.h"
 #include "app/mainwindow_form.h"
 #include "tests/csvsupport.h"
+#include "tests/windowdriver.h"
 #include "tests/linksupport.h"
 #include "tests/simharness.h"
 #include "tests/testsupport.h"
@@ -76,9 +77,9 @@ class TestExports : public QObject
     bool idle()
     {
         QDeadlineTimer deadline(5000);
-        while (w->engine.busy() && !deadline.hasExpired())
+        while (w->exchangeEngine().busy() && !deadline.hasExpired())
             QTest::qWait(20);
-        return !w->engine.busy();
+        return !w->exchangeEngine().busy();
     }
 
     bool pagesRead()
@@ -94,12 +95,12 @@ class TestExports : public QObject
             return false;
         boxes->boxes.clear();   // the start-up connection attempt found no port
         QSignalSpy logs(&w->logs().reader(), &LogReader::logRead);
-        w->ui->read_event_log->trigger();
+        drive(*w).trigger(QStringLiteral("read_event_log"));
         if (!logs.wait(30000))
             return false;
         if (!idle())
             return false;
-        w->ui->read_alarm_log->trigger();
+        drive(*w).trigger(QStringLiteral("read_alarm_log"));
         if (!logs.wait(30000))
             return false;
         if (!idle())
@@ -219,7 +220,7 @@ private slots:
                 row = r;
         QCOMPARE(row.size(), 3);
         QCOMPARE(row[1], WindowTest::fieldText(*w, field));
-        QCOMPARE(row[1], Counters::text(*f, w->controller_data));
+        QCOMPARE(row[1], Counters::text(*f, w->controllerData()));
         QCOMPARE(row[2], QString::fromUtf8(f->unit));
     }
 
