@@ -205,6 +205,11 @@ MainWindow::MainWindow(QWidget *parent)
         ui->block_reading->setChecked(PortConfig::readBlockReading());
     }
     engine.setBlockReading(ui->block_reading->isChecked());
+    {
+        const QSignalBlocker quiet(ui->block_writing);
+        ui->block_writing->setChecked(PortConfig::readBlockWriting());
+    }
+    engine.setBlockWriting(ui->block_writing->isChecked());
 
     QTimer::singleShot(500, this, SLOT(on_connect_triggered()));
 }

@@ -239,6 +239,13 @@ void MainWindow::on_block_reading_toggled(bool on)
     PortConfig::writeBlockReading(on);
 }
 
+void MainWindow::on_block_writing_toggled(bool on)
+{
+    engine.setBlockWriting(on);
+    PortConfig::writeBlockWriting(on);
+}
+void MainWindow::on_write_changes_triggered() { engine.writeChanges(); }
+
 // ---- write slots of the dialogs ----
 
 void MainWindow::recieve_mb_write_protect(int req_mb_start_adr, int req_mb_size)
