@@ -7,6 +7,7 @@
 #include "editors/setnumparam.h"
 #include "editors/protectsetup.h"
 #include "editors/mainwindow_protect.h"
+#include "editors/mainwindow_settingscheck.h"
 #include "update/mainwindow_update.h"
 #include "logs/mainwindow_counters.h"
 #include "logs/mainwindow_logs.h"
@@ -87,15 +88,33 @@ QString MainWindow::versionText() { return QStringLiteral("3.005"); }
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , ui(new Ui::MainWindow)
-    , protection_ui(std::make_unique<ProtectionUi>(*this))
-    , update_ui(std::make_unique<UpdateUi>(*this))
-    , counters_ui(std::make_unique<CountersUi>(*this))
-    , measurements_ui(std::make_unique<MeasurementsUi>(*this))
-    , logs_ui(std::make_unique<LogsUi>(*this))
-    , files_ui(std::make_unique<FilesUi>(*this))
-    , pages_ui(std::make_unique<PagesUi>(*this))
+    , protection_ui(std::make_unique<ProtectionUi>(
+          settings,
+          ProtectionUi::Dialogs{protect_setup_dialog, ain_setup_dialog,
+                                [this](const GlobalVar::s_protect_info_item &info) { emit send_protect_parameters(info); },
+                                [this](const AinSetupRMI::s_AIN_settings &info) { emit send_settings_ain_rmi(info); }},
+          ProtectionUi::RelayTables{relay_outs_info, p_Relay_outs_info, p_Relay_Driver_Info, p_Relay_Alarm_Info}))
+    , update_ui(std::make_unique<UpdateUi>(
+          engine,
+          UpdateUi::Port{com_port_name, com_port_descriptor, [this] { on_connect_triggered(); },
+                         [this] { on_disconnect_triggered(); }},
+          this, status_timer))
+    , counters_ui(std::make_unique<CountersUi>(engine, settings, controller_data, this, form_index, status_timer))
+    , measurements_ui(std::make_unique<MeasurementsUi>(controller_link, engine, controller_data, form_index))
+    , logs_ui(std::make_unique<LogsUi>(engine, controller_data, this))
+    , files_ui(std::make_unique<FilesUi>(
+          settings, engine, controller_data, this, FilesUi::Labels{file_status_label, settings_status_label},
+          FilesUi::Actions{[this] { on_enter_password_triggered(); }, [this] { Update_Settings_Table(); },
+                           [this](const QString &name) { archive_ui->Settings_Opened(name); }},
+          versionText()))
+    , pages_ui(std::make_unique<PagesUi>(
+          settings, engine, controller_data, this, form_index, *protection_ui,
+          PagesUi::Actions{[this](signed short *value, int mode) { Verify_Relay(value, mode); },
+                           [this](int input, GlobalVar::s_parametr_item *item) { Verify_Bin_Inputs(input, item); },
+                           [this](const QString &button) { Page_Write(button); }}))
     , link_ui(std::make_unique<LinkUi>(*this))
-    , archive_ui(std::make_unique<ArchiveUi>(*this))
+    , settings_check_ui(std::make_unique<SettingsCheckUi>(settings, engine, controller_data, this, settings_check_dialog))
+    , archive_ui(std::make_unique<ArchiveUi>(settings, engine, controller_data, *files_ui, this))
 {
     Accessibility::install();
     initResources();
@@ -146,7 +165,14 @@ MainWindow::MainWindow(QWidget *parent)
     new StatusRoom(ui->statusBar, {settings_status_label, spacer1, file_status_label, spacer2, controller_status_label},
                    {spacer1, spacer2, file_status_label, settings_status_label, controller_status_label});
 
-    protection_ui->Protect_Init();
+    connect(this, SIGNAL(send_settings_ain_rmi(AinSetupRMI::s_AIN_settings)), ain_setup_dialog,
+            SLOT(recieve_settings_ain_rmi(AinSetupRMI::s_AIN_settings)));
+    connect(this, SIGNAL(send_protect_parameters(GlobalVar::s_protect_info_item)), protect_setup_dialog,
+            SLOT(recieve_protect_parameters(GlobalVar::s_protect_info_item)));
+    connect(protect_setup_dialog, SIGNAL(send_mb_write_protect(int,int)), this, SLOT(recieve_mb_write_protect(int,int)));
+    connect(ain_setup_dialog, SIGNAL(send_mb_write_ain_info(int,int)), this, SLOT(recieve_mb_write_ain_info(int,int)));
+    connect(ain_setup_dialog, SIGNAL(ain_send_mb_write_protect(int,int)), this,
+            SLOT(ain_recieve_mb_write_ain_info(int,int)));
     connect(num_param_dialog, SIGNAL(send_mb_write_num_param(int,int)), this, SLOT(recieve_mb_write_num_param(int,int)));
     connect(case_param_dialog, SIGNAL(send_mb_write_case_param(int,int)), this, SLOT(recieve_mb_write_case_param(int,int)));
     connect(this, SIGNAL(send_num_param(GlobalVar::s_num_param_info)), num_param_dialog, SLOT(recieve_num_param(GlobalVar::s_num_param_info)));
@@ -154,13 +180,15 @@ MainWindow::MainWindow(QWidget *parent)
     connect(status_timer, SIGNAL(timeout()), this, SLOT(VTAN_Read_Status()));
     connect(error_timer, SIGNAL(timeout()), this, SLOT(VTAN_Error_Handler()));
     link_ui->Connection_Init();
-    logs_ui->Logs_Init();
+    logs_ui->Logs_Init(ui->tabWidget, ui->logs_tab);
     counters_ui->Counters_Init();
-    measurements_ui->Measurements_Init();
+    measurements_ui->Measurements_Init(findChild<QWidget *>(QStringLiteral("msr_trend_tab")));
     pages_ui->Pages_Init();
-    files_ui->Review_Init();
-    archive_ui->Archive_Init();
-    Settings_Check_Init();
+    files_ui->Review_Init({ui->all_settings_tab, ui->settingstableWidget, ui->file_menu, ui->save_as});
+    archive_ui->Archive_Init(ui->file_menu);
+    settings_check_ui->Settings_Check_Init({ui->tabWidget, ui->settings_tab, ui->tabWidget_2, ui->all_settings_tab,
+                                            ui->settingstableWidget, settings_table_created,
+                                            [this] { files_ui->Review_Count_Refresh(); }});
 
     entered_password = 0;   // the engine's state starts at 0 on its own
 
@@ -247,10 +275,3 @@ int MainWindow::precision_correction_func(int val, int prec)
 {
     return ValueFormat::precision_correction_func(val, prec);
 }
-
-void MainWindow::on_block_writing_toggled(bool on)
-{
-    engine.setBlockWriting(on);
-    PortConfig::writeBlockWriting(on);
-}
-void MainWindow::on_write_changes_triggered() { engine.writeChanges(); }

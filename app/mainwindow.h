@@ -39,16 +39,16 @@ class FilesUi;
 class PagesUi;
 class LinkUi;
 class ArchiveUi;
+class SettingsCheckUi;
 
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
-public:
-    explicit MainWindow(QWidget *parent = nullptr);
-    ~MainWindow() override;
-
-    static QString versionText();       // "3.005"
+    // Declared first: the subsystems' classes below are made from them.
+    // The connection's window side still reads them by name.
+    friend class LinkUi;
+    friend class WindowLinkHost;
 
     // ---- model ----
     SettingsModel settings;
@@ -69,16 +69,6 @@ public:
     const int &mb_sts = engine.mb_sts;
     const int &reg_list_pos = engine.reg_list_pos;
     ModbusRtuClient *mb_master = nullptr;
-    // Access gate of every operation that needs the controller: connected
-    // ("Контроллер не подключен"), then password accepted ("Отказано в доступе.
-    // Введите пароль" and the password dialog). Shows the refusal, returns false.
-    bool Access_Gate();
-    // Access_Gate, then refuses (status bar) while an exchange is still running.
-    // Every operation that starts an exchange passes this one.
-    bool Exchange_Gate();
-    // Runs the write of one of the sixteen settings-page write buttons,
-    // by slot or button object name (PageWrites::table()).
-    void Page_Write(const QString &slotOrButton);
 
     // ---- connection ----
     // Connection sequence, status poll and clock: engine states 3, 4, 5 and 11.
@@ -89,10 +79,6 @@ public:
     QString com_port_descriptor;
     SettingsDialog *settings_dialog = nullptr;
     Password *password_dialog = nullptr;
-    void MB_Port_Connect();
-
-    // The window's side of the link, with the traffic record.
-    LinkUi &link() { return *link_ui; }
 
     // ---- frame ----
     Ui::MainWindow *ui = nullptr;
@@ -115,12 +101,86 @@ public:
     signed short *p_Relay_Driver_Info[AssignChecks::kDriverCount] = {};
     signed short *p_Relay_Alarm_Info[AssignChecks::kAlarmCount] = {};
     GlobalVar::s_relay_outs_info relay_outs_info;
+    // The whole settings set: assignments, and the model checks while connected.
+    SettingsCheckDialog *settings_check_dialog = nullptr;
+
+    // ---- protection ----
+    // The protection dialog and the analog input dialog, created once and reused.
+    ProtectSetup *protect_setup_dialog = nullptr;
+    AinSetupRMI *ain_setup_dialog = nullptr;
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    static QString versionText();       // "3.005"
+
+    // ---- state, for the program's own parts and the tests ----
+    // Under the window's own names (private) the code reads them directly.
+    SettingsModel &model() { return settings; }
+    const SettingsModel &model() const { return settings; }
+    bool &settingsTableCreated() { return settings_table_created; }
+    ControllerData &controllerData() { return controller_data; }
+    const ControllerData &controllerData() const { return controller_data; }
+    RegisterMap &registerMap() { return register_map; }
+    ExchangeEngine &exchangeEngine() { return engine; }
+    const ExchangeEngine &exchangeEngine() const { return engine; }
+    bool controllerConnected() const { return controller_connected; }
+    bool &portOpen() { return port_open; }
+    bool accessGranted() const { return access_granted; }
+    bool updateInProgress() const { return update_in_progress; }
+    int serverAddress() const { return mb_server_address; }
+    int exchangeState() const { return mb_sts; }
+    int registerListPos() const { return reg_list_pos; }
+    ModbusRtuClient *modbusClient() const { return mb_master; }
+    ControllerLink &controllerLink() { return controller_link; }
+    quint16 &enteredPassword() { return entered_password; }
+    bool &msrViewActive() { return msr_view_active; }
+    QString &portName() { return com_port_name; }
+    QString &portDescriptor() { return com_port_descriptor; }
+    SettingsDialog *settingsDialog() const { return settings_dialog; }
+    Password *passwordDialog() const { return password_dialog; }
+    QProgressDialog *progressDialog() const { return progress_dialog; }
+    QTimer *statusTimer() const { return status_timer; }
+    QTimer *errorTimer() const { return error_timer; }
+    QLabel *controllerStatusLabel() const { return controller_status_label; }
+    QLabel *settingsStatusLabel() const { return settings_status_label; }
+    QLabel *fileStatusLabel() const { return file_status_label; }
+    SetNumParam *numParamDialog() const { return num_param_dialog; }
+    SetCaseParam *caseParamDialog() const { return case_param_dialog; }
+    // The setting the next check runs on, and the last relay check's conflict.
+    GlobalVar::s_parametr_item *&checkItem() { return check_item; }
+    int relayCheckResult() const { return relay_check_result; }
+    signed short **relayOutsTable() { return p_Relay_outs_info; }
+    signed short **relayDriverTable() { return p_Relay_Driver_Info; }
+    signed short **relayAlarmTable() { return p_Relay_Alarm_Info; }
+    SettingsCheckDialog *settingsCheckDialog() const { return settings_check_dialog; }
+    ProtectSetup *protectSetupDialog() const { return protect_setup_dialog; }
+    AinSetupRMI *ainSetupDialog() const { return ain_setup_dialog; }
+
+    // ---- link ----
+    // Access gate of every operation that needs the controller: connected
+    // ("Контроллер не подключен"), then password accepted ("Отказано в доступе.
+    // Введите пароль" and the password dialog). Shows the refusal, returns false.
+    bool Access_Gate();
+    // Access_Gate, then refuses (status bar) while an exchange is still running.
+    // Every operation that starts an exchange passes this one.
+    bool Exchange_Gate();
+    // Runs the write of one of the sixteen settings-page write buttons,
+    // by slot or button object name (PageWrites::table()).
+    void Page_Write(const QString &slotOrButton);
+
+    // ---- connection ----
+    void MB_Port_Connect();
+
+    // The window's side of the link, with the traffic record.
+    LinkUi &link() { return *link_ui; }
+
+    // ---- checks ----
     // The check operations by the names the catalogue and the register table use.
     using CheckOperation = void (MainWindow::*)();
     static CheckOperation checkOperation(const QString &name);   // nullptr when unknown
     static bool isRelayCheck(CheckOperation op);
-    // The whole settings set: assignments, and the model checks while connected.
-    SettingsCheckDialog *settings_check_dialog = nullptr;
     // Before "Записать": true when the set has no conflict or the user writes anyway.
     bool Confirm_Write_All();
 
@@ -130,10 +190,6 @@ public:
     LogsUi &logs() { return *logs_ui; }
 
     // ---- protection ----
-    // The protection dialog and the analog input dialog, created once and
-    // reused. The settings pages' buttons open them through protections().
-    ProtectSetup *protect_setup_dialog = nullptr;
-    AinSetupRMI *ain_setup_dialog = nullptr;
     // Stores the record, sends it to the dialog and shows the dialog.
     void Prepare_Protect_Info(const GlobalVar::s_protect_info_item &info);
     void Prepare_AIN_Info(const AinSetupRMI::s_AIN_settings &info);
@@ -162,7 +218,7 @@ signals:
 
 public slots:
     // ---- model ----
-    void Buffering_Settings();
+    void Buffering_Settings();   // the write snapshot, before a settings write
     void Default_Settings_Init();
     void Default_Settings_Load();
     void Reseved_Settings();
@@ -206,20 +262,14 @@ public slots:
     void MB_Mas_Init();
     void VTAN_Read_Status();
     void VTAN_Error_Handler();
-    void MB_Dispatcher();
-    void MB_Recieve_Data();
-    void MB_Transmit_Data();
     void Prepare_Settings_To_Receive(int mb_sts, int mb_start_addr, int size);
-    void Prepare_Settings_To_Transmit(int mb_sts, int mb_start_addr, int size);
-    void read_settings();
-    void read_one_settings();
     void recieve_mb_write_protect(int req_mb_start_adr, int req_mb_size);
     void recieve_mb_write_ain_info(int req_mb_start_adr, int req_mb_size);
     void ain_recieve_mb_write_ain_info(int req_mb_start_adr, int req_mb_size);
     void recieve_mb_write_num_param(int req_mb_start_adr, int req_mb_size);
     void recieve_mb_write_case_param(int req_mb_start_adr, int req_mb_size);
     void MB_Send_Command(int command);
-    void Verify_Settings();
+    void Verify_Settings();      // the write check: the read-back against the snapshot
     void Verify_MPU();
     void Verify_PM();
 
@@ -410,10 +460,6 @@ private:
     GlobalVar::s_num_param_info num_param_info;   // filled before each dialog opens
 
     // ---- checks ----
-    void Settings_Check_Init();
-    QVector<SettingsCheck::Conflict> Check_Settings();
-    // The all-settings table on the row of an image slot.
-    void Show_Parametr(int slot);
     void Relay_Tables_Init();
     void Verify_Input_Position(int num_input);
 
@@ -439,5 +485,6 @@ private:
     std::unique_ptr<FilesUi> files_ui;
     std::unique_ptr<PagesUi> pages_ui;
     std::unique_ptr<LinkUi> link_ui;
+    std::unique_ptr<SettingsCheckUi> settings_check_ui;
     std::unique_ptr<ArchiveUi> archive_ui;
 };

@@ -1,6 +1,5 @@
 #include "archive/mainwindow_archive.h"
 #include "app/mainwindow.h"
-#include "app/mainwindow_form.h"
 #include "app/messagebox.h"
 #include "app/windowplace.h"
 #include "archive/archivewindow.h"
@@ -20,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMainWindow>
 #include <QStatusBar>
 #include <QTemporaryDir>
 
@@ -34,14 +34,16 @@ QString snapshotName(const SettingsArchive::Snapshot &s)
 }
 } // namespace
 
-ArchiveUi::ArchiveUi(MainWindow &window)
-    : w(window)
+ArchiveUi::ArchiveUi(SettingsModel &settings, ExchangeEngine &engine, ControllerData &data, FilesUi &files,
+                     QMainWindow *window)
+    : controller_data(data)
+    , files_ui(files)
+    , w(window)
     , settings_archive(std::make_unique<SettingsArchive>())
-    , archive_recorder(std::make_unique<ArchiveRecorder>(window.engine, window.settings, window.controller_data,
-                                                         settings_archive.get()))
+    , archive_recorder(std::make_unique<ArchiveRecorder>(engine, settings, data, settings_archive.get()))
 {
     connect(archive_recorder.get(), &ArchiveRecorder::notStored, this,
-            [this](const QString &text) { w.ui->statusBar->showMessage(text, kStatusTimeout); });
+            [this](const QString &text) { w->statusBar()->showMessage(text, kStatusTimeout); });
     connect(archive_recorder.get(), &ArchiveRecorder::stored, this, [this] {
         if (archive_window && archive_window->isVisible())
             archive_window->refresh();
@@ -50,18 +52,18 @@ ArchiveUi::ArchiveUi(MainWindow &window)
 
 ArchiveUi::~ArchiveUi() = default;
 
-void ArchiveUi::Archive_Init()
+void ArchiveUi::Archive_Init(QMenu *fileMenu)
 {
-    archive_action = new QAction(QStringLiteral("Архив настроек..."), &w);
+    archive_action = new QAction(QStringLiteral("Архив настроек..."), w);
     archive_action->setObjectName(QStringLiteral("settings_archive"));
     // Beside the other reviews of settings, before the rest of the menu.
-    const QList<QAction *> actions = w.ui->file_menu->actions();
+    const QList<QAction *> actions = fileMenu->actions();
     int after = -1;
     for (int i = 0; i < actions.size(); ++i)
         if (actions[i]->objectName() == QLatin1String("settings_report"))
             after = i;
     QAction *before = (after >= 0 && after + 1 < actions.size()) ? actions.at(after + 1) : nullptr;
-    w.ui->file_menu->insertAction(before, archive_action);
+    fileMenu->insertAction(before, archive_action);
     connect(archive_action, &QAction::triggered, this, [this] { Open_Archive_Window(); });
 }
 
@@ -81,7 +83,7 @@ void ArchiveUi::Settings_Opened(const QString &name)
 void ArchiveUi::Open_Archive_Window()
 {
     if (!archive_window) {
-        archive_window = new ArchiveWindow(*settings_archive, &w);
+        archive_window = new ArchiveWindow(*settings_archive, w);
         connect(archive_window, &ArchiveWindow::openWanted, this, [this](qint64 id) { Open_Snapshot(id); });
         connect(archive_window, &ArchiveWindow::compareWithCurrentWanted, this,
                 [this](qint64 id) { Compare_With_Current(id); });
@@ -90,11 +92,11 @@ void ArchiveUi::Open_Archive_Window()
         connect(archive_window, &ArchiveWindow::reportWanted, this, [this](qint64 id) { Snapshot_Report(id); });
     }
     archive_window->refresh();
-    const QString serial = w.controller_data.serialNumber();
+    const QString serial = controller_data.serialNumber();
     if (!serial.isEmpty())
         archive_window->selectController(serial);
     if (!archive_window->isVisible())
-        WindowPlace::onScreenOf(archive_window, &w);
+        WindowPlace::onScreenOf(archive_window, w);
     archive_window->show();
     archive_window->raise();
     archive_window->activateWindow();
@@ -117,13 +119,13 @@ QString ArchiveUi::snapshotFile(qint64 id, QString *shownName)
 
 bool ArchiveUi::Open_Snapshot(qint64 id)
 {
-    if (!w.files().Files_Access_Gate())
+    if (!files_ui.Files_Access_Gate())
         return false;
     QString shown;
     const QString path = snapshotFile(id, &shown);
     if (path.isEmpty())
         return false;
-    return w.files().Open_Settings_File(path, shown);
+    return files_ui.Open_Settings_File(path, shown);
 }
 
 bool ArchiveUi::Compare_With_Current(qint64 id)
@@ -131,8 +133,8 @@ bool ArchiveUi::Compare_With_Current(qint64 id)
     const QString path = snapshotFile(id);
     if (path.isEmpty())
         return false;
-    w.files().Open_Compare_Window();
-    CompareDialog *compare = w.files().compareDialog();
+    files_ui.Open_Compare_Window();
+    CompareDialog *compare = files_ui.compareDialog();
     compare->setTwoFiles(false);
     return compare->setFile(1, path);
 }
@@ -143,8 +145,8 @@ bool ArchiveUi::Compare_Two(qint64 older, qint64 newer)
     const QString b = snapshotFile(newer);
     if (a.isEmpty() || b.isEmpty())
         return false;
-    w.files().Open_Compare_Window();
-    CompareDialog *compare = w.files().compareDialog();
+    files_ui.Open_Compare_Window();
+    CompareDialog *compare = files_ui.compareDialog();
     compare->setTwoFiles(true);
     return compare->setFile(0, a) && compare->setFile(1, b);
 }
@@ -159,7 +161,7 @@ bool ArchiveUi::Snapshot_Report(qint64 id, const QString &wantedPath)
         return false;
     QString path = wantedPath;
     if (path.isEmpty()) {
-        path = FileDialog::getSaveFileName(archive_window ? static_cast<QWidget *>(archive_window) : &w,
+        path = FileDialog::getSaveFileName(archive_window ? static_cast<QWidget *>(archive_window) : static_cast<QWidget *>(w),
                                            QStringLiteral("Отчет о настройках"), ExportDialog::startDir(),
                                            QStringLiteral("PDF (*.pdf);;HTML (*.html)"));
         if (path.isEmpty())
@@ -178,11 +180,11 @@ bool ArchiveUi::Snapshot_Report(qint64 id, const QString &wantedPath)
                   + QStringLiteral("; ") + snapshotName(s);
     QString error;
     if (!ReportWriter::write(path, SettingsReview::reportHtml(model, info), &error)) {
-        Msg::warning(archive_window ? static_cast<QWidget *>(archive_window) : &w, QStringLiteral("Ошибка"),
+        Msg::warning(archive_window ? static_cast<QWidget *>(archive_window) : static_cast<QWidget *>(w), QStringLiteral("Ошибка"),
                      SettingsFile::writeErrorText(QDir::toNativeSeparators(path), error));
         return false;
     }
     ExportDialog::remember(path);
-    w.ui->statusBar->showMessage(QStringLiteral("Отчет сохранен: ") + QDir::toNativeSeparators(path), kStatusTimeout);
+    w->statusBar()->showMessage(QStringLiteral("Отчет сохранен: ") + QDir::toNativeSeparators(path), kStatusTimeout);
     return true;
 }

@@ -7,7 +7,12 @@
 #include <QString>
 #include <memory>
 
-class MainWindow;
+class ControllerData;
+class ExchangeEngine;
+class FilesUi;
+class QMainWindow;
+class QMenu;
+class SettingsModel;
 class ArchiveWindow;
 class ArchiveRecorder;
 class SettingsArchive;
@@ -17,10 +22,12 @@ class QTemporaryDir;
 class ArchiveUi : public QObject
 {
 public:
-    explicit ArchiveUi(MainWindow &window);
+    ArchiveUi(SettingsModel &settings, ExchangeEngine &engine, ControllerData &data, FilesUi &files,
+              QMainWindow *window);
     ~ArchiveUi() override;
 
-    void Archive_Init();
+    // The menu entry goes after the settings report in fileMenu.
+    void Archive_Init(QMenu *fileMenu);
     // The program's settings now come from this file (or archive snapshot).
     void Settings_Opened(const QString &name);
     void Open_Archive_Window();
@@ -42,7 +49,9 @@ private:
     // The snapshot as a settings file in a temporary folder; empty when it has none.
     QString snapshotFile(qint64 id, QString *shownName = nullptr);
 
-    MainWindow &w;
+    ControllerData &controller_data;
+    FilesUi &files_ui;
+    QMainWindow *w;   // parent of the archive window, owner of the status bar
     std::unique_ptr<SettingsArchive> settings_archive;
     std::unique_ptr<ArchiveRecorder> archive_recorder;
     std::unique_ptr<QTemporaryDir> files;

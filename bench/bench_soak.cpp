@@ -15,6 +15,7 @@
 #include "app/messagebox.h"
 #include "link/mainwindow_link.h"
 #include "tests/windowsupport.h"
+#include "tests/windowdriver.h"
 
 #include <QApplication>
 #include <QFile>
@@ -55,9 +56,9 @@ bool waitIdle(MainWindow &w, qint64 ms)
 {
     QElapsedTimer t;
     t.start();
-    while ((w.engine.busy() || w.mb_sts != 0) && t.elapsed() < ms)
+    while ((w.exchangeEngine().busy() || w.exchangeState() != 0) && t.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return !w.engine.busy();
+    return !w.exchangeEngine().busy();
 }
 
 int idle(int seconds)
@@ -88,7 +89,7 @@ int idle(int seconds)
     t.start();
     while (boxes == 0 && t.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    if (boxes == 0 || w.controller_connected) {
+    if (boxes == 0 || w.controllerConnected()) {
         std::fprintf(stderr, "bench_soak: the identification did not fail as expected\n");
         return 1;
     }
@@ -144,13 +145,13 @@ int readAll(int count, bool untraced, bool blocks)
         std::fprintf(stderr, "bench_soak: the window did not reach the simulator\n");
         return 1;
     }
-    w.settings_table_created = true;
+    w.settingsTableCreated() = true;
     w.Create_Settings_Table();
     w.link().traffic().setPaused(untraced);
-    w.engine.setBlockReading(blocks);
+    w.exchangeEngine().setBlockReading(blocks);
     auto once = [&w] {
-        w.ui->read_all_settings->trigger();
-        return waitIdle(w, 120000) && w.settings_status_label->text() == LinkText::settingsRead();
+        drive(w).trigger(QStringLiteral("read_all_settings"));
+        return waitIdle(w, 120000) && w.settingsStatusLabel()->text() == LinkText::settingsRead();
     };
     if (!once()) {
         std::fprintf(stderr, "bench_soak: the first read all failed\n");

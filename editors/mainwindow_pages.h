@@ -7,14 +7,29 @@
 #include <QObject>
 #include <QString>
 #include <QVector>
+#include <functional>
 
-class MainWindow;
+class ControllerData;
+class ExchangeEngine;
+class ProtectionUi;
 class QWidget;
+class SettingsModel;
+class WidgetIndex;
 
 class PagesUi : public QObject
 {
 public:
-    explicit PagesUi(MainWindow &window) : w(window) {}
+    // What an edit or a button runs beyond storing its setting: the window's
+    // assignment checks and the page writes.
+    struct Actions {
+        std::function<void(signed short *value, int mode)> verifyRelay;
+        std::function<void(int input, GlobalVar::s_parametr_item *item)> verifyBinInputs;
+        std::function<void(const QString &button)> writePage;
+    };
+    // window: parent of the boxes; its meta-object tells which widgets reach a
+    // slot of their own by name. The page widgets are found through form.
+    PagesUi(SettingsModel &settings, ExchangeEngine &engine, ControllerData &data, QWidget *window,
+            WidgetIndex &form, ProtectionUi &protections, Actions actions);
 
     void Pages_Init();   // the widgets without a slot of their own get one generic connection
     GlobalVar::s_parametr_item *Page_Item(int binding);
@@ -29,6 +44,12 @@ public:
     void Update_Ain_Page(int input);   // 0..4: enabling and contact function box
 
 private:
-    MainWindow &w;
+    SettingsModel &settings;
+    ExchangeEngine &engine;
+    ControllerData &data;
+    QWidget *const window;
+    WidgetIndex &form;
+    ProtectionUi &protections;
+    Actions actions;
     QVector<QWidget *> page_widgets;
 };

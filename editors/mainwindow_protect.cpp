@@ -1,38 +1,23 @@
 // The protection dialog and the analog input dialog, window side: the records
 // they are opened with and the connections made at construction.
 #include "editors/mainwindow_protect.h"
-#include "app/mainwindow.h"
+#include "model/settingsmodel.h"
 
 #include "editors/core/protectinfo.h"
 #include "editors/protectsetup.h"
 
-ProtectionUi::ProtectionUi(MainWindow &window) : w(window) {}
-
-void ProtectionUi::Protect_Init()
+ProtectionUi::ProtectionUi(SettingsModel &settings, Dialogs dialogs, RelayTables relays)
+    : settings(settings), dialogs(std::move(dialogs)), relays(relays)
 {
-    MainWindow *const window = &w;
-    QObject *const ain_setup_dialog = w.ain_setup_dialog;
-    QObject *const protect_setup_dialog = w.protect_setup_dialog;
-    connect(window, SIGNAL(send_settings_ain_rmi(AinSetupRMI::s_AIN_settings)), ain_setup_dialog,
-            SLOT(recieve_settings_ain_rmi(AinSetupRMI::s_AIN_settings)));
-    connect(window, SIGNAL(send_protect_parameters(GlobalVar::s_protect_info_item)), protect_setup_dialog,
-            SLOT(recieve_protect_parameters(GlobalVar::s_protect_info_item)));
-    connect(protect_setup_dialog, SIGNAL(send_mb_write_protect(int,int)), window,
-            SLOT(recieve_mb_write_protect(int,int)));
-    connect(ain_setup_dialog, SIGNAL(send_mb_write_ain_info(int,int)), window,
-            SLOT(recieve_mb_write_ain_info(int,int)));
-    connect(ain_setup_dialog, SIGNAL(ain_send_mb_write_protect(int,int)), window,
-            SLOT(ain_recieve_mb_write_ain_info(int,int)));
 }
 
 namespace {
-void setRelayTables(GlobalVar::s_protect_info_item &info, const GlobalVar::s_relay_outs_info &outs,
-                    signed short **relayOuts, signed short **driver, signed short **alarm)
+void setRelayTables(GlobalVar::s_protect_info_item &info, const ProtectionUi::RelayTables &relays)
 {
-    info.relay_outs_info = outs;
-    info.p_Relay_outs_info = relayOuts;
-    info.p_Relay_Driver_Info = driver;
-    info.p_Relay_Alarm_Info = alarm;
+    info.relay_outs_info = relays.outs;
+    info.p_Relay_outs_info = relays.relayOuts;
+    info.p_Relay_Driver_Info = relays.driver;
+    info.p_Relay_Alarm_Info = relays.alarm;
 }
 } // namespace
 
@@ -43,9 +28,9 @@ bool ProtectionUi::Protect_Info_Of(const QString &firstNumber, GlobalVar::s_prot
     if (!isNumber)
         number = ProtectInfo::firstNumberOfButton(firstNumber);
     GlobalVar::s_protect_info_item built;
-    if (!ProtectInfo::protectionOf(w.settings, number, &prot_spare_item, built))
+    if (!ProtectInfo::protectionOf(settings, number, &prot_spare_item, built))
         return false;
-    setRelayTables(built, w.relay_outs_info, w.p_Relay_outs_info, w.p_Relay_Driver_Info, w.p_Relay_Alarm_Info);
+    setRelayTables(built, relays);
     info = built;
     return true;
 }
@@ -62,9 +47,9 @@ bool ProtectionUi::Open_Protection(const QString &firstNumber)
 void ProtectionUi::Prepare_Protect_Info(const GlobalVar::s_protect_info_item &info)
 {
     protect_info_item = info;
-    emit w.send_protect_parameters(protect_info_item);
-    w.protect_setup_dialog->setModal(true);
-    w.protect_setup_dialog->show();
+    dialogs.sendProtect(protect_info_item);
+    dialogs.protect->setModal(true);
+    dialogs.protect->show();
 }
 
 bool ProtectionUi::Ain_Info_Of(int input, AinSetupRMI::s_AIN_settings &info)
@@ -74,19 +59,18 @@ bool ProtectionUi::Ain_Info_Of(int input, AinSetupRMI::s_AIN_settings &info)
         return false;
     GlobalVar::s_parametr_item *block[kAinBlockSize];
     for (int i = 0; i < kAinBlockSize; ++i)
-        if (!(block[i] = w.settings.itemByAddress(ainBlockAddress(input, i))))
+        if (!(block[i] = settings.itemByAddress(ainBlockAddress(input, i))))
             return false;
-    const GlobalVar::s_parametr_item *kind = w.settings.itemByAddress(ainKindAddress(input));
+    const GlobalVar::s_parametr_item *kind = settings.itemByAddress(ainKindAddress(input));
     if (!kind)
         return false;
 
     AinSetupRMI::s_AIN_settings built;
     GlobalVar::s_protect_info_item *levels[] = {&built.prot_lv1, &built.prot_lv2, &built.prot_lv3};
     for (int which = AinLevel1; which <= AinConnection; ++which) {
-        if (!ainProtectionOf(w.settings, input, which, &prot_spare_item, *levels[which]))
+        if (!ainProtectionOf(settings, input, which, &prot_spare_item, *levels[which]))
             return false;
-        setRelayTables(*levels[which], w.relay_outs_info, w.p_Relay_outs_info, w.p_Relay_Driver_Info,
-                       w.p_Relay_Alarm_Info);
+        setRelayTables(*levels[which], relays);
     }
     built.type_of_ain = *kind;
     built.type_of_sensor = block[0];
@@ -118,19 +102,7 @@ bool ProtectionUi::Open_Ain_Setup(int input)
 void ProtectionUi::Prepare_AIN_Info(const AinSetupRMI::s_AIN_settings &info)
 {
     ain_rmi_settings = info;
-    emit w.send_settings_ain_rmi(ain_rmi_settings);
-    w.ain_setup_dialog->setModal(true);
-    w.ain_setup_dialog->show();
-}
-
-// ---- the window's names ----
-
-void MainWindow::Prepare_Protect_Info(const GlobalVar::s_protect_info_item &info)
-{
-    protection_ui->Prepare_Protect_Info(info);
-}
-
-void MainWindow::Prepare_AIN_Info(const AinSetupRMI::s_AIN_settings &info)
-{
-    protection_ui->Prepare_AIN_Info(info);
+    dialogs.sendAin(ain_rmi_settings);
+    dialogs.ain->setModal(true);
+    dialogs.ain->show();
 }

@@ -7,15 +7,30 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
-class MainWindow;
+class ProtectSetup;
+class SettingsModel;
 
 class ProtectionUi : public QObject
 {
 public:
-    explicit ProtectionUi(MainWindow &window);
-
-    void Protect_Init();   // the dialogs' signals, once at construction
+    // The two dialogs (made after this class, in the window's constructor) and
+    // the window's signals that hand them their record.
+    struct Dialogs {
+        ProtectSetup *&protect;
+        AinSetupRMI *&ain;
+        std::function<void(const GlobalVar::s_protect_info_item &)> sendProtect;
+        std::function<void(const AinSetupRMI::s_AIN_settings &)> sendAin;
+    };
+    // The relay check tables every protection record carries.
+    struct RelayTables {
+        const GlobalVar::s_relay_outs_info &outs;
+        signed short **relayOuts;
+        signed short **driver;
+        signed short **alarm;
+    };
+    ProtectionUi(SettingsModel &settings, Dialogs dialogs, RelayTables relays);
 
     // Opens the protection dialog (non-blocking, modal) for the protection
     // group whose first parameter number is firstNumber: a button named
@@ -42,7 +57,9 @@ public:
     GlobalVar::s_parametr_item &spareItem() { return prot_spare_item; }
 
 private:
-    MainWindow &w;
+    SettingsModel &settings;
+    Dialogs dialogs;
+    RelayTables relays;
     GlobalVar::s_protect_info_item protect_info_item;
     AinSetupRMI::s_AIN_settings ain_rmi_settings;
     GlobalVar::s_parametr_item prot_spare_item;

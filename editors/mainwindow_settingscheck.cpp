@@ -1,14 +1,18 @@
 // "Проверить настройки" and the warning before "Записать": the whole settings
 // set through the assignment and model checks.
-#include "app/mainwindow.h"
-#include "app/mainwindow_form.h"
+#include "editors/mainwindow_settingscheck.h"
 #include "app/messagebox.h"
 #include "app/windowplace.h"
 
 #include "editors/settingscheckdialog.h"
-#include "files/mainwindow_files.h"
+#include "link/core/exchangeengine.h"
+#include "model/catalogue.h"
+#include "model/settingsmodel.h"
 
+#include <QMainWindow>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
 
 namespace {
 constexpr int kStatusTimeout = 5000;
@@ -16,45 +20,52 @@ constexpr int kStatusTimeout = 5000;
 constexpr int kWarningLines = 15;
 } // namespace
 
-void MainWindow::Settings_Check_Init()
+SettingsCheckUi::SettingsCheckUi(SettingsModel &settings, ExchangeEngine &engine, ControllerData &data,
+                                 QMainWindow *window, SettingsCheckDialog *&dialog)
+    : settings(settings), engine(engine), data(data), window(window), dialog(dialog)
 {
-    settings_check_dialog = new SettingsCheckDialog(this);
-    connect(settings_check_dialog, &SettingsCheckDialog::showParameter, this, &MainWindow::Show_Parametr);
 }
 
-QVector<SettingsCheck::Conflict> MainWindow::Check_Settings()
+void SettingsCheckUi::Settings_Check_Init(Table t)
+{
+    table = std::make_unique<Table>(std::move(t));
+    dialog = new SettingsCheckDialog(window);
+    connect(dialog, &SettingsCheckDialog::showParameter, this, [this](int slot) { Show_Parametr(slot); });
+}
+
+QVector<SettingsCheck::Conflict> SettingsCheckUi::Check_Settings()
 {
     // The model checks need the model: only while a controller is connected.
     std::optional<QString> model;
-    if (controller_connected)
-        model = controller_data.modelName();
+    if (engine.controller_connected)
+        model = data.modelName();
     return SettingsCheck::checkImage(settings, model);
 }
 
-void MainWindow::on_check_settings_triggered()
+void SettingsCheckUi::Check_All()
 {
     // Values the controller would not take are listed beside the conflicts.
     const QVector<SettingsCheck::Conflict> conflicts = Check_Settings() + SettingsCheck::outOfRange(settings);
     if (conflicts.isEmpty()) {
-        settings_check_dialog->hide();
-        Msg::information(this, QStringLiteral("Справка"), QStringLiteral("Конфликтов в настройках не найдено"));
+        dialog->hide();
+        Msg::information(window, QStringLiteral("Справка"), QStringLiteral("Конфликтов в настройках не найдено"));
         return;
     }
-    settings_check_dialog->setConflicts(conflicts);
-    if (!settings_check_dialog->isVisible())
-        WindowPlace::onScreenOf(settings_check_dialog, this);
-    settings_check_dialog->show();
-    settings_check_dialog->raise();
-    settings_check_dialog->activateWindow();
+    dialog->setConflicts(conflicts);
+    if (!dialog->isVisible())
+        WindowPlace::onScreenOf(dialog, window);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
-bool MainWindow::Confirm_Write_All()
+bool SettingsCheckUi::Confirm_Write_All()
 {
     // The controller clamps a value outside its limits: the read-back would
     // differ and the write check would return it to its factory settings.
     const QVector<SettingsCheck::Conflict> outside = SettingsCheck::outOfRange(settings);
     if (!outside.isEmpty()) {
-        Msg::critical(this, QStringLiteral("Ошибка"),
+        Msg::critical(window, QStringLiteral("Ошибка"),
                       QStringLiteral("Настройки не записаны: значения вне допустимых пределов:\n\n%1\n\n"
                                      "Исправьте их и повторите запись.")
                           .arg(SettingsCheck::conflictLines(outside, kWarningLines).join(QLatin1Char('\n'))));
@@ -66,30 +77,30 @@ bool MainWindow::Confirm_Write_All()
     const QString text = QStringLiteral("В настройках найдены конфликты:\n\n%1\n\nЗаписать настройки в контроллер?")
                              .arg(SettingsCheck::conflictLines(conflicts, kWarningLines).join(QLatin1Char('\n')));
     // Enter must not write a set with conflicts.
-    const int answer = Msg::ask(this, Msg::Kind::Warning, QStringLiteral("Предупреждение"), text,
+    const int answer = Msg::ask(window, Msg::Kind::Warning, QStringLiteral("Предупреждение"), text,
                                 {QStringLiteral("Да"), QStringLiteral("Нет")}, 1);
     return answer == 0;
 }
 
-void MainWindow::Show_Parametr(int slot)
+void SettingsCheckUi::Show_Parametr(int slot)
 {
     const int row = Catalogue::rowOfSlot(slot);
     if (row < 0) {
-        ui->statusBar->showMessage(QStringLiteral("Параметр задается только на страницах настроек"), kStatusTimeout);
+        window->statusBar()->showMessage(QStringLiteral("Параметр задается только на страницах настроек"), kStatusTimeout);
         return;
     }
-    const int tab = ui->tabWidget->indexOf(ui->settings_tab);
-    if (!settings_table_created || !ui->tabWidget->isTabEnabled(tab)) {
-        ui->statusBar->showMessage(QStringLiteral("Отказано в доступе. Введите пароль"), kStatusTimeout);
+    const int tab = table->tabs->indexOf(table->settingsTab);
+    if (!table->created || !table->tabs->isTabEnabled(tab)) {
+        window->statusBar()->showMessage(QStringLiteral("Отказано в доступе. Введите пароль"), kStatusTimeout);
         return;
     }
-    ui->tabWidget->setCurrentIndex(tab);
-    ui->tabWidget_2->setCurrentWidget(ui->all_settings_tab);
-    QTableWidget *table = ui->settingstableWidget;
-    table->setRowHidden(row, false);
-    files_ui->Review_Count_Refresh();   // the row may lie outside the filter
-    table->setCurrentCell(row, 3);
-    table->selectRow(row);
-    if (QTableWidgetItem *item = table->item(row, 1))
-        table->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+    table->tabs->setCurrentIndex(tab);
+    table->settingsTabs->setCurrentWidget(table->allSettingsTab);
+    QTableWidget *t = table->table;
+    t->setRowHidden(row, false);
+    table->countRefresh();   // the row may lie outside the filter
+    t->setCurrentCell(row, 3);
+    t->selectRow(row);
+    if (QTableWidgetItem *item = t->item(row, 1))
+        t->scrollToItem(item, QAbstractItemView::PositionAtCenter);
 }

@@ -1,9 +1,8 @@
 // Settings files: open, save and save as from the "Файл" menu.
 #include "files/mainwindow_files.h"
-#include "app/mainwindow.h"
-#include "archive/mainwindow_archive.h"
-#include "app/mainwindow_form.h"
 #include "app/messagebox.h"
+#include "link/core/exchangeengine.h"
+#include "model/settingsmodel.h"
 
 #include "editors/core/settingscheck.h"
 #include "files/core/settingsfile.h"
@@ -11,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMainWindow>
 #include <QStatusBar>
 
 namespace {
@@ -21,13 +22,25 @@ QString errorTitle() { return QStringLiteral("Ошибка"); }
 QString warningTitle() { return QStringLiteral("Предупреждение"); }
 } // namespace
 
+FilesUi::FilesUi(SettingsModel &settings, ExchangeEngine &engine, ControllerData &data, QMainWindow *window,
+                 Labels labels, Actions actions, QString programVersion)
+    : settings(settings)
+    , engine(engine)
+    , data(data)
+    , window(window)
+    , labels(labels)
+    , actions(std::move(actions))
+    , programVersion(std::move(programVersion))
+{
+}
+
 bool FilesUi::Files_Access_Gate()
 {
-    if (w.access_granted)
+    if (engine.access_granted)
         return true;
-    w.ui->statusBar->showMessage(QStringLiteral("Отказано в доступе. Введите правильный пароль"), kStatusTimeout);
-    Msg::information(&w, QStringLiteral("Справка"), QStringLiteral("Отказано в доступе. Введите пароль"));
-    w.on_enter_password_triggered();
+    window->statusBar()->showMessage(QStringLiteral("Отказано в доступе. Введите правильный пароль"), kStatusTimeout);
+    Msg::information(window, QStringLiteral("Справка"), QStringLiteral("Отказано в доступе. Введите пароль"));
+    actions.enterPassword();
     return false;
 }
 
@@ -36,7 +49,7 @@ void FilesUi::Open_File()
     if (!Files_Access_Gate())
         return;
     const QString remembered = SettingsFile::rememberedPath();
-    const QString file_name = FileDialog::getOpenFileName(&w, QStringLiteral("Открыть файл настроек"),
+    const QString file_name = FileDialog::getOpenFileName(window, QStringLiteral("Открыть файл настроек"),
                                                           remembered.isEmpty() ? FileDialog::defaultDir() : remembered,
                                                           filter());
     if (file_name.isEmpty())
@@ -49,32 +62,33 @@ bool FilesUi::Open_Settings_File(const QString &file_name, const QString &shown_
     SettingsFile::Result result;
     if (!Read_Settings_File(file_name, result, shown_name.isEmpty()))
         return false;
-    SettingsFile::apply(result, w.settings);
+    SettingsFile::apply(result, settings);
 
     const QString version_warning = result.warningText();
     if (!version_warning.isEmpty())
-        Msg::warning(&w, warningTitle(), version_warning);
+        Msg::warning(window, warningTitle(), version_warning);
 
-    w.ui->statusBar->showMessage(QStringLiteral("Настройки загружены"), kStatusTimeout);
+    window->statusBar()->showMessage(QStringLiteral("Настройки загружены"), kStatusTimeout);
     QVector<int> loaded;
     for (int k = 0; k < result.values.size(); ++k)
         loaded << k;
     Loaded_Values_Refresh(loaded);
     const QString shown = shown_name.isEmpty() ? file_name : shown_name;
-    w.file_status_label->setText(QStringLiteral("Открыт файл: ") + shown);
-    w.settings_status_label->setText(QStringLiteral("Настройки загружены из файла"));
+    labels.file->setText(QStringLiteral("Открыт файл: ") + shown);
+    labels.settings->setText(QStringLiteral("Настройки загружены из файла"));
     review_file = shown;
-    w.archive().Settings_Opened(shown);
+    if (actions.settingsOpened)
+        actions.settingsOpened(shown);
     return true;
 }
 
 void FilesUi::Loaded_Values_Refresh(const QVector<int> &changed)
 {
     QVector<SettingsCheck::Conflict> outside;
-    for (const SettingsCheck::Conflict &c : SettingsCheck::outOfRange(w.settings))
+    for (const SettingsCheck::Conflict &c : SettingsCheck::outOfRange(settings))
         if (changed.contains(c.parameters.first().slot))
             outside << c;
-    w.Update_Settings_Table();
+    actions.updateSettingsTable();
     if (outside.isEmpty())
         return;
     // A page's spin box keeps its setting within its range: such a value is
@@ -83,12 +97,12 @@ void FilesUi::Loaded_Values_Refresh(const QVector<int> &changed)
     for (const SettingsCheck::Conflict &c : outside) {
         QString line = SettingsCheck::conflictLine(c);
         const SettingsCheck::Parameter &p = c.parameters.first();
-        const qint16 now = w.settings.image(p.slot)->value;
+        const qint16 now = settings.image(p.slot)->value;
         if (now != p.value)
             line += QStringLiteral(", заменено на %1").arg(SettingsCheck::valueText(p.slot, now));
         lines << line;
     }
-    Msg::warning(&w, warningTitle(),
+    Msg::warning(window, warningTitle(),
                  QStringLiteral("Значения вне допустимых пределов (%1):\n\n%2\n\n"
                                 "Настройки с такими значениями не будут записаны в контроллер.")
                      .arg(outside.size())
@@ -98,8 +112,8 @@ void FilesUi::Loaded_Values_Refresh(const QVector<int> &changed)
 void FilesUi::Defaults_Loaded()
 {
     review_file.clear();
-    w.file_status_label->setText(QStringLiteral("Файл с настройками не открыт"));
-    w.settings_status_label->setText(QStringLiteral("Загружены заводские настройки"));
+    labels.file->setText(QStringLiteral("Файл с настройками не открыт"));
+    labels.settings->setText(QStringLiteral("Загружены заводские настройки"));
 }
 
 bool FilesUi::Read_Settings_File(const QString &file_name, SettingsFile::Result &result, bool remember)
@@ -107,13 +121,13 @@ bool FilesUi::Read_Settings_File(const QString &file_name, SettingsFile::Result 
     // A FIFO or device would block the window on open.
     const QString irregular = SettingsFile::notRegularFile(file_name);
     if (!irregular.isEmpty()) {
-        Msg::warning(&w, errorTitle(), SettingsFile::cannotOpenText(QDir::toNativeSeparators(file_name), irregular));
+        Msg::warning(window, errorTitle(), SettingsFile::cannotOpenText(QDir::toNativeSeparators(file_name), irregular));
         return false;
     }
     {
         QFile file(file_name);
         if (!file.open(QIODevice::ReadOnly)) {
-            Msg::warning(&w, errorTitle(),
+            Msg::warning(window, errorTitle(),
                          SettingsFile::cannotOpenText(QDir::toNativeSeparators(file_name), file.errorString()));
             return false;
         }
@@ -127,11 +141,11 @@ bool FilesUi::Read_Settings_File(const QString &file_name, SettingsFile::Result 
         return true;
     case SettingsFile::Status::WrongFile:
     case SettingsFile::Status::Damaged:
-        w.ui->statusBar->showMessage(result.message, kStatusTimeout);
-        Msg::critical(&w, errorTitle(), result.message);
+        window->statusBar()->showMessage(result.message, kStatusTimeout);
+        Msg::critical(window, errorTitle(), result.message);
         return false;
     default:
-        Msg::warning(&w, errorTitle(), result.message);
+        Msg::warning(window, errorTitle(), result.message);
         return false;
     }
 }
@@ -142,13 +156,13 @@ void FilesUi::Save_File()
         return;
     QString file_name = SettingsFile::rememberedPath();
     if (!file_name.isEmpty()) {
-        const int answer = Msg::ask(&w, Msg::Kind::Warning, warningTitle(),
+        const int answer = Msg::ask(window, Msg::Kind::Warning, warningTitle(),
                                     QStringLiteral("ВНИМАНИЕ! Настройки будут перезаписаны. Продолжить?"),
                                     {QStringLiteral("Да"), QStringLiteral("Нет")});
         if (answer != 0)
             return;
     } else {
-        file_name = FileDialog::getSaveFileName(&w, saveTitle(), FileDialog::defaultDir(), filter());
+        file_name = FileDialog::getSaveFileName(window, saveTitle(), FileDialog::defaultDir(), filter());
         // Stored even when cancelled: the next Save asks for a name again.
         SettingsFile::setRememberedPath(file_name);
     }
@@ -162,7 +176,7 @@ void FilesUi::Save_File_As()
     if (!Files_Access_Gate())
         return;
     const QString remembered = SettingsFile::rememberedPath();
-    const QString file_name = FileDialog::getSaveFileName(&w, saveTitle(),
+    const QString file_name = FileDialog::getSaveFileName(window, saveTitle(),
                                                           remembered.isEmpty() ? FileDialog::defaultDir() : remembered,
                                                           filter());
     if (file_name.isEmpty())
@@ -173,19 +187,13 @@ void FilesUi::Save_File_As()
 
 void FilesUi::Save_Settings_File(const QString &file_name)
 {
-    const SettingsFile::Result result = SettingsFile::save(file_name, w.settings);
+    const SettingsFile::Result result = SettingsFile::save(file_name, settings);
     if (!result.ok()) {
-        Msg::warning(&w, errorTitle(), result.message);
+        Msg::warning(window, errorTitle(), result.message);
         return;
     }
-    w.ui->statusBar->showMessage(QStringLiteral("Настройки сохранены"), kStatusTimeout);
-    w.file_status_label->setText(QStringLiteral("Открыт файл: ") + file_name);
-    w.settings_status_label->setText(QStringLiteral("Настройки были сохранены в файл"));
+    window->statusBar()->showMessage(QStringLiteral("Настройки сохранены"), kStatusTimeout);
+    labels.file->setText(QStringLiteral("Открыт файл: ") + file_name);
+    labels.settings->setText(QStringLiteral("Настройки были сохранены в файл"));
     review_file = file_name;
 }
-
-// ---- the window's names ----
-
-void MainWindow::on_open_triggered() { files_ui->Open_File(); }
-void MainWindow::on_save_triggered() { files_ui->Save_File(); }
-void MainWindow::on_save_as_triggered() { files_ui->Save_File_As(); }

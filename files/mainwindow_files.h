@@ -5,17 +5,47 @@
 #include <QObject>
 #include <QString>
 #include <QVector>
+#include <functional>
 
-class MainWindow;
 class CompareDialog;
+class ControllerData;
+class ExchangeEngine;
 class QAction;
+class QLabel;
+class QMainWindow;
+class QMenu;
+class QTableWidget;
 class SettingsFilterBar;
+class SettingsModel;
 namespace SettingsFile { struct Result; }
 
 class FilesUi : public QObject
 {
 public:
-    explicit FilesUi(MainWindow &window) : w(window) {}
+    // The status-bar labels naming where the settings came from (made after
+    // this class, in the window's constructor).
+    struct Labels {
+        QLabel *&file;
+        QLabel *&settings;
+    };
+    // What the window does for the files: the password dialog and the
+    // all-settings table's refresh.
+    struct Actions {
+        std::function<void()> enterPassword;
+        std::function<void()> updateSettingsTable;
+        std::function<void(const QString &)> settingsOpened;   // the archive notes the source file
+    };
+    // The all-settings page (filter bar above the table) and the "Файл" menu
+    // (the review's entries after "Сохранить как").
+    struct Widgets {
+        QWidget *allSettingsTab;
+        QTableWidget *table;
+        QMenu *fileMenu;
+        QAction *saveAs;
+    };
+    // window: parent of the dialogs, its status bar shows the results.
+    FilesUi(SettingsModel &settings, ExchangeEngine &engine, ControllerData &data, QMainWindow *window,
+            Labels labels, Actions actions, QString programVersion);
 
     // Without the password: the refusal, then the password dialog; false.
     bool Files_Access_Gate();
@@ -27,7 +57,7 @@ public:
     void Save_File_As();
     void Save_Settings_File(const QString &file_name);
 
-    void Review_Init();
+    void Review_Init(const Widgets &widgets);
     // Marks values that differ from the factory defaults and hides the rows
     // the search and filter leave out; the end of every table refresh.
     void Review_Table_Refresh();
@@ -55,7 +85,14 @@ public:
     CompareDialog *compareDialog() const { return compare_dialog; }
 
 private:
-    MainWindow &w;
+    SettingsModel &settings;
+    ExchangeEngine &engine;
+    ControllerData &data;
+    QMainWindow *const window;
+    Labels labels;
+    Actions actions;
+    const QString programVersion;   // in the settings report
+    QTableWidget *table = nullptr;
     SettingsFilterBar *settings_filter = nullptr;
     CompareDialog *compare_dialog = nullptr;       // made on first use, then reused
     QAction *compare_settings = nullptr;

@@ -1,5 +1,4 @@
 #include "link/driverpage.h"
-#include "app/mainwindow.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -80,31 +79,3 @@ void Build_Driver_Page(QWidget *driver_tab)
 }
 
 } // namespace DriverPage
-
-// Command buttons of the control tab: each sends the code its table row gives.
-#define VTAN_DRIVER_SLOT(name) \
-    void MainWindow::on_##name##_clicked() { MB_Send_Command(DriverPage::commandOf(QStringLiteral(#name))); }
-
-VTAN_DRIVER_SLOT(Genset_Start_Button)
-VTAN_DRIVER_SLOT(Genset_Stop_Button)
-VTAN_DRIVER_SLOT(GB_ON_Button)
-VTAN_DRIVER_SLOT(GB_OFF_Button)
-VTAN_DRIVER_SLOT(MB_ON_Button)
-VTAN_DRIVER_SLOT(MB_OFF_Button)
-VTAN_DRIVER_SLOT(Relay3_ON_Button)
-VTAN_DRIVER_SLOT(Relay3_OFF_Button)
-VTAN_DRIVER_SLOT(Relay24_ON_Button)
-VTAN_DRIVER_SLOT(Relay24_OFF_Button)
-VTAN_DRIVER_SLOT(Relay25_ON_Button)
-VTAN_DRIVER_SLOT(Relay25_OFF_Button)
-VTAN_DRIVER_SLOT(Relay26_ON_Button)
-VTAN_DRIVER_SLOT(Relay26_OFF_Button)
-VTAN_DRIVER_SLOT(Relay27_ON_Button)
-VTAN_DRIVER_SLOT(Relay27_OFF_Button)
-VTAN_DRIVER_SLOT(Relay29_ON_Button)
-VTAN_DRIVER_SLOT(Relay29_OFF_Button)
-VTAN_DRIVER_SLOT(Relay43_ON_Button)
-VTAN_DRIVER_SLOT(Relay43_OFF_Button)
-VTAN_DRIVER_SLOT(Relay45_ON_Button)
-VTAN_DRIVER_SLOT(Relay45_OFF_Button)
-VTAN_DRIVER_SLOT(LEDs_Test_Button)

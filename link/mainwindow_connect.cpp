@@ -190,16 +190,3 @@ void LinkUi::Return_To_Defaults()
     w.Default_Settings_Load();
     w.Update_Settings_Table();
 }
-
-// ---- the window's names ----
-
-void MainWindow::MB_Port_Connect() { link_ui->MB_Port_Connect(); }
-void MainWindow::on_connect_triggered() { link_ui->Connect(); }
-void MainWindow::on_disconnect_triggered() { link_ui->Disconnect(); }
-void MainWindow::on_settings_triggered() { link_ui->Port_Settings(); }
-void MainWindow::VTAN_Read_Status() { controller_link.startStatusPoll(); }
-void MainWindow::VTAN_Error_Handler() { link_ui->Link_Error(); }
-void MainWindow::on_enter_password_triggered() { link_ui->Enter_Password(); }
-void MainWindow::Set_Time_Command() { MB_Send_Command(ControllerLink::kClockCommand); }
-void MainWindow::on_set_clock_triggered() { link_ui->Set_Clock(); }
-void MainWindow::on_return_to_default_settings_triggered() { link_ui->Return_To_Defaults(); }

@@ -25,7 +25,9 @@ const CorrectedCombo kCorrectedCombos[] = {
     {ModelSupport::kMpuSlot, "Engine_FB_Type"},
     {ModelSupport::kPmSlot, "s_8001"},
 };
+} // namespace
 
+// The engine's host: reads the window's own members (a friend of it).
 class WindowLinkHost : public ExchangeHost
 {
 public:
@@ -102,8 +104,6 @@ private:
     MainWindow *w;
 };
 
-} // namespace
-
 LinkUi::LinkUi(MainWindow &window) : w(window) {}
 LinkUi::~LinkUi() = default;
 
@@ -133,80 +133,3 @@ void LinkUi::Host_Init()
             w.settings_status_label->setText(QStringLiteral("Чтение настроек из контроллера не завершено"));
     });
 }
-
-// ---- the window's names ----
-
-void MainWindow::MB_Mas_Init()
-{
-    register_map.MB_Mas_Init();
-    link_ui->Host_Init();
-}
-
-bool MainWindow::Access_Gate() { return engine.Access_Gate(); }
-bool MainWindow::Exchange_Gate() { return engine.Exchange_Gate(); }
-
-void MainWindow::Page_Write(const QString &slotOrButton)
-{
-    engine.writePage(PageWrites::indexOf(slotOrButton));
-}
-
-// ---- engine ----
-
-void MainWindow::MB_Dispatcher() { engine.MB_Dispatcher(); }
-void MainWindow::MB_Recieve_Data() { engine.MB_Recieve_Data(); }
-void MainWindow::MB_Transmit_Data() { engine.MB_Transmit_Data(); }
-
-void MainWindow::Prepare_Settings_To_Receive(int mb_sts, int mb_start_addr, int size)
-{
-    engine.Prepare_Settings_To_Receive(mb_sts, mb_start_addr, size);
-}
-
-void MainWindow::Prepare_Settings_To_Transmit(int mb_sts, int mb_start_addr, int size)
-{
-    engine.Prepare_Settings_To_Transmit(mb_sts, mb_start_addr, size);
-}
-
-void MainWindow::on_read_all_settings_triggered() { engine.readAllSettings(); }
-void MainWindow::on_write_all_settings_triggered() { engine.writeAllSettings(); }
-
-void MainWindow::on_block_reading_toggled(bool on)
-{
-    engine.setBlockReading(on);
-    PortConfig::writeBlockReading(on);
-}
-void MainWindow::read_settings() { engine.read_settings(); }
-void MainWindow::read_one_settings() { engine.read_one_settings(); }
-
-// ---- write slots of the dialogs ----
-
-void MainWindow::recieve_mb_write_protect(int req_mb_start_adr, int req_mb_size)
-{
-    engine.writeBlock(req_mb_start_adr, req_mb_size);
-}
-
-void MainWindow::recieve_mb_write_ain_info(int req_mb_start_adr, int req_mb_size)
-{
-    engine.writeBlock(req_mb_start_adr, req_mb_size);
-}
-
-void MainWindow::ain_recieve_mb_write_ain_info(int req_mb_start_adr, int req_mb_size)
-{
-    engine.writeBlock(req_mb_start_adr, req_mb_size);
-}
-
-void MainWindow::recieve_mb_write_num_param(int req_mb_start_adr, int req_mb_size)
-{
-    engine.writeNumParam(req_mb_start_adr, req_mb_size);
-}
-
-void MainWindow::recieve_mb_write_case_param(int req_mb_start_adr, int req_mb_size)
-{
-    engine.writeCaseParam(req_mb_start_adr, req_mb_size);
-}
-
-// ---- commands and checks ----
-
-void MainWindow::MB_Send_Command(int command) { engine.MB_Send_Command(command); }
-void MainWindow::Verify_Settings() { engine.Verify_Settings(); }
-void MainWindow::Verify_MPU() { engine.Verify_MPU(); }
-void MainWindow::Verify_PM() { engine.Verify_PM(); }

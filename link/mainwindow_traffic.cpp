@@ -15,5 +15,3 @@ void LinkUi::Show_Traffic_Monitor()
     traffic_monitor_window->raise();
     traffic_monitor_window->activateWindow();
 }
-
-void MainWindow::on_traffic_monitor_triggered() { link_ui->Show_Traffic_Monitor(); }

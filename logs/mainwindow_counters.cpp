@@ -1,9 +1,11 @@
 // Counters slots of the main window: reading the counters, the offset
 // settings and their write, and erasing the counters in the controller.
 #include "logs/mainwindow_counters.h"
-#include "app/mainwindow.h"
-#include "app/mainwindow_form.h"
+#include "app/formconnect.h"
 #include "app/messagebox.h"
+#include "link/core/exchangeengine.h"
+#include "link/core/exchangehost.h"
+#include "model/settingsmodel.h"
 #include "files/core/csvwriter.h"
 #include "files/exportdialog.h"
 
@@ -12,10 +14,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 
-CountersUi::CountersUi(MainWindow &window)
-    : w(window)
-    , counter_exchange{window.engine}
+CountersUi::CountersUi(ExchangeEngine &engine, SettingsModel &settings, ControllerData &data, QWidget *window,
+                       WidgetIndex &form, QTimer *&status_timer)
+    : engine(engine)
+    , settings(settings)
+    , data(data)
+    , window(window)
+    , form(form)
+    , status_timer(status_timer)
+    , counter_exchange{engine}
 {
 }
 
@@ -27,7 +36,7 @@ void CountersUi::Counters_Init()
     });
     connect(&counter_exchange, &CounterExchange::energyRead, this,
             [this] { Show_Counter(Counters::energyField()); });
-    if (auto *b = w.findChild<QPushButton *>(QStringLiteral("counters_export_pushButton")))
+    if (auto *b = window->findChild<QPushButton *>(QStringLiteral("counters_export_pushButton")))
         connect(b, &QPushButton::clicked, this, [this] { Export_Counters(); });
 }
 
@@ -39,74 +48,57 @@ void CountersUi::Export_Counters()
     QVector<Counters::Field> shown = Counters::fields();
     shown << Counters::energyField();
     for (const Counters::Field &f : shown) {
-        auto *edit = w.findChild<QLineEdit *>(QLatin1String(f.objectName));
+        auto *edit = window->findChild<QLineEdit *>(QLatin1String(f.objectName));
         csv.addRow({QCoreApplication::translate("MainWindow", f.title).trimmed(), edit ? edit->text() : QString(),
                     QCoreApplication::translate("MainWindow", f.unit)});
     }
     const QString name = QStringLiteral("counters-%1.csv")
                              .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
-    ExportDialog::saveCsv(&w, QStringLiteral("Экспорт счетчиков"), name, csv.toUtf8());
+    ExportDialog::saveCsv(window, QStringLiteral("Экспорт счетчиков"), name, csv.toUtf8());
 }
 
 void CountersUi::Show_Counter(const Counters::Field &field)
 {
-    if (auto *edit = w.form_index.find<QLineEdit *>(QLatin1String(field.objectName)))
-        edit->setText(Counters::text(field, w.controller_data));
+    if (auto *edit = form.find<QLineEdit *>(QLatin1String(field.objectName)))
+        edit->setText(Counters::text(field, data));
 }
 
 void CountersUi::Counters_Data_Init()
 {
     const QString zero = QStringLiteral("0");
     for (const Counters::Field &f : Counters::fields())
-        if (auto *edit = w.form_index.find<QLineEdit *>(QLatin1String(f.objectName)))
+        if (auto *edit = form.find<QLineEdit *>(QLatin1String(f.objectName)))
             edit->setText(zero);
     for (const char *name : {Counters::energyField().objectName, "Counter_full_hours", "Counter_min"})
-        if (auto *edit = w.form_index.find<QLineEdit *>(QLatin1String(name)))
+        if (auto *edit = form.find<QLineEdit *>(QLatin1String(name)))
             edit->setText(zero);
     // Signals stay live: a value outside a box's range is clamped and stored back.
     for (const Counters::Offset &o : Counters::offsets())
-        if (auto *spin = w.form_index.find<QSpinBox *>(QLatin1String(o.spinBox)))
-            if (auto *item = w.settings.itemByAddress(o.address))
+        if (auto *spin = form.find<QSpinBox *>(QLatin1String(o.spinBox)))
+            if (auto *item = settings.itemByAddress(o.address))
                 spin->setValue(item->value);
 }
 
 void CountersUi::Store_Counter_Offset(const char *spinBox, int value)
 {
     if (const Counters::Offset *o = Counters::findOffset(QLatin1String(spinBox)))
-        if (auto *item = w.settings.itemByAddress(o->address))
+        if (auto *item = settings.itemByAddress(o->address))
             item->value = qint16(Counters::clampOffset(*o, value));
 }
 
-// ---- the window's names ----
-
-void MainWindow::on_s_6121_spinBox_valueChanged(int value) { counters_ui->Store_Counter_Offset("s_6121_spinBox", value); }
-void MainWindow::on_s_6122_spinBox_valueChanged(int value) { counters_ui->Store_Counter_Offset("s_6122_spinBox", value); }
-void MainWindow::on_s_6123_spinBox_valueChanged(int value) { counters_ui->Store_Counter_Offset("s_6123_spinBox", value); }
-void MainWindow::on_s_6124_spinBox_valueChanged(int value) { counters_ui->Store_Counter_Offset("s_6124_spinBox", value); }
-
-void MainWindow::on_CountersReadpushButton_clicked()
+void CountersUi::Erase_Counters()
 {
-    counters_ui->exchange().readCounters();
-}
-
-void MainWindow::on_Offset_Counters_Write_pushButton_clicked()
-{
-    counters_ui->exchange().writeOffsets();
-}
-
-void MainWindow::on_erase_counters_triggered()
-{
-    if (!engine.Exchange_Gate([this] { on_erase_counters_triggered(); }, ExchangeEngine::Turn::Short))
+    if (!engine.Exchange_Gate([this] { Erase_Counters(); }, ExchangeEngine::Turn::Short))
         return;
     // No poll may start while the question is open, or the command would find
     // the engine busy and be refused after the user said yes.
     status_timer->stop();
-    const int answer = Msg::ask(this, Msg::Kind::Warning, LinkText::titleWarning(), Counters::eraseQuestion(),
+    const int answer = Msg::ask(window, Msg::Kind::Warning, LinkText::titleWarning(), Counters::eraseQuestion(),
                                 {Counters::yes(), Counters::no()});
     if (answer != 0) {
-        if (controller_connected)
+        if (engine.controller_connected)
             engine.pollRestart();
         return;
     }
-    MB_Send_Command(Counters::kEraseCommand);
+    engine.MB_Send_Command(Counters::kEraseCommand);
 }

@@ -1,8 +1,6 @@
 // Event and alarm logs on the "Журналы" page: the two read actions, the table
 // rebuild after a whole log has arrived, and the time and date digits.
 #include "logs/mainwindow_logs.h"
-#include "app/mainwindow.h"
-#include "app/mainwindow_form.h"
 #include "logs/logspage.h"
 #include "files/core/csvwriter.h"
 #include "files/exportdialog.h"
@@ -10,34 +8,32 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <iterator>
 
-LogsUi::LogsUi(MainWindow &window)
-    : w(window)
-    , log_reader{window.engine, window.controller_data}
+LogsUi::LogsUi(ExchangeEngine &engine, ControllerData &data, QWidget *window)
+    : window(window)
+    , log_reader{engine, data}
 {
 }
 
-void LogsUi::Logs_Init()
+void LogsUi::Logs_Init(QTabWidget *tabs, QWidget *logs_tab)
 {
-    connect(&log_reader, &LogReader::logRead, this, [this](LogBook::Log log) {
-        if (log == LogBook::Log::Event)
-            w.Create_Event_Log_Table();
-        else
-            w.Create_Alarm_Log_Table();
+    connect(&log_reader, &LogReader::logRead, this, [this, tabs, logs_tab](LogBook::Log log) {
+        Create_Log_Table(log);
         // The log just read is what the user asked to see.
-        w.ui->tabWidget->setCurrentWidget(w.ui->logs_tab);
-        LogsPage::showLog(&w, log);
+        tabs->setCurrentWidget(logs_tab);
+        LogsPage::showLog(window, log);
     });
     for (LogBook::Log log : {LogBook::Log::Event, LogBook::Log::Alarm})
-        if (QPushButton *b = LogsPage::exportButton(&w, log))
+        if (QPushButton *b = LogsPage::exportButton(window, log))
             connect(b, &QPushButton::clicked, this, [this, log] { Export_Log_Table(log); });
 }
 
 void LogsUi::Export_Log_Table(LogBook::Log log)
 {
-    QTableWidget *t = LogsPage::table(&w, log);
+    QTableWidget *t = LogsPage::table(window, log);
     if (!t)
         return;
     // What the table shows: its headers and cells, blanks as empty fields.
@@ -56,13 +52,13 @@ void LogsUi::Export_Log_Table(LogBook::Log log)
     const QString name = QStringLiteral("%1-%2.csv")
                              .arg(event ? QStringLiteral("event-log") : QStringLiteral("alarm-log"),
                                   QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
-    ExportDialog::saveCsv(&w, event ? QStringLiteral("Экспорт журнала событий") : QStringLiteral("Экспорт журнала аварий"),
+    ExportDialog::saveCsv(window, event ? QStringLiteral("Экспорт журнала событий") : QStringLiteral("Экспорт журнала аварий"),
                           name, csv.toUtf8());
 }
 
 void LogsUi::Create_Log_Table(LogBook::Log log)
 {
-    QTableWidget *t = LogsPage::table(&w, log);
+    QTableWidget *t = LogsPage::table(window, log);
     if (!t)
         return;
     QHeaderView *header = t->horizontalHeader();
@@ -92,13 +88,3 @@ void LogsUi::Create_Log_Table(LogBook::Log log)
     t->setVerticalHeaderLabels(noLabels);
     t->blockSignals(false);
 }
-
-// ---- the window's names ----
-
-void MainWindow::on_read_event_log_triggered() { logs_ui->reader().start(LogBook::Log::Event); }
-void MainWindow::on_read_alarm_log_triggered() { logs_ui->reader().start(LogBook::Log::Alarm); }
-
-void MainWindow::Create_Event_Log_Table() { logs_ui->Create_Log_Table(LogBook::Log::Event); }
-void MainWindow::Create_Alarm_Log_Table() { logs_ui->Create_Log_Table(LogBook::Log::Alarm); }
-
-QString MainWindow::Display_Number_Special(int num) { return LogBook::Display_Number_Special(num); }

@@ -5,15 +5,22 @@
 
 #include <QObject>
 
-class MainWindow;
+class ControllerData;
+class ControllerLink;
+class ExchangeEngine;
 class TrendView;
+class WidgetIndex;
 
 class MeasurementsUi : public QObject
 {
 public:
-    explicit MeasurementsUi(MainWindow &window) : w(window) {}
+    // The view is on while link.msr_view_active; the fields are found through form.
+    MeasurementsUi(ControllerLink &link, ExchangeEngine &engine, ControllerData &data, WidgetIndex &form)
+        : link(link), engine(engine), data(data), form(form) {}
 
-    void Measurements_Init();      // the status poll shows the values while the view is on
+    // The status poll shows the values while the view is on; the trend goes
+    // on trend_tab, once at construction.
+    void Measurements_Init(QWidget *trend_tab);
     void Msr_Data_Init();          // page refresh: fields to 0
     void View_Msr();
     void Switch_View();            // the start/stop button: the view on (access needed) or off
@@ -22,7 +29,10 @@ public:
     TrendView *view() const { return trend_view; }
 
 private:
-    MainWindow &w;
+    ControllerLink &link;
+    ExchangeEngine &engine;
+    ControllerData &data;
+    WidgetIndex &form;
     // Every poll of the measurement block adds a sample; another controller clears it.
     TrendRecorder trend_recorder;
     TrendView *trend_view = nullptr;   // the "График" page of the measurements tab

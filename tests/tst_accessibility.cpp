@@ -22,6 +22,7 @@
 #include "link/settingsdialog.h"
 #include "link/trafficmonitor.h"
 #include "tests/testsupport.h"
+#include "tests/windowdriver.h"
 #include "tests/windowsupport.h"
 #include "update/updexdialog.h"
 
@@ -241,13 +242,13 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.data()));
         QVERIFY(WindowTest::waitForStartupAttempt(*w));
-        for (int i = 0; i < w->ui->tabWidget->count(); ++i)
-            w->ui->tabWidget->setTabEnabled(i, true);
+        for (int i = 0; i < drive(*w).tabs()->count(); ++i)
+            drive(*w).tabs()->setTabEnabled(i, true);
         w->Create_Settings_Table();
         w->Update_Settings_Table();
         tabWidgets = w->findChildren<QTabWidget *>();
-        tabWidgets.removeAll(w->ui->tabWidget);
-        tabWidgets.prepend(w->ui->tabWidget);
+        tabWidgets.removeAll(drive(*w).tabs());
+        tabWidgets.prepend(drive(*w).tabs());
     }
     void cleanupTestCase()
     {
@@ -294,9 +295,9 @@ private slots:
             if (tabs->indexOf(page) < 0)
                 continue;   // a page of reserved settings, taken out of its tabs
             if (tabs == w->findChild<QTabWidget *>(QStringLiteral("tabWidget_4")))
-                w->ui->tabWidget->setCurrentWidget(w->ui->pm_tab);
+                drive(*w).tabs()->setCurrentWidget(drive(*w).tab(QStringLiteral("pm_tab")));
             else
-                w->ui->tabWidget->setCurrentWidget(w->ui->settings_tab);
+                drive(*w).tabs()->setCurrentWidget(drive(*w).tab(QStringLiteral("settings_tab")));
             tabs->setCurrentWidget(page);
             QCoreApplication::processEvents();
             QStringList left;   // sections Tab has left
@@ -340,12 +341,12 @@ private slots:
         QFETCH(QString, which);
         QStringList problems;
         if (which == QLatin1String("SettingsDialog")) {
-            problems = dialogProblems(w->settings_dialog);
+            problems = dialogProblems(w->settingsDialog());
         } else if (which == QLatin1String("Password")) {
-            problems = dialogProblems(w->password_dialog);
+            problems = dialogProblems(w->passwordDialog());
         } else if (which == QLatin1String("SetNumParam") || which == QLatin1String("SetCaseParam")) {
             const bool choice = which == QLatin1String("SetCaseParam");
-            for (const GlobalVar::s_param_info &row : w->settings.rows()) {
+            for (const GlobalVar::s_param_info &row : w->model().rows()) {
                 if ((row.type == 2) != choice || !row.item)
                     continue;
                 GlobalVar::s_num_param_info info;
@@ -355,16 +356,16 @@ private slots:
                 info.address = row.address;
                 info.step = 1;
                 if (choice)
-                    problems = dialogProblems(w->case_param_dialog, [&] { w->case_param_dialog->recieve_case_param(info); });
+                    problems = dialogProblems(w->caseParamDialog(), [&] { w->caseParamDialog()->recieve_case_param(info); });
                 else
-                    problems = dialogProblems(w->num_param_dialog, [&] { w->num_param_dialog->recieve_num_param(info); });
+                    problems = dialogProblems(w->numParamDialog(), [&] { w->numParamDialog()->recieve_num_param(info); });
                 break;
             }
         } else if (which == QLatin1String("ProtectSetup") || which == QLatin1String("AinSetupRMI")) {
             const auto target = which == QLatin1String("ProtectSetup") ? PageBindings::DialogButton::Protection
                                                                       : PageBindings::DialogButton::AnalogInput;
-            QDialog *d = which == QLatin1String("ProtectSetup") ? static_cast<QDialog *>(w->protect_setup_dialog)
-                                                               : static_cast<QDialog *>(w->ain_setup_dialog);
+            QDialog *d = which == QLatin1String("ProtectSetup") ? static_cast<QDialog *>(w->protectSetupDialog())
+                                                               : static_cast<QDialog *>(w->ainSetupDialog());
             for (const PageBindings::DialogButton &b : PageBindings::dialogButtons()) {
                 if (b.target != target)
                     continue;
@@ -382,7 +383,7 @@ private slots:
             UpdexDialog d(w.data(), {}, 0);
             problems = dialogProblems(&d);
         } else if (which == QLatin1String("progress")) {
-            QProgressDialog *p = w->progress_dialog;
+            QProgressDialog *p = w->progressDialog();
             p->setLabelText(QStringLiteral("Идет передача..."));
             p->setRange(0, 776);
             p->setValue(1);
@@ -396,7 +397,7 @@ private slots:
             w->archive().setArchivePath(workDir.filePath(QStringLiteral("a11y_archive.sqlite")));
             SettingsArchive::Origin o;
             o.serial = QStringLiteral("SIM-000001");
-            QVERIFY(w->archive().archive().store(o, SettingsFile::encode(SettingsFile::imageValues(w->settings)))
+            QVERIFY(w->archive().archive().store(o, SettingsFile::encode(SettingsFile::imageValues(w->model())))
                     == SettingsArchive::Stored::New);
             w->findChild<QAction *>(QStringLiteral("settings_archive"))->trigger();
             QVERIFY(w->archive().archiveWindow());
@@ -404,7 +405,7 @@ private slots:
         } else if (which == QLatin1String("SettingsCheckDialog")) {
             SettingsCheck::Conflict c;
             c.message = QStringLiteral("Реле занято управлением исполнительным устройством");
-            problems = dialogProblems(w->settings_check_dialog, [&] { w->settings_check_dialog->setConflicts({c}); });
+            problems = dialogProblems(w->settingsCheckDialog(), [&] { w->settingsCheckDialog()->setConflicts({c}); });
         } else {
             w->findChild<QAction *>(QStringLiteral("traffic_monitor"))->trigger();
             auto *monitor = w->findChild<TrafficMonitor *>();
@@ -437,22 +438,22 @@ private slots:
         QFETCH(bool, closes);
         QDialog *d = nullptr;
         if (which == QLatin1String("Password"))
-            d = w->password_dialog;
+            d = w->passwordDialog();
         else if (which == QLatin1String("SetNumParam"))
-            d = w->num_param_dialog;
+            d = w->numParamDialog();
         else if (which == QLatin1String("SetCaseParam"))
-            d = w->case_param_dialog;
+            d = w->caseParamDialog();
         else if (which == QLatin1String("ProtectSetup"))
-            d = w->protect_setup_dialog;
+            d = w->protectSetupDialog();
         else if (which == QLatin1String("AinSetupRMI"))
-            d = w->ain_setup_dialog;
+            d = w->ainSetupDialog();
         else if (which == QLatin1String("CompareDialog")) {
             w->findChild<QAction *>(QStringLiteral("compare_settings"))->trigger();
             d = w->files().compareDialog();
         } else if (which == QLatin1String("SettingsCheckDialog"))
-            d = w->settings_check_dialog;
+            d = w->settingsCheckDialog();
         else
-            d = w->progress_dialog;
+            d = w->progressDialog();
         QVERIFY(d);
         if (auto *p = qobject_cast<QProgressDialog *>(d)) {
             p->setRange(0, 10);

@@ -32,7 +32,7 @@ QVector<int> blockValues(MainWindow &w, int input)
 {
     QVector<int> out;
     for (int a = quantityRegister(input); a <= mA20Register(input); ++a)
-        out << w.settings.itemByAddress(a)->value;
+        out << w.model().itemByAddress(a)->value;
     return out;
 }
 
@@ -46,8 +46,8 @@ class TestAinSetup : public QObject
 
     static AinSetupRMI *open(MainWindow &w, int input, int kind)
     {
-        w.settings.itemByAddress(kindRegister(input))->value = qint16(kind);
-        return w.protections().Open_Ain_Setup(input) ? w.ain_setup_dialog : nullptr;
+        w.model().itemByAddress(kindRegister(input))->value = qint16(kind);
+        return w.protections().Open_Ain_Setup(input) ? w.ainSetupDialog() : nullptr;
     }
 
 private slots:
@@ -137,12 +137,12 @@ private slots:
         rec.boxes.clear();
         const int in = 7;
         for (int p = 1; p <= 8; ++p) {
-            w.settings.itemByAddress(rRegister(in, p))->value = qint16(100 * p);
-            w.settings.itemByAddress(vRegister(in, p))->value = qint16(10 * p);
+            w.model().itemByAddress(rRegister(in, p))->value = qint16(100 * p);
+            w.model().itemByAddress(vRegister(in, p))->value = qint16(10 * p);
         }
         // Curve values may be negative (down to -49.0).
-        w.settings.itemByAddress(vRegister(in, 3))->value = -200;
-        w.settings.itemByAddress(quantityRegister(in))->value = 62;
+        w.model().itemByAddress(vRegister(in, 3))->value = -200;
+        w.model().itemByAddress(quantityRegister(in))->value = 62;
         AinSetupRMI *d = open(w, in, 55);
         QVERIFY(d);
         QCOMPARE(d->ain_r[0]->value(), 10.0);
@@ -161,10 +161,10 @@ private slots:
         QCOMPARE(writes.count(), 1);
         QCOMPARE(writes[0][0].toInt(), 1299);
         QCOMPARE(writes[0][1].toInt(), 19);
-        QCOMPARE(int(w.settings.itemByAddress(1300)->value), 150);
-        QCOMPARE(int(w.settings.itemByAddress(1308)->value), 0);
-        QCOMPARE(int(w.settings.itemByAddress(1315)->value), 33);
-        QCOMPARE(int(w.settings.itemByAddress(vRegister(in, 3))->value), -200);
+        QCOMPARE(int(w.model().itemByAddress(1300)->value), 150);
+        QCOMPARE(int(w.model().itemByAddress(1308)->value), 0);
+        QCOMPARE(int(w.model().itemByAddress(1315)->value), 33);
+        QCOMPARE(int(w.model().itemByAddress(vRegister(in, 3))->value), -200);
         // The write reached the window, which refuses it without a controller.
         QCOMPARE(rec.boxes.size(), 1);
         QCOMPARE(rec.boxes[0].text, QStringLiteral("Контроллер не подключен"));
@@ -172,18 +172,18 @@ private slots:
         d->ain_r[1]->setValue(99.9);         // not committed
         d->cancelButton->click();
         QVERIFY(!d->isVisible());
-        QCOMPARE(int(w.settings.itemByAddress(1300)->value), 150);
-        QCOMPARE(int(w.settings.itemByAddress(rRegister(in, 2))->value), 200);
-        QCOMPARE(int(w.settings.itemByAddress(kindRegister(in))->value), 55);
+        QCOMPARE(int(w.model().itemByAddress(1300)->value), 150);
+        QCOMPARE(int(w.model().itemByAddress(rRegister(in, 2))->value), 200);
+        QCOMPARE(int(w.model().itemByAddress(kindRegister(in))->value), 55);
     }
 
     void fourToTwentyApply()
     {
         MainWindow w;
         const int in = 10;
-        w.settings.itemByAddress(mA4Register(in))->value = -100;
-        w.settings.itemByAddress(mA20Register(in))->value = 1000;
-        w.settings.itemByAddress(quantityRegister(in))->value = 61;
+        w.model().itemByAddress(mA4Register(in))->value = -100;
+        w.model().itemByAddress(mA20Register(in))->value = 1000;
+        w.model().itemByAddress(quantityRegister(in))->value = 61;
         AinSetupRMI *d = open(w, in, 59);
         QVERIFY(d);
         QCOMPARE(d->ain_val_4mA->value(), -10.0);
@@ -201,10 +201,10 @@ private slots:
         d->okButton->click();
         QVERIFY(!d->isVisible());
         QCOMPARE(writes.count(), 1);
-        QCOMPARE(int(w.settings.itemByAddress(1431)->value), 2505);
-        QCOMPARE(int(w.settings.itemByAddress(1430)->value), 40);
-        QCOMPARE(int(w.settings.itemByAddress(1413)->value), 63);
-        QCOMPARE(int(w.settings.itemByAddress(kindRegister(in))->value), 59);
+        QCOMPARE(int(w.model().itemByAddress(1431)->value), 2505);
+        QCOMPARE(int(w.model().itemByAddress(1430)->value), 40);
+        QCOMPARE(int(w.model().itemByAddress(1413)->value), 63);
+        QCOMPARE(int(w.model().itemByAddress(kindRegister(in))->value), 59);
     }
 
     // A kind without a curve or scaling: nothing is shown, "Применить" still
@@ -213,13 +213,13 @@ private slots:
     {
         MainWindow w;
         QVERIFY(open(w, 6, 55));
-        const double shownR1 = w.ain_setup_dialog->ain_r[0]->value();
-        w.ain_setup_dialog->cancelButton->click();
+        const double shownR1 = w.ainSetupDialog()->ain_r[0]->value();
+        w.ainSetupDialog()->cancelButton->click();
 
         const int in = 8;
-        w.settings.itemByAddress(rRegister(in, 1))->value = 1234;
-        w.settings.itemByAddress(vRegister(in, 5))->value = -300;
-        w.settings.itemByAddress(mA4Register(in))->value = -490;
+        w.model().itemByAddress(rRegister(in, 1))->value = 1234;
+        w.model().itemByAddress(vRegister(in, 5))->value = -300;
+        w.model().itemByAddress(mA4Register(in))->value = -490;
         const QVector<int> before = blockValues(w, in);
         AinSetupRMI *d = open(w, in, 58);
         QVERIFY(d);
@@ -232,12 +232,12 @@ private slots:
     void quantityOutsideItsCodes()
     {
         MainWindow w;
-        w.settings.itemByAddress(quantityRegister(6))->value = 70;
+        w.model().itemByAddress(quantityRegister(6))->value = 70;
         AinSetupRMI *d = open(w, 6, 55);
         QVERIFY(d);
         QCOMPARE(d->ain6_func_4002->currentIndex(), -1);
         d->okButton->click();
-        QCOMPARE(int(w.settings.itemByAddress(quantityRegister(6))->value), 70);
+        QCOMPARE(int(w.model().itemByAddress(quantityRegister(6))->value), 70);
     }
 
     void inputOutsideRangeOpensNothing()
@@ -246,7 +246,7 @@ private slots:
         QSignalSpy sent(&w, SIGNAL(send_settings_ain_rmi(AinSetupRMI::s_AIN_settings)));
         QVERIFY(!w.protections().Open_Ain_Setup(5));
         QVERIFY(!w.protections().Open_Ain_Setup(11));
-        QVERIFY(!w.ain_setup_dialog->isVisible());
+        QVERIFY(!w.ainSetupDialog()->isVisible());
         QCOMPARE(sent.count(), 0);
         QVERIFY(w.protections().Open_Ain_Setup(6));
         QCOMPARE(sent.count(), 1);
@@ -281,11 +281,11 @@ private slots:
         QVERIFY(WindowTest::waitForStartupAttempt(w));
         rec.boxes.clear();
         if (direction)
-            w.settings.itemByAddress(start + 6)->value = 65;
+            w.model().itemByAddress(start + 6)->value = 65;
         AinSetupRMI *d = open(w, input, 55);
         QVERIFY(d);
         ProtectSetup *p = d->protect_setup;
-        QVERIFY(p != w.protect_setup_dialog);
+        QVERIFY(p != w.protectSetupDialog());
         d->findChild<QPushButton *>(button)->click();
         QVERIFY(p->isVisible());
         QVERIFY(p->isModal());
@@ -316,9 +316,9 @@ private slots:
         // The protection's settings are its own: cancelling the input dialog keeps them.
         d->cancelButton->click();
         const int status = start + (direction ? 4 : 2);
-        QCOMPARE(int(w.settings.itemByAddress(status)->value), 1);
+        QCOMPARE(int(w.model().itemByAddress(status)->value), 1);
         if (direction)
-            QCOMPARE(int(w.settings.itemByAddress(start + 6)->value), 64);
+            QCOMPARE(int(w.model().itemByAddress(start + 6)->value), 64);
     }
 
     // Return (or Enter) in a value box opens no other dialog.
@@ -355,19 +355,19 @@ private slots:
     {
         MainWindow w;
         AinSetupRMI::s_AIN_settings info;
-        w.settings.itemByAddress(kindRegister(7))->value = 59;
+        w.model().itemByAddress(kindRegister(7))->value = 59;
         QVERIFY(w.protections().Ain_Info_Of(7, info));
-        w.settings.itemByAddress(kindRegister(7))->value = 55;
+        w.model().itemByAddress(kindRegister(7))->value = 55;
         QCOMPARE(int(info.type_of_ain.value), 59);   // a copy, not a reference
         QCOMPARE(info.mb_start_address_config_rmi, 1299);
         QCOMPARE(info.mb_size_rmi, 19);
-        QCOMPARE(info.type_of_sensor, w.settings.itemByAddress(1299));
-        QCOMPARE(info.r1, w.settings.itemByAddress(1300));
-        QCOMPARE(info.val8, w.settings.itemByAddress(1315));
-        QCOMPARE(info.val_20mA, w.settings.itemByAddress(1317));
+        QCOMPARE(info.type_of_sensor, w.model().itemByAddress(1299));
+        QCOMPARE(info.r1, w.model().itemByAddress(1300));
+        QCOMPARE(info.val8, w.model().itemByAddress(1315));
+        QCOMPARE(info.val_20mA, w.model().itemByAddress(1317));
         QCOMPARE(info.prot_lv3.s_prot_value, &w.protections().spareItem());
-        QCOMPARE(info.prot_lv3.s_prot_out1, w.settings.itemByAddress(1332));
-        QCOMPARE(info.prot_lv1.p_Relay_Alarm_Info, static_cast<signed short **>(w.p_Relay_Alarm_Info));
+        QCOMPARE(info.prot_lv3.s_prot_out1, w.model().itemByAddress(1332));
+        QCOMPARE(info.prot_lv1.p_Relay_Alarm_Info, static_cast<signed short **>(w.relayAlarmTable()));
     }
 };
 

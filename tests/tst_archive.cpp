@@ -493,11 +493,11 @@ private slots:
             texts << b.text;
         QVERIFY2(texts.contains(QStringLiteral("Отказано в доступе. Введите пароль")), qPrintable(texts.join('\n')));
         const qint16 stored = qint16(SettingsModel().image(slot)->value + 10);
-        QVERIFY(w.settings.image(slot)->value != stored);
-        w.engine.setAccessGranted(true);
+        QVERIFY(w.model().image(slot)->value != stored);
+        w.exchangeEngine().setAccessGranted(true);
         win->openButton->click();
-        QCOMPARE(w.settings.image(slot)->value, stored);
-        QVERIFY(w.file_status_label->text().contains(QStringLiteral("WIN-1")));
+        QCOMPARE(w.model().image(slot)->value, stored);
+        QVERIFY(w.fileStatusLabel()->text().contains(QStringLiteral("WIN-1")));
 
         // Delete asks first; "Удалить" removes it.
         rec.answers = {0};

@@ -242,19 +242,19 @@ private slots:
     {
         MessageRecorder rec;
         MainWindow w;
-        w.settings.itemByAddress(1508)->value = kNoRelayFunction;   // relay 25 free of its default
-        w.settings.itemByAddress(1511)->value = kNoRelayFunction;
-        w.settings.itemByAddress(1015)->value = 5;
+        w.model().itemByAddress(1508)->value = kNoRelayFunction;   // relay 25 free of its default
+        w.model().itemByAddress(1511)->value = kNoRelayFunction;
+        w.model().itemByAddress(1015)->value = 5;
         auto *relay25 = new QComboBox(&w);   // the page box, as the pages will bring it
         relay25->setObjectName(QStringLiteral("Relay25"));
         relay25->addItems(QVector<QString>(12, QStringLiteral("x")).toList());
         relay25->setCurrentIndex(6);
 
-        w.check_item = w.settings.itemByAddress(1508);
-        w.check_item->value = 97;
+        w.checkItem() = w.model().itemByAddress(1508);
+        w.checkItem()->value = 97;
         w.Verify_Relay_Drv_Eng();
-        QCOMPARE(w.relay_check_result, 2);
-        QCOMPARE(int(w.check_item->value), 91);
+        QCOMPARE(w.relayCheckResult(), 2);
+        QCOMPARE(int(w.checkItem()->value), 91);
         QCOMPARE(rec.boxes.size(), 1);
         QCOMPARE(rec.boxes.at(0).kind, Msg::Kind::Critical);
         QCOMPARE(rec.boxes.at(0).title, QStringLiteral("Ошибка"));
@@ -262,10 +262,10 @@ private slots:
         QCOMPARE(relay25->currentIndex(), 0);
 
         // A later accepted check clears the result.
-        w.check_item = w.settings.itemByAddress(1021);
-        w.check_item->value = 5;
+        w.checkItem() = w.model().itemByAddress(1021);
+        w.checkItem()->value = 5;
         w.Verify_Relay_Alarm();
-        QCOMPARE(w.relay_check_result, 0);
+        QCOMPARE(w.relayCheckResult(), 0);
         QCOMPARE(rec.boxes.size(), 1);
     }
 
@@ -279,26 +279,26 @@ private slots:
         auto *ain7 = new QComboBox(&w);
         ain7->setObjectName(QStringLiteral("ain7_bin_func_4202"));
         ain7->addItems(QVector<QString>(25, QStringLiteral("x")).toList());
-        w.settings.itemByAddress(1298)->value = 60;
-        w.settings.itemByAddress(1628)->value = 70;
-        w.settings.itemByAddress(1457)->value = 70;
+        w.model().itemByAddress(1298)->value = 60;
+        w.model().itemByAddress(1628)->value = 70;
+        w.model().itemByAddress(1457)->value = 70;
         bin13->setCurrentIndex(4);
 
-        w.check_item = w.settings.itemByAddress(1457);
+        w.checkItem() = w.model().itemByAddress(1457);
         w.Verify_Bin_Input_2();
         QCOMPARE(rec.boxes.size(), 1);
         QCOMPARE(rec.boxes.at(0).text, kInput);
         QCOMPARE(rec.boxes.at(0).title, QStringLiteral("Ошибка"));
-        QCOMPARE(int(w.settings.itemByAddress(1457)->value), 66);
+        QCOMPARE(int(w.model().itemByAddress(1457)->value), 66);
         QCOMPARE(bin13->currentIndex(), 0);
         QCOMPARE(ain7->currentIndex(), 4);
 
         // Outside contact mode the analog box shows item 0, the setting stays.
-        w.settings.itemByAddress(1298)->value = 55;
+        w.model().itemByAddress(1298)->value = 55;
         w.Update_Bin_Inputs();
         QCOMPARE(ain7->currentIndex(), 0);
-        QCOMPARE(int(w.settings.itemByAddress(1628)->value), 70);
-        QCOMPARE(w.relay_check_result, 0);   // input checks leave it alone
+        QCOMPARE(int(w.model().itemByAddress(1628)->value), 70);
+        QCOMPARE(w.relayCheckResult(), 0);   // input checks leave it alone
     }
 
     void checkNamesResolve()

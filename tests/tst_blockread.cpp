@@ -3,6 +3,7 @@
 // controller refuses or leaves unanswered, the window's menu switch and
 // "vtan-cli read/write --blocks".
 #include "tests/clisupport.h"
+#include "tests/windowdriver.h"
 #include "tests/enginerig.h"
 #include "tests/filesupport.h"
 #include "files/core/settingsfile.h"
@@ -296,26 +297,26 @@ private slots:
         QFile::remove(QString::fromLatin1(PortConfig::kFileName));
         {
             MainWindow w;
-            QAction *a = w.ui->block_reading;
+            QAction *a = drive(w).action(QStringLiteral("block_reading"));
             QVERIFY(a);
             QCOMPARE(a->text(), QStringLiteral("Быстрое чтение блоками"));
             QVERIFY(a->isCheckable());
-            QVERIFY(w.ui->service_menu->actions().contains(a));
+            QVERIFY(drive(w).menu(QStringLiteral("service_menu"))->actions().contains(a));
             QVERIFY(!a->isChecked());
-            QVERIFY(!w.engine.blockReading());
+            QVERIFY(!w.exchangeEngine().blockReading());
             a->trigger();
-            QVERIFY(w.engine.blockReading());
+            QVERIFY(w.exchangeEngine().blockReading());
         }
         {
             MainWindow w;
-            QVERIFY(w.ui->block_reading->isChecked());
-            QVERIFY(w.engine.blockReading());
-            w.ui->block_reading->trigger();
-            QVERIFY(!w.engine.blockReading());
+            QVERIFY(drive(w).action(QStringLiteral("block_reading"))->isChecked());
+            QVERIFY(w.exchangeEngine().blockReading());
+            drive(w).trigger(QStringLiteral("block_reading"));
+            QVERIFY(!w.exchangeEngine().blockReading());
         }
         MainWindow w;
-        QVERIFY(!w.ui->block_reading->isChecked());
-        QVERIFY(!w.engine.blockReading());
+        QVERIFY(!drive(w).action(QStringLiteral("block_reading"))->isChecked());
+        QVERIFY(!w.exchangeEngine().blockReading());
     }
 
     void cliBlocks()

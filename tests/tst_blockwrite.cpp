@@ -6,6 +6,7 @@
 // --changes".
 #include "bench/benchsupport.h"
 #include "tests/clisupport.h"
+#include "tests/windowdriver.h"
 #include "tests/enginerig.h"
 #include "tests/testsupport.h"
 #include "files/core/settingsfile.h"
@@ -510,23 +511,23 @@ private slots:
         QFile::remove(QString::fromLatin1(PortConfig::kFileName));
         {
             MainWindow w;
-            QAction *a = w.ui->block_writing;
+            QAction *a = drive(w).action(QStringLiteral("block_writing"));
             QVERIFY(a);
             QCOMPARE(a->text(), QStringLiteral("Быстрая запись блоками"));
             QVERIFY(a->isCheckable());
-            const QList<QAction *> service = w.ui->service_menu->actions();
-            QCOMPARE(service.indexOf(a), service.indexOf(w.ui->block_reading) + 1);
+            const QList<QAction *> service = drive(w).menu(QStringLiteral("service_menu"))->actions();
+            QCOMPARE(service.indexOf(a), service.indexOf(drive(w).action(QStringLiteral("block_reading"))) + 1);
             QVERIFY(!a->isChecked());
-            QVERIFY(!w.engine.blockWriting());
+            QVERIFY(!w.exchangeEngine().blockWriting());
             a->trigger();
-            QVERIFY(w.engine.blockWriting());
-            QVERIFY(!w.engine.blockReading());
+            QVERIFY(w.exchangeEngine().blockWriting());
+            QVERIFY(!w.exchangeEngine().blockReading());
 
-            QAction *changes = w.ui->write_changes;
+            QAction *changes = drive(w).action(QStringLiteral("write_changes"));
             QVERIFY(changes);
             QCOMPARE(changes->text(), QStringLiteral("Записать изменения"));
-            const QList<QAction *> work = w.ui->work_menu->actions();
-            QCOMPARE(work.indexOf(changes), work.indexOf(w.ui->write_all_settings) + 1);
+            const QList<QAction *> work = drive(w).menu(QStringLiteral("work_menu"))->actions();
+            QCOMPARE(work.indexOf(changes), work.indexOf(drive(w).action(QStringLiteral("write_all_settings"))) + 1);
             // Not connected: the gate answers, nothing else happens.
             MessageRecorder boxes;
             changes->trigger();
@@ -535,13 +536,13 @@ private slots:
         }
         {
             MainWindow w;
-            QVERIFY(w.ui->block_writing->isChecked());
-            QVERIFY(w.engine.blockWriting());
-            w.ui->block_writing->trigger();
+            QVERIFY(drive(w).action(QStringLiteral("block_writing"))->isChecked());
+            QVERIFY(w.exchangeEngine().blockWriting());
+            drive(w).trigger(QStringLiteral("block_writing"));
         }
         MainWindow w;
-        QVERIFY(!w.ui->block_writing->isChecked());
-        QVERIFY(!w.engine.blockWriting());
+        QVERIFY(!drive(w).action(QStringLiteral("block_writing"))->isChecked());
+        QVERIFY(!w.exchangeEngine().blockWriting());
     }
 
     void cli()

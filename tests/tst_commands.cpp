@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "app/mainwindow_form.h"
 #include "tests/linksupport.h"
+#include "tests/windowdriver.h"
 #include "tests/simharness.h"
 #include "tests/testsupport.h"
 
@@ -31,7 +32,7 @@ class TestCommands : public QObject
     QStringList writesSince(int from) const { return LinkTest::simLogMatching(logPath(), "write holding", from); }
 
     // Between two polls: nothing in flight, nothing scheduled.
-    bool idle() const { return !w->engine.busy() && w->status_timer->isActive(); }
+    bool idle() const { return !w->exchangeEngine().busy() && w->statusTimer()->isActive(); }
 
     static QList<int> values(const QString &line)
     {
@@ -54,8 +55,8 @@ private slots:
         rec.reset(new MessageRecorder);
         answer.reset(new PasswordAnswer(1234));
         w.reset(new MainWindow);
-        QTRY_VERIFY_WITH_TIMEOUT(w->access_granted, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(w->ui->tabWidget->isTabEnabled(w->ui->tabWidget->indexOf(w->ui->driver_tab)), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->accessGranted(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(drive(*w).tabs()->isTabEnabled(drive(*w).tabs()->indexOf(drive(*w).tab(QStringLiteral("driver_tab")))), 5000);
     }
     void cleanupTestCase()
     {
@@ -96,7 +97,7 @@ private slots:
         QFETCH(QString, group);
         QFETCH(QString, text);
         QFETCH(int, code);
-        auto *b = w->ui->driver_tab->findChild<QPushButton *>(button);
+        auto *b = drive(*w).tab(QStringLiteral("driver_tab"))->findChild<QPushButton *>(button);
         QVERIFY(b);
         QCOMPARE(b->text(), text);
         auto *box = qobject_cast<QGroupBox *>(b->parentWidget());
@@ -120,7 +121,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(idle(), 5000);
         const int from = logSize();
         const QDateTime before = QDateTime::currentDateTime();
-        w->ui->set_clock->trigger();
+        drive(*w).trigger(QStringLiteral("set_clock"));
         const QDateTime after = QDateTime::currentDateTime();
         QTRY_COMPARE_WITH_TIMEOUT(writesSince(from).size(), 2, 5000);
         const QStringList writes = writesSince(from);
@@ -178,13 +179,13 @@ private slots:
         QFETCH(int, questions);
         QFETCH(bool, sent);
         const int slot = Catalogue::slotOfAddress(1600);
-        const qint16 factory = w->settings.defaults[slot];
-        w->settings.image(slot)->value = qint16(factory + 2);
+        const qint16 factory = w->model().defaults[slot];
+        w->model().image(slot)->value = qint16(factory + 2);
 
         QTRY_VERIFY_WITH_TIMEOUT(idle(), 5000);
         const int from = logSize();
         rec->answers = answers;
-        w->ui->return_to_default_settings->trigger();
+        drive(*w).trigger(QStringLiteral("return_to_default_settings"));
         rec->answers.clear();
 
         QVERIFY(rec->boxes.size() >= questions);
@@ -200,19 +201,19 @@ private slots:
         if (sent) {
             QCOMPARE(rec->boxes.size(), 3);
             QCOMPARE(rec->boxes[2].text, QStringLiteral("Загружены заводские настройки"));
-            QCOMPARE(w->settings.image(slot)->value, factory);
+            QCOMPARE(w->model().image(slot)->value, factory);
             QTRY_VERIFY_WITH_TIMEOUT(!writesSince(from).isEmpty(), 5000);
             QVERIFY2(writesSince(from)[0].startsWith("write holding 1: 24 ("), qPrintable(writesSince(from)[0]));
         } else {
             QCOMPARE(rec->boxes.size(), questions);
-            QCOMPARE(w->settings.image(slot)->value, qint16(factory + 2));
-            QVERIFY(w->status_timer->isActive());   // polling goes on
+            QCOMPARE(w->model().image(slot)->value, qint16(factory + 2));
+            QVERIFY(w->statusTimer()->isActive());   // polling goes on
             // A command would go out within 100 ms: none reaches the log.
             QTest::qWait(300);
             QVERIFY(writesSince(from).isEmpty());
         }
         QTRY_VERIFY_WITH_TIMEOUT(idle(), 5000);
-        w->settings.image(slot)->value = factory;
+        w->model().image(slot)->value = factory;
     }
 
     void refusals_data()
@@ -249,7 +250,7 @@ private slots:
         MainWindow win;
         if (connected) {
             QTRY_COMPARE_WITH_TIMEOUT(answer->opened, opened + 1, 10000);   // the stored password 0 did not match
-            QVERIFY(win.controller_connected);
+            QVERIFY(win.controllerConnected());
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), 1, 5000);   // no port configured
         }
@@ -261,7 +262,7 @@ private slots:
         QCOMPARE(boxes.boxes[0].title, QStringLiteral("Справка"));
         QCOMPARE(boxes.boxes[0].text, connected ? QStringLiteral("Отказано в доступе. Введите пароль")
                                                 : QStringLiteral("Контроллер не подключен"));
-        QCOMPARE(win.ui->statusBar->currentMessage(), status);
+        QCOMPARE(drive(win).status(), status);
         QCOMPARE(answer->opened, opened + (connected ? 2 : 0));
         // A command would go out within 100 ms: none reaches the log.
         QTest::qWait(300);

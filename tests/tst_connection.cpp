@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "app/mainwindow_form.h"
 #include "tests/linksupport.h"
+#include "tests/windowdriver.h"
 #include "tests/simharness.h"
 #include "tests/testsupport.h"
 
@@ -30,16 +31,16 @@ int countText(const QList<Msg::Box> &boxes, const QString &text)
 
 bool tabsEnabled(MainWindow &w)
 {
-    for (QWidget *tab : {w.ui->settings_tab, w.ui->driver_tab, w.ui->counters_tab, w.ui->pm_tab, w.ui->measurements_tab})
-        if (!w.ui->tabWidget->isTabEnabled(w.ui->tabWidget->indexOf(tab)))
+    for (QWidget *tab : {drive(w).tab(QStringLiteral("settings_tab")), drive(w).tab(QStringLiteral("driver_tab")), drive(w).tab(QStringLiteral("counters_tab")), drive(w).tab(QStringLiteral("pm_tab")), drive(w).tab(QStringLiteral("measurements_tab"))})
+        if (!drive(w).tabs()->isTabEnabled(drive(w).tabs()->indexOf(tab)))
             return false;
     return true;
 }
 
 bool anyTabEnabled(MainWindow &w)
 {
-    for (QWidget *tab : {w.ui->settings_tab, w.ui->driver_tab, w.ui->counters_tab, w.ui->pm_tab, w.ui->measurements_tab})
-        if (w.ui->tabWidget->isTabEnabled(w.ui->tabWidget->indexOf(tab)))
+    for (QWidget *tab : {drive(w).tab(QStringLiteral("settings_tab")), drive(w).tab(QStringLiteral("driver_tab")), drive(w).tab(QStringLiteral("counters_tab")), drive(w).tab(QStringLiteral("pm_tab")), drive(w).tab(QStringLiteral("measurements_tab"))})
+        if (drive(w).tabs()->isTabEnabled(drive(w).tabs()->indexOf(tab)))
             return true;
     return false;
 }
@@ -71,20 +72,20 @@ private slots:
 
         // Not before the half second: nothing has been read yet.
         QTest::qWait(300);
-        QVERIFY(!w.controller_connected);
+        QVERIFY(!w.controllerConnected());
         QVERIFY(LinkTest::simLogMatching(logPath(), "read").isEmpty());
 
-        QTRY_VERIFY_WITH_TIMEOUT(w.access_granted, 10000);
-        QVERIFY(w.controller_connected);
-        QVERIFY(w.port_open);
-        QCOMPARE(w.controller_status_label->text(), QStringLiteral("V-TAN-100   v3.005   S/N: SIM-000001"));
-        QCOMPARE(w.mb_server_address, 10);
+        QTRY_VERIFY_WITH_TIMEOUT(w.accessGranted(), 10000);
+        QVERIFY(w.controllerConnected());
+        QVERIFY(w.portOpen());
+        QCOMPARE(w.controllerStatusLabel()->text(), QStringLiteral("V-TAN-100   v3.005   S/N: SIM-000001"));
+        QCOMPARE(w.serverAddress(), 10);
         // The matching stored password (0 against 0) grants access silently,
         // but only the password dialog enables the tabs.
         QCOMPARE(answer.opened, 0);
         QVERIFY(rec.boxes.isEmpty());
         QVERIFY(!anyTabEnabled(w));
-        QVERIFY(w.settings_table_created);
+        QVERIFY(w.settingsTableCreated());
 
         QTRY_VERIFY_WITH_TIMEOUT(!LinkTest::simLogMatching(logPath(), "read input 1 x17").isEmpty(), 5000);
         const QStringList reads = LinkTest::simLogMatching(logPath(), "read");
@@ -95,8 +96,8 @@ private slots:
 
         // Connecting again only reports.
         const int before = LinkTest::simLogMatching(logPath(), "read input 1 x34").size();
-        w.ui->connect->trigger();
-        QCOMPARE(w.ui->statusBar->currentMessage(), QStringLiteral("Контроллер уже подключен"));
+        drive(w).trigger(QStringLiteral("connect"));
+        QCOMPARE(drive(w).status(), QStringLiteral("Контроллер уже подключен"));
         // A second identification would go out at once: time for it to reach the log.
         QTest::qWait(300);
         QCOMPARE(LinkTest::simLogMatching(logPath(), "read input 1 x34").size(), before);
@@ -127,15 +128,15 @@ private slots:
         QElapsedTimer sinceBox;
         Msg::setHandler([&](const Msg::Box &b) {
             rec.boxes.append(b);
-            connectedAtBox = w.controller_connected;
+            connectedAtBox = w.controllerConnected();
             sinceBox.start();
             return 0;
         });
         const QString label = QStringLiteral("VT-X   v%1   S/N: A-17").arg(version);
 
         if (accepted) {
-            QTRY_VERIFY_WITH_TIMEOUT(w.access_granted, 10000);
-            QCOMPARE(w.controller_status_label->text(), label);
+            QTRY_VERIFY_WITH_TIMEOUT(w.accessGranted(), 10000);
+            QCOMPARE(w.controllerStatusLabel()->text(), label);
             QVERIFY(rec.boxes.isEmpty());
             return;
         }
@@ -144,12 +145,12 @@ private slots:
         QCOMPARE(rec.boxes[0].title, QStringLiteral("Ошибка"));
         QCOMPARE(rec.boxes[0].text, QStringLiteral("Версия встроенного ПО контроллера старая. Необходимо обновление!!!"));
         QVERIFY(connectedAtBox);
-        QCOMPARE(w.controller_status_label->text(), label);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.controller_connected, 3000);
+        QCOMPARE(w.controllerStatusLabel()->text(), label);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.controllerConnected(), 3000);
         QVERIFY(sinceBox.elapsed() >= 400);
-        QCOMPARE(w.controller_status_label->text(), kNotConnected);
-        QVERIFY(!w.port_open);
-        QVERIFY(!w.status_timer->isActive());
+        QCOMPARE(w.controllerStatusLabel()->text(), kNotConnected);
+        QVERIFY(!w.portOpen());
+        QVERIFY(!w.statusTimer()->isActive());
         QVERIFY(LinkTest::simLogMatching(logPath(), "read holding 1596").isEmpty());
         QCOMPARE(rec.boxes.size(), 1);
     }
@@ -164,19 +165,19 @@ private slots:
         MainWindow w;
 
         QTRY_COMPARE_WITH_TIMEOUT(answer.opened, 1, 10000);
-        QVERIFY(w.controller_connected);
-        QVERIFY(!w.access_granted);
+        QVERIFY(w.controllerConnected());
+        QVERIFY(!w.accessGranted());
         QVERIFY(!anyTabEnabled(w));
         QVERIFY(rec.boxes.isEmpty());
         // Polling runs on all the same.
         QTRY_VERIFY_WITH_TIMEOUT(!LinkTest::simLogMatching(logPath(), "read input 1 x17").isEmpty(), 5000);
 
         // A remembered password is compared without asking on the next connection.
-        w.entered_password = 4321;
-        w.ui->disconnect->trigger();
-        QVERIFY(!w.controller_connected);
-        w.ui->connect->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(w.access_granted, 10000);
+        w.enteredPassword() = 4321;
+        drive(w).trigger(QStringLiteral("disconnect"));
+        QVERIFY(!w.controllerConnected());
+        drive(w).trigger(QStringLiteral("connect"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.accessGranted(), 10000);
         QCOMPARE(answer.opened, 1);
     }
 
@@ -188,29 +189,29 @@ private slots:
         MessageRecorder rec;
         MainWindow w;
         const int slot = Catalogue::slotOfAddress(1600);
-        const qint16 factory = w.settings.defaults[slot];
-        w.settings.image(slot)->value = qint16(factory + 3);
+        const qint16 factory = w.model().defaults[slot];
+        w.model().image(slot)->value = qint16(factory + 3);
         PasswordAnswer answer(1234);
 
         QTRY_VERIFY_WITH_TIMEOUT(tabsEnabled(w), 10000);
         QCOMPARE(answer.opened, 1);
-        QVERIFY(w.access_granted);
-        QCOMPARE(int(w.entered_password), 1234);
-        QVERIFY(w.settings_table_created);
-        QCOMPARE(w.settings.image(slot)->value, factory);
+        QVERIFY(w.accessGranted());
+        QCOMPARE(int(w.enteredPassword()), 1234);
+        QVERIFY(w.settingsTableCreated());
+        QCOMPARE(w.model().image(slot)->value, factory);
         QCOMPARE(countText(rec.boxes, QStringLiteral("Загружены заводские настройки")), 1);
-        QCOMPARE(w.ui->tabWidget->isTabEnabled(w.ui->tabWidget->indexOf(w.ui->logs_tab)), true);
+        QCOMPARE(drive(w).tabs()->isTabEnabled(drive(w).tabs()->indexOf(drive(w).tab(QStringLiteral("logs_tab")))), true);
 
         // "Отмена" compares the previously accepted password again.
         answer.value = -1;
         QMetaObject::invokeMethod(&w, "on_enter_password_triggered");
         QCOMPARE(answer.opened, 2);
-        QVERIFY(w.access_granted);
+        QVERIFY(w.accessGranted());
         // A wrong one takes access away, silently; the tabs stay enabled.
         answer.value = 1;
         rec.boxes.clear();
         QMetaObject::invokeMethod(&w, "on_enter_password_triggered");
-        QVERIFY(!w.access_granted);
+        QVERIFY(!w.accessGranted());
         QVERIFY(tabsEnabled(w));
         QVERIFY(rec.boxes.isEmpty());
     }
@@ -220,12 +221,12 @@ private slots:
         MessageRecorder rec;   // the automatic attempt finds no port
         MainWindow w;
         QTRY_COMPARE_WITH_TIMEOUT(rec.boxes.size(), 1, 5000);
-        PasswordAnswer answer(w.settings.image(Catalogue::kPasswordSlot)->value);
+        PasswordAnswer answer(w.model().image(Catalogue::kPasswordSlot)->value);
         QMetaObject::invokeMethod(&w, "on_enter_password_triggered");
         QCOMPARE(answer.opened, 1);
-        QVERIFY(w.access_granted);
+        QVERIFY(w.accessGranted());
         QVERIFY(tabsEnabled(w));
-        QVERIFY(!w.controller_connected);
+        QVERIFY(!w.controllerConnected());
     }
 
     void pollFollowsTheMeasurementsView()
@@ -238,10 +239,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!LinkTest::simLogMatching(logPath(), "read input 1 x17").isEmpty(), 10000);
         QVERIFY(LinkTest::simLogMatching(logPath(), "read input 101").isEmpty());
 
-        w.msr_view_active = true;
+        w.msrViewActive() = true;
         int from = LinkTest::simLog(logPath()).size();
         QTRY_VERIFY_WITH_TIMEOUT(!LinkTest::simLogMatching(logPath(), "read input 101 x60", from).isEmpty(), 5000);
-        w.msr_view_active = false;
+        w.msrViewActive() = false;
         from = LinkTest::simLog(logPath()).size();
         QTRY_VERIFY_WITH_TIMEOUT(!LinkTest::simLogMatching(logPath(), "read input 1 x17", from).isEmpty(), 5000);
         QVERIFY(LinkTest::simLogMatching(logPath(), "read input 101", from + 1).isEmpty());
@@ -263,17 +264,17 @@ private slots:
         LinkTest::writeConfig(sim.linkPath());
         MessageRecorder rec;
         MainWindow w;
-        QTRY_VERIFY_WITH_TIMEOUT(w.access_granted, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.accessGranted(), 10000);
         if (stopProcess) {
             QTRY_VERIFY_WITH_TIMEOUT(!LinkTest::simLogMatching(logPath(), "read input 1 x17").isEmpty(), 5000);
             sim.stop();   // the device goes away under the open port
         }
 
         QTRY_COMPARE_WITH_TIMEOUT(countText(rec.boxes, kLinkError), 1, 20000);
-        QVERIFY(!w.controller_connected);
-        QVERIFY(!w.port_open);
-        QVERIFY(!w.access_granted);
-        QCOMPARE(w.controller_status_label->text(), kNotConnected);
+        QVERIFY(!w.controllerConnected());
+        QVERIFY(!w.portOpen());
+        QVERIFY(!w.accessGranted());
+        QCOMPARE(w.controllerStatusLabel()->text(), kNotConnected);
         // A second report would follow a poll (1000 ms), its time-out (1000 ms)
         // and the report's delay: none comes.
         QTest::qWait(2500);
@@ -281,16 +282,16 @@ private slots:
         QCOMPARE(rec.boxes.size(), 1);
         QCOMPARE(rec.boxes[0].kind, Msg::Kind::Critical);
         QCOMPARE(rec.boxes[0].title, QStringLiteral("Ошибка"));
-        QVERIFY(!w.status_timer->isActive());
-        QVERIFY(!w.error_timer->isActive());
+        QVERIFY(!w.statusTimer()->isActive());
+        QVERIFY(!w.errorTimer()->isActive());
 
         // A controller back on the line: "Подключить" connects again.
         SimHarness again(QStringList{"--password", "0"});
         QVERIFY2(again.isReady(), qPrintable(again.errorText()));
         LinkTest::writeConfig(again.linkPath());
-        w.ui->connect->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(w.access_granted, 10000);
-        QCOMPARE(w.controller_status_label->text(), QStringLiteral("V-TAN-100   v3.005   S/N: SIM-000001"));
+        drive(w).trigger(QStringLiteral("connect"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.accessGranted(), 10000);
+        QCOMPARE(w.controllerStatusLabel()->text(), QStringLiteral("V-TAN-100   v3.005   S/N: SIM-000001"));
         QCOMPARE(rec.boxes.size(), 1);
     }
 
@@ -302,14 +303,14 @@ private slots:
         MessageRecorder rec;
         MainWindow w;
         QTRY_COMPARE_WITH_TIMEOUT(countText(rec.boxes, kLinkError), 1, 20000);
-        QVERIFY(!w.controller_connected);
-        QVERIFY(w.port_open);
-        QCOMPARE(w.controller_status_label->text(), kNotConnected);
+        QVERIFY(!w.controllerConnected());
+        QVERIFY(w.portOpen());
+        QCOMPARE(w.controllerStatusLabel()->text(), kNotConnected);
         const int tries = LinkTest::simLogMatching(logPath(), "no reply").size();
         QVERIFY(tries >= 1);
 
         // The next attempt repeats the identification on the open port.
-        w.ui->connect->trigger();
+        drive(w).trigger(QStringLiteral("connect"));
         QTRY_COMPARE_WITH_TIMEOUT(countText(rec.boxes, kLinkError), 2, 20000);
         QVERIFY(LinkTest::simLogMatching(logPath(), "no reply").size() > tries);
         QCOMPARE(rec.boxes.size(), 2);
@@ -326,24 +327,24 @@ private slots:
         MessageRecorder rec;
         MainWindow w;
         QTRY_COMPARE_WITH_TIMEOUT(countText(rec.boxes, kLinkError), 1, 20000);
-        QVERIFY(w.port_open);
-        QVERIFY(!w.controller_connected);
+        QVERIFY(w.portOpen());
+        QVERIFY(!w.controllerConnected());
         qRegisterMetaType<QModbusDevice::Error>();
-        QSignalSpy errors(w.mb_master, &QModbusDevice::errorOccurred);
+        QSignalSpy errors(w.modbusClient(), &QModbusDevice::errorOccurred);
         sim.stop();   // unplugged
         // The client reports the lost device, unless it had already let the
         // silent line go (it closes the device after an unanswered identification).
-        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty() || w.mb_master->state() == QModbusDevice::UnconnectedState, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty() || w.modbusClient()->state() == QModbusDevice::UnconnectedState, 5000);
         // Either way the port ends up closed (a failed port is closed on the next turn).
-        QTRY_COMPARE_WITH_TIMEOUT(w.mb_master->state(), QModbusDevice::UnconnectedState, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.modbusClient()->state(), QModbusDevice::UnconnectedState, 5000);
 
         SimHarness again(QStringList{"--password", "0"});
         QVERIFY2(again.isReady(), qPrintable(again.errorText()));
         LinkTest::writeConfig(again.linkPath());
-        w.ui->connect->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(w.access_granted, 10000);
+        drive(w).trigger(QStringLiteral("connect"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.accessGranted(), 10000);
         QCOMPARE(countText(rec.boxes, kLinkError), 1);
-        QCOMPARE(w.controller_status_label->text(), QStringLiteral("V-TAN-100   v3.005   S/N: SIM-000001"));
+        QCOMPARE(w.controllerStatusLabel()->text(), QStringLiteral("V-TAN-100   v3.005   S/N: SIM-000001"));
     }
 
     void connectWhileIdentifyingIsRefused()
@@ -353,11 +354,11 @@ private slots:
         LinkTest::writeConfig(sim.linkPath());
         MessageRecorder rec;
         MainWindow w;
-        QTRY_VERIFY_WITH_TIMEOUT(w.engine.requestInFlight(), 5000);
-        QCOMPARE(w.mb_sts, 3);
-        w.ui->connect->trigger();
-        QCOMPARE(w.ui->statusBar->currentMessage(), LinkText::busy());
-        QTRY_VERIFY_WITH_TIMEOUT(w.access_granted, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.exchangeEngine().requestInFlight(), 5000);
+        QCOMPARE(w.exchangeState(), 3);
+        drive(w).trigger(QStringLiteral("connect"));
+        QCOMPARE(drive(w).status(), LinkText::busy());
+        QTRY_VERIFY_WITH_TIMEOUT(w.accessGranted(), 15000);
         QCOMPARE(LinkTest::simLogMatching(logPath(), "read input 1 x34").size(), 1);
         QVERIFY(rec.boxes.isEmpty());
     }
@@ -369,19 +370,19 @@ private slots:
         LinkTest::writeConfig(sim.linkPath());
         MessageRecorder rec;
         MainWindow w;
-        QTRY_VERIFY_WITH_TIMEOUT(w.access_granted, 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(w.mb_sts == 4 && w.engine.requestInFlight(), 5000);
-        w.ui->disconnect->trigger();
-        QVERIFY(!w.controller_connected);
-        QCOMPARE(w.ui->statusBar->currentMessage(), QStringLiteral("Контроллер отключен"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.accessGranted(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.exchangeState() == 4 && w.exchangeEngine().requestInFlight(), 5000);
+        drive(w).trigger(QStringLiteral("disconnect"));
+        QVERIFY(!w.controllerConnected());
+        QCOMPARE(drive(w).status(), QStringLiteral("Контроллер отключен"));
         // The aborted poll's time-out (1000 ms) and the error report's delay
         // (1000 ms) pass without a report.
         QTest::qWait(2000);
         QVERIFY(rec.boxes.isEmpty());
-        QVERIFY(!w.engine.busy());
+        QVERIFY(!w.exchangeEngine().busy());
         // And the link comes back at the next "Подключить".
-        w.ui->connect->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(w.access_granted, 15000);
+        drive(w).trigger(QStringLiteral("connect"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.accessGranted(), 15000);
     }
 
     void openFailure_data()
@@ -405,12 +406,12 @@ private slots:
         QCOMPARE(rec.boxes[0].kind, Msg::Kind::Critical);
         QCOMPARE(rec.boxes[0].title, QStringLiteral("Ошибка"));
         QCOMPARE(rec.boxes[0].text, text.arg(port));
-        QCOMPARE(w.ui->statusBar->currentMessage(), QStringLiteral("Ошибка подключения "));
-        QVERIFY(!w.port_open);
-        QCOMPARE(w.com_port_name, port);
+        QCOMPARE(drive(w).status(), QStringLiteral("Ошибка подключения "));
+        QVERIFY(!w.portOpen());
+        QCOMPARE(w.portName(), port);
 
         // Every later attempt tries the port again.
-        w.ui->connect->trigger();
+        drive(w).trigger(QStringLiteral("connect"));
         QCOMPARE(rec.boxes.size(), 2);
         QCOMPARE(rec.boxes[1].text, text.arg(port));
     }
@@ -435,9 +436,9 @@ private slots:
         QCOMPARE(rec.boxes[0].kind, Msg::Kind::Warning);
         QCOMPARE(rec.boxes[0].title, QStringLiteral("Предупреждение"));
         QCOMPARE(rec.boxes[0].text, QStringLiteral("Отсутствует интерфейс RS485"));
-        QCOMPARE(w.ui->statusBar->currentMessage(), QStringLiteral("Отсутствует интерфейс RS485"));
-        QVERIFY(!w.port_open);
-        w.ui->connect->trigger();
+        QCOMPARE(drive(w).status(), QStringLiteral("Отсутствует интерфейс RS485"));
+        QVERIFY(!w.portOpen());
+        drive(w).trigger(QStringLiteral("connect"));
         QCOMPARE(rec.boxes.size(), 2);
     }
 };

@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "app/mainwindow_form.h"
 #include "tests/clisupport.h"
+#include "tests/windowdriver.h"
 #include "tests/linksupport.h"
 #include "tests/simharness.h"
 #include "tests/testsupport.h"
@@ -135,8 +136,8 @@ private slots:
     {
         MessageRecorder boxes;
         MainWindow w;
-        QWidget *tab = w.ui->counters_tab;
-        QCOMPARE(w.ui->tabWidget->tabText(w.ui->tabWidget->indexOf(tab)), QStringLiteral("Счетчики"));
+        QWidget *tab = drive(w).tab(QStringLiteral("counters_tab"));
+        QCOMPARE(drive(w).tabs()->tabText(drive(w).tabs()->indexOf(tab)), QStringLiteral("Счетчики"));
         const QStringList fields = {"Counter_e", "Counter_hours", "Counter_relative_hours", "Counter_full_hours",
                                     "GB_Full_Sw", "MB_Full_Sw", "Start_OK", "Start_Fail", "Emer_Stops",
                                     "GB_On_OK", "GB_On_Fail", "GB_Off_OK", "GB_Off_Fail", "MB_On_OK",
@@ -190,7 +191,7 @@ private slots:
             QVERIFY(box);
             QCOMPARE(box->title(), QString::fromUtf8(s.title));
         }
-        QVERIFY(!w.ui->tabWidget->isTabEnabled(w.ui->tabWidget->indexOf(tab)));
+        QVERIFY(!drive(w).tabs()->isTabEnabled(drive(w).tabs()->indexOf(tab)));
     }
 
     // A spin box stores its parameter at once and sends nothing; out of range is clamped.
@@ -215,14 +216,14 @@ private slots:
         MainWindow w;
         auto *spin = w.findChild<QSpinBox *>(spinBox);
         QVERIFY(spin);
-        auto *item = w.settings.itemByAddress(address);
+        auto *item = w.model().itemByAddress(address);
         QVERIFY(item);
         spin->setValue(7);
         QCOMPARE(int(item->value), 7);
         spin->setValue(typed);
         QCOMPARE(int(item->value), stored);
-        QCOMPARE(w.mb_sts, 0);
-        QVERIFY(!w.engine.requestInFlight());
+        QCOMPARE(w.exchangeState(), 0);
+        QVERIFY(!w.exchangeEngine().requestInFlight());
     }
 
     // The pages' refresh zeroes the counters and loads the offsets from the settings.
@@ -232,10 +233,10 @@ private slots:
         MainWindow w;
         for (const char *name : {"Counter_hours", "Emer_Stops", "Counter_e", "Counter_full_hours"})
             w.findChild<QLineEdit *>(QLatin1String(name))->setText(QStringLiteral("123"));
-        w.settings.itemByAddress(1544)->value = 12;
-        w.settings.itemByAddress(1545)->value = 3;
-        w.settings.itemByAddress(1546)->value = 150;
-        w.settings.itemByAddress(1547)->value = 25000;   // beyond the box: clamped and stored back
+        w.model().itemByAddress(1544)->value = 12;
+        w.model().itemByAddress(1545)->value = 3;
+        w.model().itemByAddress(1546)->value = 150;
+        w.model().itemByAddress(1547)->value = 25000;   // beyond the box: clamped and stored back
         w.Update_Settings_Table();
         for (const char *name : {"Counter_hours", "Emer_Stops", "Counter_e", "Counter_full_hours"})
             QCOMPARE(fieldText(w, name), QStringLiteral("0"));
@@ -243,7 +244,7 @@ private slots:
         QCOMPARE(w.findChild<QSpinBox *>(QStringLiteral("s_6122_spinBox"))->value(), 3);
         QCOMPARE(w.findChild<QSpinBox *>(QStringLiteral("s_6123_spinBox"))->value(), 150);
         QCOMPARE(w.findChild<QSpinBox *>(QStringLiteral("s_6124_spinBox"))->value(), 20000);
-        QCOMPARE(int(w.settings.itemByAddress(1547)->value), 20000);
+        QCOMPARE(int(w.model().itemByAddress(1547)->value), 20000);
     }
 
     void refusedWithoutConnection_data()
@@ -266,12 +267,12 @@ private slots:
         else if (what == QLatin1String("write"))
             w.findChild<QPushButton *>(QStringLiteral("Offset_Counters_Write_pushButton"))->click();
         else
-            w.ui->erase_counters->trigger();
+            drive(w).trigger(QStringLiteral("erase_counters"));
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].title, QStringLiteral("Справка"));
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("Контроллер не подключен"));
-        QCOMPARE(w.ui->statusBar->currentMessage(), QStringLiteral("Контроллер не подключен"));
-        QCOMPARE(w.mb_sts, 0);
+        QCOMPARE(drive(w).status(), QStringLiteral("Контроллер не подключен"));
+        QCOMPARE(w.exchangeState(), 0);
     }
 
     void refusedWithoutPassword()
@@ -281,13 +282,13 @@ private slots:
         MainWindow w;
         QVERIFY(WindowTest::waitForStartupAttempt(w));
         boxes.boxes.clear();
-        w.engine.setControllerConnected(true);   // connected, password not accepted
-        w.ui->erase_counters->trigger();
+        w.exchangeEngine().setControllerConnected(true);   // connected, password not accepted
+        drive(w).trigger(QStringLiteral("erase_counters"));
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("Отказано в доступе. Введите пароль"));
         QTRY_COMPARE(answer.opened, 1);
-        QCOMPARE(w.mb_sts, 0);
-        w.engine.setControllerConnected(false);
+        QCOMPARE(w.exchangeState(), 0);
+        w.exchangeEngine().setControllerConnected(false);
     }
 
     // ---- against vtan-sim ----
@@ -303,11 +304,11 @@ private slots:
         boxes.boxes.clear();
 
         w.findChild<QPushButton *>(QStringLiteral("CountersReadpushButton"))->click();
-        QVERIFY(!w.status_timer->isActive());
-        QVERIFY(!w.progress_dialog->isVisible());
+        QVERIFY(!w.statusTimer()->isActive());
+        QVERIFY(!w.progressDialog()->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!LinkTest::simLogMatching(log, "read input 134 x4").isEmpty(), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(w.mb_sts, 0, 5000);
-        QVERIFY(w.status_timer->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(w.exchangeState(), 0, 5000);
+        QVERIFY(w.statusTimer()->isActive());
         QVERIFY(boxes.boxes.isEmpty());
 
         const QStringList reads = LinkTest::simLogMatching(log, "read");
@@ -346,12 +347,12 @@ private slots:
         QVERIFY(attachWithTabs(w, sim));
         boxes.boxes.clear();
         w.VTAN_Read_Status();
-        QVERIFY(w.engine.requestInFlight());
+        QVERIFY(w.exchangeEngine().requestInFlight());
 
         w.findChild<QPushButton *>(QStringLiteral("CountersReadpushButton"))->click();
-        QVERIFY(w.ui->statusBar->currentMessage().isEmpty());
+        QVERIFY(drive(w).status().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(!LinkTest::simLogMatching(log, "read input 134 x4").isEmpty(), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(w.mb_sts, 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.exchangeState(), 0, 5000);
         const QStringList reads = LinkTest::simLogMatching(log, "read input");
         QVERIFY(reads.size() >= 3);
         QVERIFY(reads[0].startsWith("read input 1 x17"));
@@ -379,14 +380,14 @@ private slots:
         w.findChild<QPushButton *>(QStringLiteral("CountersReadpushButton"))->click();
         QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), 1, 10000);
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("Ошибка связи с контроллером"));
-        QVERIFY(!w.controller_connected);
+        QVERIFY(!w.controllerConnected());
         const QVector<quint32> c = lastRead(log, "read input 161 x17");
         QCOMPARE(c.size(), 17);
         QCOMPARE(fieldText(w, "Start_OK"), QString::number(c[4]));
         QCOMPARE(fieldText(w, "Counter_e"), QStringLiteral("42"));
         QVERIFY(!LinkTest::simLogMatching(log, "read input 134 x4 (injected)").isEmpty());
-        QCOMPARE(w.mb_sts, 0);
-        QVERIFY(!w.status_timer->isActive());
+        QCOMPARE(w.exchangeState(), 0);
+        QVERIFY(!w.statusTimer()->isActive());
     }
 
     // vtan-cli counters runs the same two reads and prints what they brought.
@@ -430,7 +431,7 @@ private slots:
 
         // "Нет": nothing is sent.
         boxes.answers = {1};
-        w.ui->erase_counters->trigger();
+        drive(w).trigger(QStringLiteral("erase_counters"));
         QCOMPARE(boxes.boxes.size(), 1);
         const Msg::Box &ask = boxes.boxes[0];
         QCOMPARE(int(ask.kind), int(Msg::Kind::Warning));
@@ -442,12 +443,12 @@ private slots:
 
         // "Да": command 25, and the counters read afterwards are zero.
         w.findChild<QPushButton *>(QStringLiteral("CountersReadpushButton"))->click();
-        QTRY_COMPARE_WITH_TIMEOUT(w.mb_sts, 0, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.engine.busy(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.exchangeState(), 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.exchangeEngine().busy(), 5000);
         const QString startsBefore = fieldText(w, "Start_OK");
         QVERIFY(startsBefore != QLatin1String("0"));
         boxes.answers = {0};
-        w.ui->erase_counters->trigger();
+        drive(w).trigger(QStringLiteral("erase_counters"));
         QTRY_VERIFY_WITH_TIMEOUT(!LinkTest::simLogMatching(log, "write holding").isEmpty(), 5000);
         const QStringList writes = LinkTest::simLogMatching(log, "write holding");
         QCOMPARE(writes.size(), 1);
@@ -455,10 +456,10 @@ private slots:
         QCOMPARE(boxes.boxes.size(), 2);
         // The page keeps what it showed.
         QCOMPARE(fieldText(w, "Start_OK"), startsBefore);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.engine.busy(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.exchangeEngine().busy(), 5000);
         w.findChild<QPushButton *>(QStringLiteral("CountersReadpushButton"))->click();
         QTRY_COMPARE_WITH_TIMEOUT(LinkTest::simLogMatching(log, "read input 134 x4").size(), 2, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(w.mb_sts, 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.exchangeState(), 0, 5000);
         QCOMPARE(fieldText(w, "Start_OK"), QStringLiteral("0"));
         QCOMPARE(fieldText(w, "Counter_e"), QStringLiteral("0"));
     }
@@ -492,13 +493,13 @@ private slots:
         // The read-back refreshed the pages: counters at 0 again, offsets as written.
         QCOMPARE(fieldText(w, "Emer_Stops"), QStringLiteral("0"));
         QCOMPARE(w.findChild<QSpinBox *>(QStringLiteral("s_6123_spinBox"))->value(), 150);
-        QCOMPARE(int(w.settings.itemByAddress(1546)->value), 150);
+        QCOMPARE(int(w.model().itemByAddress(1546)->value), 150);
 
         // The simulator counts the running-hours offset (7 + 2 x 1000) into the absolute hours.
-        QTRY_VERIFY_WITH_TIMEOUT(!w.engine.busy(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.exchangeEngine().busy(), 5000);
         w.findChild<QPushButton *>(QStringLiteral("CountersReadpushButton"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(!LinkTest::simLogMatching(log, "read input 134 x4").isEmpty(), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(w.mb_sts, 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.exchangeState(), 0, 5000);
         const QVector<quint32> c = lastRead(log, "read input 161 x17");
         QCOMPARE(c.size(), 17);
         QVERIFY(c[0] * 65536 + c[1] >= 2007);

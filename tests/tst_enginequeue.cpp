@@ -7,6 +7,7 @@
 #include "app/mainwindow.h"
 #include "app/mainwindow_form.h"
 #include "tests/enginerig.h"
+#include "tests/windowdriver.h"
 #include "tests/linksupport.h"
 #include "tests/testsupport.h"
 #include "tests/windowsupport.h"
@@ -72,7 +73,7 @@ enum class Op { Command, Block };
 // The control tab opens with the password dialog; its buttons work only then.
 QPushButton *stopButton(MainWindow &w)
 {
-    w.ui->tabWidget->setTabEnabled(w.ui->tabWidget->indexOf(w.ui->driver_tab), true);
+    drive(w).tabs()->setTabEnabled(drive(w).tabs()->indexOf(drive(w).tab(QStringLiteral("driver_tab"))), true);
     return w.findChild<QPushButton *>(QStringLiteral("Genset_Stop_Button"));
 }
 
@@ -280,16 +281,16 @@ private slots:
         const QString log = workDir.filePath(QStringLiteral("stop.log"));
 
         w.VTAN_Read_Status();
-        QVERIFY(w.engine.requestInFlight());
-        QCOMPARE(w.mb_sts, int(ExchangeEngine::StatusPoll));
+        QVERIFY(w.exchangeEngine().requestInFlight());
+        QCOMPARE(w.exchangeState(), int(ExchangeEngine::StatusPoll));
         QPushButton *stop = stopButton(w);
         QVERIFY(stop && stop->isEnabled());
         stop->click();
-        QVERIFY(w.engine.hasPending());
-        QVERIFY(w.ui->statusBar->currentMessage().isEmpty());
+        QVERIFY(w.exchangeEngine().hasPending());
+        QVERIFY(drive(w).status().isEmpty());
 
         QTRY_VERIFY_WITH_TIMEOUT(!LinkTest::simLogMatching(log, "write holding").isEmpty(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.engine.busy() && w.status_timer->isActive(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.exchangeEngine().busy() && w.statusTimer()->isActive(), 10000);
         QStringList lines;
         for (const QString &l : LinkTest::simLog(log))
             if (l.startsWith(QLatin1String("read")) || l.startsWith(QLatin1String("write")))
@@ -309,20 +310,20 @@ private slots:
         QVERIFY(WindowTest::attach(w, sim));
         boxes.boxes.clear();
 
-        w.ui->read_all_settings->trigger();
-        QVERIFY(w.progress_dialog->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(w.engine.progress_step > 10, 20000);
+        drive(w).trigger(QStringLiteral("read_all_settings"));
+        QVERIFY(w.progressDialog()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(w.exchangeEngine().progress_step > 10, 20000);
         QPushButton *stop = stopButton(w);
         QVERIFY(stop && stop->isEnabled());
         stop->click();
-        QVERIFY(!w.engine.hasPending());
-        QCOMPARE(w.ui->statusBar->currentMessage(), LinkText::busy());
+        QVERIFY(!w.exchangeEngine().hasPending());
+        QCOMPARE(drive(w).status(), LinkText::busy());
         // The chain goes on sending; the refusal stays readable meanwhile.
-        const int step = w.engine.progress_step;
-        QTRY_VERIFY_WITH_TIMEOUT(w.engine.progress_step > step + 20, 20000);
-        QCOMPARE(w.ui->statusBar->currentMessage(), LinkText::busy());
+        const int step = w.exchangeEngine().progress_step;
+        QTRY_VERIFY_WITH_TIMEOUT(w.exchangeEngine().progress_step > step + 20, 20000);
+        QCOMPARE(drive(w).status(), LinkText::busy());
 
-        QTRY_COMPARE_WITH_TIMEOUT(w.settings_status_label->text(),
+        QTRY_COMPARE_WITH_TIMEOUT(w.settingsStatusLabel()->text(),
                                   QStringLiteral("Настройки были прочитаны из контроллера"), 60000);
         QVERIFY(LinkTest::simLogMatching(workDir.filePath(QStringLiteral("readall.log")), "write").isEmpty());
         QVERIFY(boxes.boxes.isEmpty());

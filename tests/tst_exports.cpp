@@ -6,6 +6,7 @@
 #include "logs/mainwindow_counters.h"
 #include "app/mainwindow_form.h"
 #include "tests/csvsupport.h"
+#include "tests/windowdriver.h"
 #include "tests/linksupport.h"
 #include "tests/simharness.h"
 #include "tests/testsupport.h"
@@ -75,7 +76,7 @@ class TestExports : public QObject
 
     bool idle()
     {
-        return QTest::qWaitFor([this] { return !w->engine.busy(); }, 5000);
+        return QTest::qWaitFor([this] { return !w->exchangeEngine().busy(); }, 5000);
     }
 
     bool pagesRead()
@@ -91,12 +92,12 @@ class TestExports : public QObject
             return false;
         boxes->boxes.clear();   // the start-up connection attempt found no port
         QSignalSpy logs(&w->logs().reader(), &LogReader::logRead);
-        w->ui->read_event_log->trigger();
+        drive(*w).trigger(QStringLiteral("read_event_log"));
         if (!logs.wait(30000))
             return false;
         if (!idle())
             return false;
-        w->ui->read_alarm_log->trigger();
+        drive(*w).trigger(QStringLiteral("read_alarm_log"));
         if (!logs.wait(30000))
             return false;
         if (!idle())
@@ -216,7 +217,7 @@ private slots:
                 row = r;
         QCOMPARE(row.size(), 3);
         QCOMPARE(row[1], WindowTest::fieldText(*w, field));
-        QCOMPARE(row[1], Counters::text(*f, w->controller_data));
+        QCOMPARE(row[1], Counters::text(*f, w->controllerData()));
         QCOMPARE(row[2], QString::fromUtf8(f->unit));
     }
 

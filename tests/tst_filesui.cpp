@@ -3,6 +3,7 @@
 #include "files/core/settingsfile.h"
 #include "files/filedialog.h"
 #include "tests/filesupport.h"
+#include "tests/windowdriver.h"
 #include "app/mainwindow.h"
 #include "app/mainwindow_form.h"
 #include "tests/settingsfixture.h"
@@ -104,7 +105,7 @@ class TestFilesUi : public QObject
     std::unique_ptr<DialogRecorder> dialogs;
 
     QString path(const QString &name) const { return dir.filePath(name); }
-    QString statusText() const { return w->ui->statusBar->currentMessage(); }
+    QString statusText() const { return drive(*w).status(); }
 
 private slots:
     // Every test gets a fresh window in a fresh working folder, so the real
@@ -115,7 +116,7 @@ private slots:
         msgs.reset(new MessageRecorder);
         dialogs.reset(new DialogRecorder);
         w.reset(new MainWindow);
-        w->engine.setAccessGranted(true);
+        w->exchangeEngine().setAccessGranted(true);
     }
     void cleanup()
     {
@@ -139,7 +140,7 @@ private slots:
         // connection attempt must not land in it.
         QVERIFY(WindowTest::waitForStartupAttempt(*w));
         msgs->boxes.clear();
-        w->engine.setAccessGranted(false);
+        w->exchangeEngine().setAccessGranted(false);
         SettingsFile::setRememberedPath(path("x.vdat"));
         dialogs->answers << path("x.vdat");
         // Whatever the password dialog becomes, close it when it opens.
@@ -162,9 +163,9 @@ private slots:
     void firstSaveAsksForAName()
     {
         const QString file = path("first.vdat");
-        setModel(w->settings, Fixture::pattern(Catalogue::kSlotCount, 1));
+        setModel(w->model(), Fixture::pattern(Catalogue::kSlotCount, 1));
         dialogs->answers << file;
-        w->ui->save->trigger();
+        drive(*w).trigger(QStringLiteral("save"));
         QCOMPARE(dialogs->requests.size(), 1);
         const FileDialog::Request &r = dialogs->requests[0];
         QCOMPARE(r.mode, FileDialog::Mode::Save);
@@ -177,8 +178,8 @@ private slots:
         spec.values = Fixture::pattern(Catalogue::kSlotCount, 1);
         QCOMPARE(readAll(file), Fixture::build(spec));
         QCOMPARE(statusText(), QStringLiteral("Настройки сохранены"));
-        QCOMPARE(w->file_status_label->text(), QStringLiteral("Открыт файл: ") + file);
-        QCOMPARE(w->settings_status_label->text(), QStringLiteral("Настройки были сохранены в файл"));
+        QCOMPARE(w->fileStatusLabel()->text(), QStringLiteral("Открыт файл: ") + file);
+        QCOMPARE(w->settingsStatusLabel()->text(), QStringLiteral("Настройки были сохранены в файл"));
         QCOMPARE(SettingsFile::rememberedPath(), file);
     }
 
@@ -194,17 +195,17 @@ private slots:
 
     void cancelledFirstSaveStoresAnEmptyPath()
     {
-        w->ui->save->trigger();   // dialog cancelled
+        drive(*w).trigger(QStringLiteral("save"));   // dialog cancelled
         QCOMPARE(dialogs->requests.size(), 1);
         QVERIFY(rememberedKeyExists());
         QCOMPARE(SettingsFile::rememberedPath(), QString());
         QVERIFY(msgs->boxes.isEmpty());
-        QCOMPARE(w->file_status_label->text(), kNoFile);
+        QCOMPARE(w->fileStatusLabel()->text(), kNoFile);
         QCOMPARE(statusText(), QString());
 
         const QString file = path("second.vdat");
         dialogs->answers << file;
-        w->ui->save->trigger();   // asks again
+        drive(*w).trigger(QStringLiteral("save"));   // asks again
         QCOMPARE(dialogs->requests.size(), 2);
         QCOMPARE(readAll(file).size(), 1606);
     }
@@ -225,7 +226,7 @@ private slots:
         QVERIFY(writeAll(file, "old content"));
         SettingsFile::setRememberedPath(file);
         msgs->answers << answer;
-        w->ui->save->trigger();
+        drive(*w).trigger(QStringLiteral("save"));
         QVERIFY(dialogs->requests.isEmpty());
         QCOMPARE(msgs->boxes.size(), 1);
         QCOMPARE(msgs->boxes[0].kind, Msg::Kind::Warning);
@@ -233,7 +234,7 @@ private slots:
         QCOMPARE(msgs->boxes[0].text, QStringLiteral("ВНИМАНИЕ! Настройки будут перезаписаны. Продолжить?"));
         QCOMPARE(msgs->boxes[0].buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет")}));
         QCOMPARE(readAll(file).size(), written ? 1606 : 11);
-        QCOMPARE(w->settings_status_label->text(),
+        QCOMPARE(w->settingsStatusLabel()->text(),
                  written ? QStringLiteral("Настройки были сохранены в файл") : kNotLoaded);
     }
 
@@ -243,7 +244,7 @@ private slots:
         const QString file = path("new.vdat");
         SettingsFile::setRememberedPath(old);
         dialogs->answers << file;
-        w->ui->save_as->trigger();
+        drive(*w).trigger(QStringLiteral("save_as"));
         QCOMPARE(dialogs->requests.size(), 1);
         QCOMPARE(dialogs->requests[0].mode, FileDialog::Mode::Save);
         QCOMPARE(dialogs->requests[0].title, QStringLiteral("Сохранить файл настроек"));
@@ -253,7 +254,7 @@ private slots:
         QCOMPARE(SettingsFile::rememberedPath(), file);
 
         // Cancelled: nothing changes.
-        w->ui->save_as->trigger();
+        drive(*w).trigger(QStringLiteral("save_as"));
         QCOMPARE(SettingsFile::rememberedPath(), file);
     }
 
@@ -261,27 +262,27 @@ private slots:
     {
         const QString file = path("roundtrip.vdat");
         const QVector<qint16> values = withinLimits(Fixture::pattern(Catalogue::kSlotCount, 8));
-        setModel(w->settings, values);
+        setModel(w->model(), values);
         dialogs->answers << file;
-        w->ui->save_as->trigger();
-        setModel(w->settings, Fixture::pattern(Catalogue::kSlotCount, 9));
+        drive(*w).trigger(QStringLiteral("save_as"));
+        setModel(w->model(), Fixture::pattern(Catalogue::kSlotCount, 9));
         SettingsFile::setRememberedPath(QString());
 
         dialogs->answers << file;
-        w->ui->open->trigger();
+        drive(*w).trigger(QStringLiteral("open"));
         QCOMPARE(dialogs->requests.last().mode, FileDialog::Mode::Open);
         QCOMPARE(dialogs->requests.last().title, QStringLiteral("Открыть файл настроек"));
         QCOMPARE(dialogs->requests.last().filter, QStringLiteral("*.vdat"));
         QCOMPARE(dialogs->requests.last().dir, FileDialog::defaultDir());
-        QCOMPARE(modelValues(w->settings), values);
+        QCOMPARE(modelValues(w->model()), values);
         QVERIFY(msgs->boxes.isEmpty());
         QCOMPARE(statusText(), QStringLiteral("Настройки загружены"));
-        QCOMPARE(w->file_status_label->text(), QStringLiteral("Открыт файл: ") + file);
-        QCOMPARE(w->settings_status_label->text(), QStringLiteral("Настройки загружены из файла"));
+        QCOMPARE(w->fileStatusLabel()->text(), QStringLiteral("Открыт файл: ") + file);
+        QCOMPARE(w->settingsStatusLabel()->text(), QStringLiteral("Настройки загружены из файла"));
         QCOMPARE(SettingsFile::rememberedPath(), file);
 
         // The next open starts at the remembered file.
-        w->ui->open->trigger();
+        drive(*w).trigger(QStringLiteral("open"));
         QCOMPARE(dialogs->requests.last().dir, file);
     }
 
@@ -305,17 +306,17 @@ private slots:
         QFETCH(QString, text);
         const QString file = path("bad.vdat");
         QVERIFY(writeAll(file, bytes));
-        const QVector<qint16> before = modelValues(w->settings);
+        const QVector<qint16> before = modelValues(w->model());
         dialogs->answers << file;
-        w->ui->open->trigger();
+        drive(*w).trigger(QStringLiteral("open"));
         QCOMPARE(msgs->boxes.size(), 1);
         QCOMPARE(msgs->boxes[0].kind, Msg::Kind::Critical);
         QCOMPARE(msgs->boxes[0].title, QStringLiteral("Ошибка"));
         QCOMPARE(msgs->boxes[0].text, text);
         QCOMPARE(statusText(), text);
-        QCOMPARE(modelValues(w->settings), before);
-        QCOMPARE(w->file_status_label->text(), kNoFile);
-        QCOMPARE(w->settings_status_label->text(), kNotLoaded);
+        QCOMPARE(modelValues(w->model()), before);
+        QCOMPARE(w->fileStatusLabel()->text(), kNoFile);
+        QCOMPARE(w->settingsStatusLabel()->text(), kNotLoaded);
         // The file was opened, so it is remembered.
         QCOMPARE(SettingsFile::rememberedPath(), file);
     }
@@ -325,7 +326,7 @@ private slots:
         const QString file = path("missing.vdat");
         SettingsFile::setRememberedPath(path("earlier.vdat"));
         dialogs->answers << file;
-        w->ui->open->trigger();
+        drive(*w).trigger(QStringLiteral("open"));
         QCOMPARE(msgs->boxes.size(), 1);
         QCOMPARE(msgs->boxes[0].kind, Msg::Kind::Warning);
         QCOMPARE(msgs->boxes[0].title, QStringLiteral("Ошибка"));
@@ -354,16 +355,16 @@ private slots:
             QVERIFY(QDir().mkpath(file));
         else
             file = QStringLiteral("/dev/zero");
-        const QVector<qint16> before = modelValues(w->settings);
+        const QVector<qint16> before = modelValues(w->model());
         dialogs->answers << file;
-        w->ui->open->trigger();
+        drive(*w).trigger(QStringLiteral("open"));
         QCOMPARE(msgs->boxes.size(), 1);
         QCOMPARE(msgs->boxes[0].kind, Msg::Kind::Warning);
         QCOMPARE(msgs->boxes[0].title, QStringLiteral("Ошибка"));
         QCOMPARE(msgs->boxes[0].text,
                  SettingsFile::cannotOpenText(QDir::toNativeSeparators(file), SettingsFile::notRegularText()));
-        QCOMPARE(modelValues(w->settings), before);
-        QCOMPARE(w->file_status_label->text(), kNoFile);
+        QCOMPARE(modelValues(w->model()), before);
+        QCOMPARE(w->fileStatusLabel()->text(), kNoFile);
         if (kind == "fifo")
             QVERIFY(QFile::remove(file));
         else if (kind == "folder")
@@ -379,15 +380,15 @@ private slots:
         spec.values = withinLimits(Fixture::pattern(Catalogue::kSlotCount, 9));
         QVERIFY(writeAll(file, Fixture::build(spec)));
         QVERIFY(QFile::resize(file, SettingsFile::kMaxFileSize + 1));
-        const QVector<qint16> before = modelValues(w->settings);
+        const QVector<qint16> before = modelValues(w->model());
         dialogs->answers << file;
-        w->ui->open->trigger();
+        drive(*w).trigger(QStringLiteral("open"));
         QCOMPARE(msgs->boxes.size(), 1);
         QCOMPARE(msgs->boxes[0].title, QStringLiteral("Ошибка"));
         QCOMPARE(msgs->boxes[0].text,
                  SettingsFile::cannotOpenText(QDir::toNativeSeparators(file), SettingsFile::tooLargeText()));
-        QCOMPARE(modelValues(w->settings), before);
-        QCOMPARE(w->file_status_label->text(), kNoFile);
+        QCOMPARE(modelValues(w->model()), before);
+        QCOMPARE(w->fileStatusLabel()->text(), kNoFile);
     }
 
     void openOtherVersions_data()
@@ -410,19 +411,19 @@ private slots:
         spec.values = withinLimits(Fixture::pattern(count, 13));
         const QString file = path("other.vdat");
         QVERIFY(writeAll(file, Fixture::build(spec)));
-        const QVector<qint16> before = modelValues(w->settings);
+        const QVector<qint16> before = modelValues(w->model());
         dialogs->answers << file;
-        w->ui->open->trigger();
+        drive(*w).trigger(QStringLiteral("open"));
         QCOMPARE(msgs->boxes.size(), 1);
         QCOMPARE(msgs->boxes[0].kind, Msg::Kind::Warning);
         QCOMPARE(msgs->boxes[0].title, QStringLiteral("Предупреждение"));
         QCOMPARE(msgs->boxes[0].text, warning);
         const int loaded = qMin(count, int(Catalogue::kSlotCount));
-        const QVector<qint16> after = modelValues(w->settings);
+        const QVector<qint16> after = modelValues(w->model());
         QCOMPARE(after.mid(0, loaded), spec.values.mid(0, loaded));
         QCOMPARE(after.mid(loaded), before.mid(loaded));
         QCOMPARE(statusText(), QStringLiteral("Настройки загружены"));
-        QCOMPARE(w->settings_status_label->text(), QStringLiteral("Настройки загружены из файла"));
+        QCOMPARE(w->settingsStatusLabel()->text(), QStringLiteral("Настройки загружены из файла"));
     }
 
     // Opening a file names every value outside its limits in one warning after
@@ -465,7 +466,7 @@ private slots:
         QVERIFY(SettingsFile::save(file, source).ok());
 
         dialogs->answers << file;
-        w->ui->open->trigger();
+        drive(*w).trigger(QStringLiteral("open"));
         if (named.isEmpty()) {
             QVERIFY(msgs->boxes.isEmpty());
         } else {
@@ -477,8 +478,8 @@ private slots:
                 QVERIFY2(lines.contains(n), qPrintable(msgs->boxes[0].text));
         }
         for (const auto &p : pairs(after))
-            QCOMPARE(int(w->settings.itemByAddress(p.first)->value), p.second);
-        QCOMPARE(w->settings_status_label->text(), QStringLiteral("Настройки загружены из файла"));
+            QCOMPARE(int(w->model().itemByAddress(p.first)->value), p.second);
+        QCOMPARE(w->settingsStatusLabel()->text(), QStringLiteral("Настройки загружены из файла"));
     }
 
     // After the password is entered again the factory settings are loaded:
@@ -490,17 +491,17 @@ private slots:
         source.itemByAddress(1562)->value = 120;
         QVERIFY(SettingsFile::save(file, source).ok());
         dialogs->answers << file;
-        w->ui->open->trigger();
-        QCOMPARE(w->file_status_label->text(), QStringLiteral("Открыт файл: ") + file);
-        QCOMPARE(w->settings_status_label->text(), QStringLiteral("Настройки загружены из файла"));
+        drive(*w).trigger(QStringLiteral("open"));
+        QCOMPARE(w->fileStatusLabel()->text(), QStringLiteral("Открыт файл: ") + file);
+        QCOMPARE(w->settingsStatusLabel()->text(), QStringLiteral("Настройки загружены из файла"));
         QVERIFY(w->files().Report_Source().contains(QFileInfo(file).fileName()));
 
-        LinkTest::PasswordAnswer answer(w->settings.image(Catalogue::kPasswordSlot)->value);
+        LinkTest::PasswordAnswer answer(w->model().image(Catalogue::kPasswordSlot)->value);
         QMetaObject::invokeMethod(w.get(), "on_enter_password_triggered");
         QCOMPARE(answer.opened, 1);
-        QCOMPARE(int(w->settings.itemByAddress(1562)->value), 300);   // the factory value
-        QCOMPARE(w->file_status_label->text(), kNoFile);
-        QCOMPARE(w->settings_status_label->text(), QStringLiteral("Загружены заводские настройки"));
+        QCOMPARE(int(w->model().itemByAddress(1562)->value), 300);   // the factory value
+        QCOMPARE(w->fileStatusLabel()->text(), kNoFile);
+        QCOMPARE(w->settingsStatusLabel()->text(), QStringLiteral("Загружены заводские настройки"));
         QVERIFY(!w->files().Report_Source().contains(QFileInfo(file).fileName()));
     }
 
@@ -510,7 +511,7 @@ private slots:
         QVERIFY(writeAll(notADir, "x"));
         const QString file = notADir + QStringLiteral("/s.vdat");
         dialogs->answers << file;
-        w->ui->save_as->trigger();
+        drive(*w).trigger(QStringLiteral("save_as"));
         QCOMPARE(msgs->boxes.size(), 1);
         QCOMPARE(msgs->boxes[0].kind, Msg::Kind::Warning);
         QCOMPARE(msgs->boxes[0].title, QStringLiteral("Ошибка"));
@@ -518,7 +519,7 @@ private slots:
                                                 + QDir::toNativeSeparators(file) + "\n"),
                  qPrintable(msgs->boxes[0].text));
         QCOMPARE(statusText(), QString());
-        QCOMPARE(w->settings_status_label->text(), kNotLoaded);
+        QCOMPARE(w->settingsStatusLabel()->text(), kNotLoaded);
     }
 
     void readOnlyFolderKeepsTheExistingFile()
@@ -532,7 +533,7 @@ private slots:
         {
             WithoutRoot unprivileged(dir.path());
             QVERIFY(unprivileged.ok());
-            w->ui->save->trigger();
+            drive(*w).trigger(QStringLiteral("save"));
         }
         QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(msgs->boxes.size(), 2);   // the question, then the error
@@ -550,7 +551,7 @@ private slots:
         {
             // Every write beyond 100 bytes fails, even for root.
             FileSizeLimit limit(100);
-            w->ui->save->trigger();
+            drive(*w).trigger(QStringLiteral("save"));
         }
         QCOMPARE(msgs->boxes.size(), 2);
         QCOMPARE(msgs->boxes[1].kind, Msg::Kind::Warning);
@@ -559,7 +560,7 @@ private slots:
                                                 + QDir::toNativeSeparators(file) + "\n"),
                  qPrintable(msgs->boxes[1].text));
         QCOMPARE(readAll(file), before);
-        QCOMPARE(w->settings_status_label->text(), kNotLoaded);
+        QCOMPARE(w->settingsStatusLabel()->text(), kNotLoaded);
         QCOMPARE(statusText(), QString());
     }
 };

@@ -18,6 +18,7 @@
 #include "files/core/settingsfile.h"
 #include "app/mainwindow_form.h"
 #include "tests/testsupport.h"
+#include "tests/windowdriver.h"
 #include "tests/windowsupport.h"
 #include "update/updexdialog.h"
 #include "app/messagebox.h"
@@ -359,13 +360,13 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.data()));
         QVERIFY(WindowTest::waitForStartupAttempt(*w));
-        for (int i = 0; i < w->ui->tabWidget->count(); ++i)
-            w->ui->tabWidget->setTabEnabled(i, true);
+        for (int i = 0; i < drive(*w).tabs()->count(); ++i)
+            drive(*w).tabs()->setTabEnabled(i, true);
         w->Create_Settings_Table();
         w->Update_Settings_Table();
         tabWidgets = w->findChildren<QTabWidget *>();
-        tabWidgets.removeAll(w->ui->tabWidget);
-        tabWidgets.prepend(w->ui->tabWidget);
+        tabWidgets.removeAll(drive(*w).tabs());
+        tabWidgets.prepend(drive(*w).tabs());
     }
     void cleanupTestCase()
     {
@@ -411,11 +412,11 @@ private slots:
     {
         QFETCH(QString, which);
         QStringList problems;
-        const auto &rows = w->settings.rows();
+        const auto &rows = w->model().rows();
         if (which == QLatin1String("SettingsDialog")) {
-            problems = dialogProblems(w->settings_dialog);
+            problems = dialogProblems(w->settingsDialog());
         } else if (which == QLatin1String("Password")) {
-            problems = dialogProblems(w->password_dialog);
+            problems = dialogProblems(w->passwordDialog());
         } else if (which == QLatin1String("SetNumParam")) {
             // Every numeric parameter, with its limits and unit.
             for (const GlobalVar::s_param_info &row : rows) {
@@ -428,7 +429,7 @@ private slots:
                 info.address = row.address;
                 info.step = row.type == 0 ? 0.1 : row.type == 3 ? 0.01 : 1.0;
                 info.decimals = row.type == 0 ? 1 : row.type == 3 ? 2 : 0;
-                problems << dialogProblems(w->num_param_dialog, [&] { w->num_param_dialog->recieve_num_param(info); });
+                problems << dialogProblems(w->numParamDialog(), [&] { w->numParamDialog()->recieve_num_param(info); });
             }
         } else if (which == QLatin1String("SetCaseParam")) {
             // Every choice parameter, with all its entries.
@@ -439,14 +440,14 @@ private slots:
                 info.item = row.item;
                 info.number = row.number;
                 info.address = row.address;
-                problems << dialogProblems(w->case_param_dialog, [&] { w->case_param_dialog->recieve_case_param(info); });
+                problems << dialogProblems(w->caseParamDialog(), [&] { w->caseParamDialog()->recieve_case_param(info); });
             }
         } else if (which == QLatin1String("ProtectSetup") || which == QLatin1String("AinSetupRMI")) {
             // Through every page button that opens it, with that button's record.
             const auto target = which == QLatin1String("ProtectSetup") ? PageBindings::DialogButton::Protection
                                                                       : PageBindings::DialogButton::AnalogInput;
-            QDialog *d = which == QLatin1String("ProtectSetup") ? static_cast<QDialog *>(w->protect_setup_dialog)
-                                                               : static_cast<QDialog *>(w->ain_setup_dialog);
+            QDialog *d = which == QLatin1String("ProtectSetup") ? static_cast<QDialog *>(w->protectSetupDialog())
+                                                               : static_cast<QDialog *>(w->ainSetupDialog());
             int opened = 0;
             for (const PageBindings::DialogButton &b : PageBindings::dialogButtons()) {
                 if (b.target != target)
@@ -472,7 +473,7 @@ private slots:
                 d.findChild<QLabel *>(QStringLiteral("stageLbl"))->setText(QStringLiteral("Check device information"));
             });
         } else {
-            QProgressDialog *p = w->progress_dialog;
+            QProgressDialog *p = w->progressDialog();
             p->setLabelText(QStringLiteral("Идет передача..."));
             p->setRange(0, 776);
             problems = dialogProblems(p);
@@ -506,7 +507,7 @@ private slots:
             o.firmware = 3005;
             o.user = QStringLiteral("engineer");
             o.note = QStringLiteral("после пусконаладки");
-            const QVector<qint16> values = SettingsFile::imageValues(w->settings);
+            const QVector<qint16> values = SettingsFile::imageValues(w->model());
             QVERIFY(w->archive().archive().store(o, SettingsFile::encode(values)) == SettingsArchive::Stored::New);
             QVector<qint16> changed = values;
             changed[3] = qint16(changed[3] + 1);
@@ -516,9 +517,9 @@ private slots:
             win = w->archive().archiveWindow();
         } else if (which == QLatin1String("check")) {
             for (const auto &set : {std::pair<int, int>{1171, 3}, {1176, 3}, {1450, 70}, {1457, 70}})
-                w->settings.itemByAddress(set.first)->value = qint16(set.second);
+                w->model().itemByAddress(set.first)->value = qint16(set.second);
             w->findChild<QAction *>(QStringLiteral("check_settings"))->trigger();
-            win = w->settings_check_dialog;
+            win = w->settingsCheckDialog();
         } else if (which == QLatin1String("monitor")) {
             // With the rows a connected window shows: the status poll (input 1 x17,
             // the simulator's answer) and a settings read.
@@ -538,7 +539,7 @@ private slots:
                 w->link().traffic().record(poll);
                 w->link().traffic().record(read);
             }
-            w->ui->traffic_monitor->trigger();
+            drive(*w).trigger(QStringLiteral("traffic_monitor"));
             win = w->findChild<TrafficMonitor *>();
         } else if (which == QLatin1String("export")) {
             owned.reset(FileDialog::makeSaveDialog(w.data(), QStringLiteral("Отчет о настройках"), QDir::tempPath(),
@@ -548,7 +549,7 @@ private slots:
             win->show();
         } else {
             rec->boxes.clear();
-            w->ui->version->trigger();
+            drive(*w).trigger(QStringLiteral("version"));
             QCOMPARE(rec->boxes.size(), 1);
             owned.reset(Msg::build(w.data(), rec->boxes[0]));
             win = owned.data();
@@ -603,9 +604,9 @@ private slots:
     {
         QFETCH(QString, message);
         QStatusBar *bar = w->statusBar();
-        w->settings_status_label->setText(LinkText::settingsRead());
-        w->file_status_label->setText(QStringLiteral("Открыт файл: /home/engineer/Документы/Объекты/site-12.vdat"));
-        w->controller_status_label->setText(QStringLiteral("V-TAN-100   v3.005   S/N: SIM-000001"));
+        w->settingsStatusLabel()->setText(LinkText::settingsRead());
+        w->fileStatusLabel()->setText(QStringLiteral("Открыт файл: /home/engineer/Документы/Объекты/site-12.vdat"));
+        w->controllerStatusLabel()->setText(QStringLiteral("V-TAN-100   v3.005   S/N: SIM-000001"));
         settle(w.data());
         QCOMPARE(w->size(), QSize(1177, 646));
         const QList<QLabel *> labels = bar->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);

@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "app/mainwindow_form.h"
 #include "tests/simharness.h"
+#include "tests/windowdriver.h"
 #include "tests/testsupport.h"
 #include "tests/windowsupport.h"
 
@@ -34,19 +35,19 @@ private slots:
         QVERIFY(attach(w, sim));
         boxes.boxes.clear();
         const int slot = Catalogue::slotOfAddress(1600);
-        w.settings.image(slot)->value = kSentinel;
+        w.model().image(slot)->value = kSentinel;
 
-        w.ui->read_all_settings->trigger();
-        QVERIFY(w.progress_dialog->isVisible());
-        QCOMPARE(w.progress_dialog->labelText(), QStringLiteral("Идет прием..."));
-        QCOMPARE(w.progress_dialog->maximum(), 776);
-        QVERIFY(w.progress_dialog->isModal());
+        drive(w).trigger(QStringLiteral("read_all_settings"));
+        QVERIFY(w.progressDialog()->isVisible());
+        QCOMPARE(w.progressDialog()->labelText(), QStringLiteral("Идет прием..."));
+        QCOMPARE(w.progressDialog()->maximum(), 776);
+        QVERIFY(w.progressDialog()->isModal());
 
-        QTRY_COMPARE_WITH_TIMEOUT(w.settings_status_label->text(),
+        QTRY_COMPARE_WITH_TIMEOUT(w.settingsStatusLabel()->text(),
                                   QStringLiteral("Настройки были прочитаны из контроллера"), 60000);
-        QVERIFY(!w.progress_dialog->isVisible());
-        QCOMPARE(w.mb_sts, 0);
-        QVERIFY(w.settings.image(slot)->value != kSentinel);
+        QVERIFY(!w.progressDialog()->isVisible());
+        QCOMPARE(w.exchangeState(), 0);
+        QVERIFY(w.model().image(slot)->value != kSentinel);
         QVERIFY(boxes.boxes.isEmpty());
     }
 
@@ -70,11 +71,11 @@ private slots:
         QVERIFY(attach(w, sim));
         boxes.boxes.clear();
         // As an earlier complete read leaves it.
-        w.settings_status_label->setText(QStringLiteral("Настройки были прочитаны из контроллера"));
+        w.settingsStatusLabel()->setText(QStringLiteral("Настройки были прочитаны из контроллера"));
 
-        w.ui->read_all_settings->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.progress_dialog->isVisible(), 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(w.settings_status_label->text(),
+        drive(w).trigger(QStringLiteral("read_all_settings"));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.progressDialog()->isVisible(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.settingsStatusLabel()->text(),
                                   QStringLiteral("Чтение настроек из контроллера не завершено"), 10000);
     }
 
@@ -84,14 +85,14 @@ private slots:
         MainWindow w;
         QVERIFY(WindowTest::waitForStartupAttempt(w));
         boxes.boxes.clear();
-        w.ui->write_all_settings->trigger();
+        drive(w).trigger(QStringLiteral("write_all_settings"));
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(int(boxes.boxes[0].kind), int(Msg::Kind::About));
         QCOMPARE(boxes.boxes[0].title, QStringLiteral("Справка"));
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("Контроллер не подключен"));
-        QCOMPARE(w.ui->statusBar->currentMessage(), QStringLiteral("Контроллер не подключен"));
-        QVERIFY(!w.progress_dialog->isVisible());
-        QCOMPARE(w.mb_sts, 0);
+        QCOMPARE(drive(w).status(), QStringLiteral("Контроллер не подключен"));
+        QVERIFY(!w.progressDialog()->isVisible());
+        QCOMPARE(w.exchangeState(), 0);
     }
 
     void failedWriteCheckShowsBothBoxes()
@@ -102,7 +103,7 @@ private slots:
         MainWindow w;
         QVERIFY(attach(w, sim));
         boxes.boxes.clear();
-        auto *item = w.settings.itemByAddress(1600);
+        auto *item = w.model().itemByAddress(1600);
         item->value = item->value < item->max ? qint16(item->value + 1) : qint16(item->value - 1);
 
         // The protection dialog's write: one block, store command, read-back, check.
@@ -113,10 +114,10 @@ private slots:
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("Ошибка записи настроек! Возврат к заводским настройкам!"));
         QCOMPARE(int(boxes.boxes[1].kind), int(Msg::Kind::About));
         QCOMPARE(boxes.boxes[1].text, QStringLiteral("Загружены заводские настройки"));
-        QCOMPARE(item->value, w.settings.defaults[Catalogue::slotOfAddress(1600)]);
-        QCOMPARE(w.settings_status_label->text(), QStringLiteral("Настройки были прочитаны из контроллера"));
+        QCOMPARE(item->value, w.model().defaults[Catalogue::slotOfAddress(1600)]);
+        QCOMPARE(w.settingsStatusLabel()->text(), QStringLiteral("Настройки были прочитаны из контроллера"));
         // The factory command follows; then the window polls again.
-        QTRY_VERIFY_WITH_TIMEOUT(w.status_timer->isActive() && !w.engine.busy(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.statusTimer()->isActive() && !w.exchangeEngine().busy(), 10000);
     }
 
     // The progress dialog of read all has no cancel: Escape and the window's
@@ -137,21 +138,21 @@ private slots:
         QVERIFY(attach(w, sim));
         boxes.boxes.clear();
 
-        w.ui->read_all_settings->trigger();
-        QVERIFY(w.progress_dialog->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(w.progress_dialog->value() > 20, 30000);
+        drive(w).trigger(QStringLiteral("read_all_settings"));
+        QVERIFY(w.progressDialog()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(w.progressDialog()->value() > 20, 30000);
         if (how == QLatin1String("escape"))
-            QTest::keyClick(w.progress_dialog, Qt::Key_Escape);
+            QTest::keyClick(w.progressDialog(), Qt::Key_Escape);
         else
-            w.progress_dialog->close();
-        QVERIFY(w.engine.busy());
-        QVERIFY(w.progress_dialog->isVisible());
-        const int reached = w.progress_dialog->value();
-        QTRY_VERIFY_WITH_TIMEOUT(w.progress_dialog->value() > reached + 20, 30000);
-        QVERIFY(w.progress_dialog->isVisible());
+            w.progressDialog()->close();
+        QVERIFY(w.exchangeEngine().busy());
+        QVERIFY(w.progressDialog()->isVisible());
+        const int reached = w.progressDialog()->value();
+        QTRY_VERIFY_WITH_TIMEOUT(w.progressDialog()->value() > reached + 20, 30000);
+        QVERIFY(w.progressDialog()->isVisible());
 
-        QTRY_COMPARE_WITH_TIMEOUT(w.settings_status_label->text(), LinkText::settingsRead(), 60000);
-        QVERIFY(!w.progress_dialog->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(w.settingsStatusLabel()->text(), LinkText::settingsRead(), 60000);
+        QVERIFY(!w.progressDialog()->isVisible());
         QVERIFY(boxes.boxes.isEmpty());
     }
 
@@ -165,10 +166,10 @@ private slots:
         boxes.boxes.clear();
 
         QMetaObject::invokeMethod(&w, "recieve_mb_write_num_param", Q_ARG(int, 1600), Q_ARG(int, 1));
-        QVERIFY(w.engine.requestInFlight());
-        w.ui->read_all_settings->trigger();
-        QCOMPARE(w.ui->statusBar->currentMessage(), LinkText::busy());
-        QVERIFY(!w.progress_dialog->isVisible());
+        QVERIFY(w.exchangeEngine().requestInFlight());
+        drive(w).trigger(QStringLiteral("read_all_settings"));
+        QCOMPARE(drive(w).status(), LinkText::busy());
+        QVERIFY(!w.progressDialog()->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), 1, 20000);
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("Настройки успешно записаны"));
     }

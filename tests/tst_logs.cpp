@@ -6,6 +6,7 @@
 #include "logs/mainwindow_logs.h"
 #include "app/mainwindow_form.h"
 #include "tests/clisupport.h"
+#include "tests/windowdriver.h"
 #include "tests/linksupport.h"
 #include "tests/simharness.h"
 #include "tests/testsupport.h"
@@ -261,7 +262,7 @@ private slots:
         MainWindow w;
         auto *tabs = w.findChild<QTabWidget *>(QStringLiteral("logs_tabWidget"));
         QVERIFY(tabs);
-        QCOMPARE(tabs->parentWidget(), w.ui->logs_tab);
+        QCOMPARE(tabs->parentWidget(), drive(w).tab(QStringLiteral("logs_tab")));
         QCOMPARE(tabs->count(), 2);
         QCOMPARE(tabs->widget(0)->objectName(), QStringLiteral("event_log_tab"));
         QCOMPARE(tabs->tabText(0), QStringLiteral("Журнал событий"));
@@ -290,7 +291,7 @@ private slots:
             QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
         }
         // The logs tab is the one usable before the password.
-        QVERIFY(w.ui->tabWidget->isTabEnabled(w.ui->tabWidget->indexOf(w.ui->logs_tab)));
+        QVERIFY(drive(w).tabs()->isTabEnabled(drive(w).tabs()->indexOf(drive(w).tab(QStringLiteral("logs_tab")))));
     }
 
     void allEmptyLogShowsNumberedRows()
@@ -319,7 +320,7 @@ private slots:
         MessageRecorder boxes;
         MainWindow w;
         // The connection sequence grants access with the matching stored password.
-        QTRY_VERIFY_WITH_TIMEOUT(w.access_granted && !w.engine.busy() && w.status_timer->isActive(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.accessGranted() && !w.exchangeEngine().busy() && w.statusTimer()->isActive(), 15000);
         QTableWidget *events = LogsPage::table(&w, Log::Event);
         QTableWidget *alarms = LogsPage::table(&w, Log::Alarm);
 
@@ -327,22 +328,22 @@ private slots:
         auto *logTabs = w.findChild<QTabWidget *>(QStringLiteral("logs_tabWidget"));
         QVERIFY(logTabs);
         logTabs->setCurrentWidget(alarms->parentWidget());
-        w.ui->tabWidget->setCurrentIndex(0);
-        QVERIFY(w.ui->tabWidget->currentWidget() != w.ui->logs_tab);
+        drive(w).tabs()->setCurrentIndex(0);
+        QVERIFY(drive(w).tabs()->currentWidget() != drive(w).tab(QStringLiteral("logs_tab")));
         const int before = LinkTest::simLog(simLogPath()).size();
-        w.ui->read_event_log->trigger();
-        QCOMPARE(w.mb_sts, 14);
-        QVERIFY(!w.status_timer->isActive());
-        QVERIFY(w.progress_dialog->isVisible());
-        QVERIFY(w.progress_dialog->isModal());
-        QCOMPARE(w.progress_dialog->labelText(), QStringLiteral("Идет прием..."));
-        QCOMPARE(w.progress_dialog->maximum(), 50);
+        drive(w).trigger(QStringLiteral("read_event_log"));
+        QCOMPARE(w.exchangeState(), 14);
+        QVERIFY(!w.statusTimer()->isActive());
+        QVERIFY(w.progressDialog()->isVisible());
+        QVERIFY(w.progressDialog()->isModal());
+        QCOMPARE(w.progressDialog()->labelText(), QStringLiteral("Идет прием..."));
+        QCOMPARE(w.progressDialog()->maximum(), 50);
         QTRY_COMPARE_WITH_TIMEOUT(events->rowCount(), 50, 30000);
-        QVERIFY(!w.progress_dialog->isVisible());
-        QCOMPARE(w.mb_sts, 0);
-        QVERIFY(w.status_timer->isActive());
+        QVERIFY(!w.progressDialog()->isVisible());
+        QCOMPARE(w.exchangeState(), 0);
+        QVERIFY(w.statusTimer()->isActive());
         QCOMPARE(alarms->rowCount(), 0);
-        QCOMPARE(w.ui->tabWidget->currentWidget(), w.ui->logs_tab);
+        QCOMPARE(drive(w).tabs()->currentWidget(), drive(w).tab(QStringLiteral("logs_tab")));
         QCOMPARE(logTabs->currentWidget(), events->parentWidget());
 
         // Exactly 50 requests, one entry each, in ascending order, no poll between.
@@ -367,10 +368,10 @@ private slots:
             QVERIFY2(tableRow(events, r)[1] != QStringLiteral(" "), qPrintable(QString::number(r)));
 
         const QList<QStringList> eventRows = tableRows(events);
-        w.ui->read_alarm_log->trigger();
-        QCOMPARE(w.mb_sts, 15);
+        drive(w).trigger(QStringLiteral("read_alarm_log"));
+        QCOMPARE(w.exchangeState(), 15);
         QTRY_COMPARE_WITH_TIMEOUT(alarms->rowCount(), 50, 30000);
-        QTRY_COMPARE(w.mb_sts, 0);
+        QTRY_COMPARE(w.exchangeState(), 0);
         QCOMPARE(logTabs->currentWidget(), alarms->parentWidget());
         const QList<SentEntry> sentAlarms = sentEntries(simLogPath(), 10001, kSimAlarmTexts);
         QCOMPARE(sentAlarms.size(), 50);
@@ -395,15 +396,15 @@ private slots:
         LinkTest::writeConfig(sim.linkPath());
         MessageRecorder boxes;
         MainWindow w;
-        QTRY_VERIFY_WITH_TIMEOUT(w.access_granted && w.mb_sts == ExchangeEngine::StatusPoll
-                                     && w.engine.requestInFlight(),
+        QTRY_VERIFY_WITH_TIMEOUT(w.accessGranted() && w.exchangeState() == ExchangeEngine::StatusPoll
+                                     && w.exchangeEngine().requestInFlight(),
                                  15000);
-        w.ui->read_alarm_log->trigger();
-        QCOMPARE(w.mb_sts, int(ExchangeEngine::StatusPoll));
-        QVERIFY(w.ui->statusBar->currentMessage() != LinkText::busy());
-        QTRY_COMPARE_WITH_TIMEOUT(w.mb_sts, int(ExchangeEngine::AlarmLog), 5000);
+        drive(w).trigger(QStringLiteral("read_alarm_log"));
+        QCOMPARE(w.exchangeState(), int(ExchangeEngine::StatusPoll));
+        QVERIFY(drive(w).status() != LinkText::busy());
+        QTRY_COMPARE_WITH_TIMEOUT(w.exchangeState(), int(ExchangeEngine::AlarmLog), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(LogsPage::table(&w, Log::Alarm)->rowCount(), 50, 30000);
-        QTRY_VERIFY(w.status_timer->isActive());
+        QTRY_VERIFY(w.statusTimer()->isActive());
         QVERIFY(boxes.boxes.isEmpty());
     }
 
@@ -425,8 +426,8 @@ private slots:
         MainWindow w;
         QVERIFY(WindowTest::waitForStartupAttempt(w));
         boxes.boxes.clear();
-        w.engine.setControllerConnected(connected);
-        for (QAction *action : {w.ui->read_event_log, w.ui->read_alarm_log}) {
+        w.exchangeEngine().setControllerConnected(connected);
+        for (QAction *action : {drive(w).action(QStringLiteral("read_event_log")), drive(w).action(QStringLiteral("read_alarm_log"))}) {
             boxes.boxes.clear();
             const int opened = answer.opened;
             action->trigger();
@@ -435,9 +436,9 @@ private slots:
             QCOMPARE(boxes.boxes[0].title, QStringLiteral("Справка"));
             QCOMPARE(boxes.boxes[0].text, text);
             QCOMPARE(answer.opened - opened, passwordDialogs);
-            QCOMPARE(w.ui->statusBar->currentMessage(), text);
-            QCOMPARE(w.mb_sts, 0);
-            QVERIFY(!w.progress_dialog->isVisible());
+            QCOMPARE(drive(w).status(), text);
+            QCOMPARE(w.exchangeState(), 0);
+            QVERIFY(!w.progressDialog()->isVisible());
         }
     }
 
@@ -454,32 +455,32 @@ private slots:
         boxes.boxes.clear();
         QTableWidget *events = LogsPage::table(&w, Log::Event);
 
-        w.ui->read_event_log->trigger();
+        drive(w).trigger(QStringLiteral("read_event_log"));
         QTRY_COMPARE_WITH_TIMEOUT(events->rowCount(), 50, 30000);
-        QTRY_COMPARE(w.mb_sts, 0);
+        QTRY_COMPARE(w.exchangeState(), 0);
         const QList<QStringList> firstRead = tableRows(events);
         s_log_record arrived[50];
-        std::copy(std::begin(w.controller_data.event_log), std::end(w.controller_data.event_log), arrived);
-        for (s_log_record &r : w.controller_data.event_log)
+        std::copy(std::begin(w.controllerData().event_log), std::end(w.controllerData().event_log), arrived);
+        for (s_log_record &r : w.controllerData().event_log)
             r = s_log_record();
 
-        QSignalSpy failed(&w.engine, &ExchangeEngine::chainFailed);
+        QSignalSpy failed(&w.exchangeEngine(), &ExchangeEngine::chainFailed);
         QSignalSpy completed(&w.logs().reader(), &LogReader::logRead);
-        w.ui->read_event_log->trigger();
-        QVERIFY(w.progress_dialog->isVisible());
+        drive(w).trigger(QStringLiteral("read_event_log"));
+        QVERIFY(w.progressDialog()->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 20000);
         QCOMPARE(completed.size(), 0);
-        QCOMPARE(w.mb_sts, 0);
-        QVERIFY(!w.progress_dialog->isVisible());
+        QCOMPARE(w.exchangeState(), 0);
+        QVERIFY(!w.progressDialog()->isVisible());
         QCOMPARE(tableRows(events), firstRead);
         for (int k = 0; k < 50; ++k) {
-            const s_log_record &now = w.controller_data.event_log[k];
+            const s_log_record &now = w.controllerData().event_log[k];
             const QByteArray got(now.bytes, 8);
             const QByteArray want = k < 20 ? QByteArray(arrived[k].bytes, 8) : QByteArray(8, '\0');
             QVERIFY2(got == want, qPrintable(QString::number(k)));
         }
         QTRY_COMPARE_WITH_TIMEOUT(countText(boxes.boxes, kLinkError), 1, 5000);
-        QVERIFY(!w.controller_connected);
+        QVERIFY(!w.controllerConnected());
     }
 
     // ---- vtan-cli ----

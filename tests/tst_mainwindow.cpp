@@ -2,6 +2,8 @@
 #include "app/mainwindow.h"
 #include "app/mainwindow_form.h"
 #include "tests/testsupport.h"
+#include "tests/windowdriver.h"
+#include "link/core/exchangehost.h"
 #include "link/core/pagewrites.h"
 #include "link/core/portconfig.h"
 #include "link/settingsdialog.h"
@@ -74,17 +76,17 @@ private slots:
         MainWindow w;
         QCOMPARE(w.windowTitle(), QStringLiteral("V-TAN Manager"));
         QCOMPARE(w.size(), QSize(1177, 646));
-        QCOMPARE(names(w.ui->menuBar->actions()).size(), 4);
-        QCOMPARE(w.ui->menuBar->actions().at(0)->text(), QStringLiteral("Файл"));
-        QCOMPARE(w.ui->menuBar->actions().at(3)->text(), QStringLiteral("О программе"));
-        QCOMPARE(names(w.ui->file_menu->actions()).join(' '),
+        QCOMPARE(names(drive(w).find<QMenuBar>(QStringLiteral("menuBar"))->actions()).size(), 4);
+        QCOMPARE(drive(w).find<QMenuBar>(QStringLiteral("menuBar"))->actions().at(0)->text(), QStringLiteral("Файл"));
+        QCOMPARE(drive(w).find<QMenuBar>(QStringLiteral("menuBar"))->actions().at(3)->text(), QStringLiteral("О программе"));
+        QCOMPARE(names(drive(w).menu(QStringLiteral("file_menu"))->actions()).join(' '),
                  QStringLiteral("open save save_as | compare_settings settings_report settings_archive | settings | close"));
-        QCOMPARE(names(w.ui->work_menu->actions()).join(' '),
+        QCOMPARE(names(drive(w).menu(QStringLiteral("work_menu"))->actions()).join(' '),
                  QStringLiteral("connect disconnect read_all_settings write_all_settings write_changes check_settings enter_password read_event_log read_alarm_log"));
         // The block reading and writing switches follow the four service actions, menu only.
-        QCOMPARE(names(w.ui->service_menu->actions()).join(' '),
+        QCOMPARE(names(drive(w).menu(QStringLiteral("service_menu"))->actions()).join(' '),
                  QStringLiteral("update_firmware erase_counters set_clock return_to_default_settings | traffic_monitor | block_reading block_writing"));
-        QCOMPARE(names(w.ui->mainToolBar->actions()).join(' '),
+        QCOMPARE(names(drive(w).find<QToolBar>(QStringLiteral("mainToolBar"))->actions()).join(' '),
                  QStringLiteral("open save_as save settings close | connect disconnect read_all_settings "
                                 "write_all_settings enter_password read_event_log read_alarm_log | "
                                 "update_firmware erase_counters set_clock return_to_default_settings | version"));
@@ -93,7 +95,7 @@ private slots:
     void tabsAndStatusBar()
     {
         MainWindow w;
-        QTabWidget *tabs = w.ui->tabWidget;
+        QTabWidget *tabs = drive(w).tabs();
         const QStringList expected = {"settings_tab", "pm_tab", "driver_tab", "counters_tab", "logs_tab", "measurements_tab"};
         const QStringList titles = {"Настройки ДГУ", "СУЭС", "Управление ДГУ", "Счетчики", "Журналы", "Измерения"};
         QCOMPARE(tabs->count(), 6);
@@ -104,14 +106,14 @@ private slots:
         }
         // The first tab is disabled, so the only selectable one is shown.
         QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("logs_tab"));
-        QCOMPARE(w.settings_status_label->text(), QStringLiteral("Настройки не загружены"));
-        QCOMPARE(w.file_status_label->text(), QStringLiteral("Файл с настройками не открыт"));
-        QCOMPARE(w.controller_status_label->text(), QStringLiteral("Контроллер не подключен"));
-        QCOMPARE(w.mb_sts, 0);
-        QVERIFY(!w.access_granted);
-        QVERIFY(!w.status_timer->isActive());
-        QVERIFY(!w.error_timer->isActive());
-        QVERIFY(w.ui->textEdit->isHidden());
+        QCOMPARE(w.settingsStatusLabel()->text(), QStringLiteral("Настройки не загружены"));
+        QCOMPARE(w.fileStatusLabel()->text(), QStringLiteral("Файл с настройками не открыт"));
+        QCOMPARE(w.controllerStatusLabel()->text(), QStringLiteral("Контроллер не подключен"));
+        QCOMPARE(w.exchangeState(), 0);
+        QVERIFY(!w.accessGranted());
+        QVERIFY(!w.statusTimer()->isActive());
+        QVERIFY(!w.errorTimer()->isActive());
+        QVERIFY(drive(w).find<QTextEdit>(QStringLiteral("textEdit"))->isHidden());
     }
 
     void versionBox()
@@ -129,15 +131,45 @@ private slots:
         MainWindow w;
         QVector<qint16> before;
         for (int s = 0; s < Catalogue::kSlotCount; ++s)
-            before << w.settings.image(s)->value;
+            before << w.model().image(s)->value;
         for (int s = 0; s < Catalogue::kSlotCount; ++s)
-            w.settings.image(s)->value = qint16(before[s] + 7);
+            w.model().image(s)->value = qint16(before[s] + 7);
         w.Default_Settings_Load();
         for (int s = 0; s < Catalogue::kSlotCount; ++s)
-            QCOMPARE(w.settings.image(s)->value, before[s]);
+            QCOMPARE(w.model().image(s)->value, before[s]);
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes.first().title, QStringLiteral("Справка"));
         QCOMPARE(boxes.boxes.first().text, QStringLiteral("Загружены заводские настройки"));
+    }
+
+    // The write snapshot taken before a settings write, and the write check
+    // run on the read-back: equal says so; different says the write failed and
+    // loads the factory settings (the controller is told to do the same).
+    void writeSnapshotAndItsCheck_data()
+    {
+        QTest::addColumn<bool>("readBackDiffers");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("same") << false << LinkText::writeOk();
+        QTest::newRow("differs") << true << LinkText::writeFailed();
+    }
+    void writeSnapshotAndItsCheck()
+    {
+        QFETCH(bool, readBackDiffers);
+        QFETCH(QString, text);
+        MessageRecorder boxes;
+        MainWindow w;
+        const int slot = 10;
+        GlobalVar::s_parametr_item *item = w.model().image(slot);
+        const qint16 factory = w.model().defaults[slot];
+        item->value = qint16(factory + 3);
+        w.Buffering_Settings();
+        QCOMPARE(w.model().snapshot[slot], qint16(factory + 3));
+        if (readBackDiffers)
+            item->value = qint16(factory + 4);
+        w.Verify_Settings();
+        QVERIFY(!boxes.boxes.isEmpty());
+        QCOMPARE(boxes.boxes.first().text, text);
+        QCOMPARE(item->value, readBackDiffers ? factory : qint16(factory + 3));
     }
 
     void closeEndsProgram()
@@ -218,7 +250,7 @@ private slots:
         MainWindow w;   // no event is processed from here on
         PortConfig::setPortLister({});
 
-        QWidget *widget = object == QLatin1String("com_port") ? w.settings_dialog->com_port
+        QWidget *widget = object == QLatin1String("com_port") ? w.settingsDialog()->com_port
                                                               : w.findChild<QWidget *>(object);
         QVERIFY2(widget, qPrintable(object));
         if (state == QLatin1String("read-only")) {
@@ -234,8 +266,8 @@ private slots:
         } else if (state == QLatin1String("ports")) {
             QCOMPARE(listedOn.size(), 1);
             QCOMPARE(listedOn.first(), QCoreApplication::instance()->thread());
-            QCOMPARE(w.settings_dialog->com_port->count(), 1);
-            QCOMPARE(w.settings_dialog->com_port->itemText(0), QStringLiteral("COM7   (USB Serial Port)"));
+            QCOMPARE(w.settingsDialog()->com_port->count(), 1);
+            QCOMPARE(w.settingsDialog()->com_port->itemText(0), QStringLiteral("COM7   (USB Serial Port)"));
         }
     }
 

@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "app/mainwindow_form.h"
 #include "tests/linksupport.h"
+#include "tests/windowdriver.h"
 #include "tests/simharness.h"
 #include "tests/testsupport.h"
 #include "tests/windowsupport.h"
@@ -121,7 +122,7 @@ private slots:
         // The window shows the same text.
         MessageRecorder boxes;
         MainWindow w;
-        w.register_map.store(QModbusDataUnit::InputRegisters, 101, block);
+        w.registerMap().store(QModbusDataUnit::InputRegisters, 101, block);
         w.View_Msr();
         QCOMPARE(fieldText(w, field), expected);
     }
@@ -132,8 +133,8 @@ private slots:
     {
         MessageRecorder boxes;
         MainWindow w;
-        QWidget *tab = w.ui->measurements_tab;
-        QCOMPARE(w.ui->tabWidget->tabText(w.ui->tabWidget->indexOf(tab)), QStringLiteral("Измерения"));
+        QWidget *tab = drive(w).tab(QStringLiteral("measurements_tab"));
+        QCOMPARE(drive(w).tabs()->tabText(drive(w).tabs()->indexOf(tab)), QStringLiteral("Измерения"));
         QCOMPARE(Measurements::fields().size(), 32);
         for (const Measurements::Field &f : Measurements::fields()) {
             auto *e = tab->findChild<QLineEdit *>(QLatin1String(f.objectName));
@@ -165,8 +166,8 @@ private slots:
 
         QVERIFY(startButton(w));
         QCOMPARE(startButton(w)->text(), QStringLiteral("Запустить"));
-        QVERIFY(!w.msr_view_active);
-        QVERIFY(!w.ui->tabWidget->isTabEnabled(w.ui->tabWidget->indexOf(tab)));
+        QVERIFY(!w.msrViewActive());
+        QVERIFY(!drive(w).tabs()->isTabEnabled(drive(w).tabs()->indexOf(tab)));
     }
 
     void refreshZeroesFields()
@@ -174,7 +175,7 @@ private slots:
         MessageRecorder boxes;
         MainWindow w;
         QVector<quint16> block(60, 77);
-        w.register_map.store(QModbusDataUnit::InputRegisters, 101, block);
+        w.registerMap().store(QModbusDataUnit::InputRegisters, 101, block);
         w.View_Msr();
         QCOMPARE(fieldText(w, QStringLiteral("Main_volt_LL")), QStringLiteral("77"));
         w.Update_Settings_Table();
@@ -194,7 +195,7 @@ private slots:
         QCOMPARE(boxes.boxes[0].title, QStringLiteral("Справка"));
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("Контроллер не подключен"));
         QCOMPARE(startButton(w)->text(), QStringLiteral("Запустить"));
-        QVERIFY(!w.msr_view_active);
+        QVERIFY(!w.msrViewActive());
     }
 
     void startRefusedWithoutPassword()
@@ -205,14 +206,14 @@ private slots:
         QVERIFY(WindowTest::waitForStartupAttempt(w));
         enableTabs(w);
         boxes.boxes.clear();
-        w.engine.setControllerConnected(true);
+        w.exchangeEngine().setControllerConnected(true);
         startButton(w)->click();
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("Отказано в доступе. Введите пароль"));
         QTRY_COMPARE(answer.opened, 1);
         QCOMPARE(startButton(w)->text(), QStringLiteral("Запустить"));
-        QVERIFY(!w.msr_view_active);
-        w.engine.setControllerConnected(false);
+        QVERIFY(!w.msrViewActive());
+        w.exchangeEngine().setControllerConnected(false);
     }
 
     void stopNeedsNoConnectionAndSurvivesDisconnection()
@@ -221,20 +222,20 @@ private slots:
         MainWindow w;
         QVERIFY(WindowTest::waitForStartupAttempt(w));
         enableTabs(w);
-        w.engine.setControllerConnected(true);
-        w.engine.setAccessGranted(true);
+        w.exchangeEngine().setControllerConnected(true);
+        w.exchangeEngine().setAccessGranted(true);
         startButton(w)->click();
-        QVERIFY(w.msr_view_active);
+        QVERIFY(w.msrViewActive());
         QCOMPARE(startButton(w)->text(), QStringLiteral("Остановить"));
         // Disconnecting leaves measuring on, so polls read the block again on reconnection.
-        w.ui->disconnect->trigger();
-        QVERIFY(!w.controller_connected);
-        QVERIFY(w.msr_view_active);
+        drive(w).trigger(QStringLiteral("disconnect"));
+        QVERIFY(!w.controllerConnected());
+        QVERIFY(w.msrViewActive());
         QCOMPARE(startButton(w)->text(), QStringLiteral("Остановить"));
         boxes.boxes.clear();
         startButton(w)->click();
         QVERIFY(boxes.boxes.isEmpty());
-        QVERIFY(!w.msr_view_active);
+        QVERIFY(!w.msrViewActive());
         QCOMPARE(startButton(w)->text(), QStringLiteral("Запустить"));
     }
 
@@ -249,8 +250,8 @@ private slots:
         MainWindow w;
         QVERIFY(attachWithTabs(w, sim));
         boxes.boxes.clear();
-        QSignalSpy polled(&w.controller_link, &ControllerLink::statusPolled);
-        w.status_timer->start(ExchangeEngine::kPollInterval);
+        QSignalSpy polled(&w.controllerLink(), &ControllerLink::statusPolled);
+        w.statusTimer()->start(ExchangeEngine::kPollInterval);
         QVERIFY(polled.wait(5000));
         QVERIFY(!LinkTest::simLogMatching(log, "read input 1 x17").isEmpty());
         QVERIFY(LinkTest::simLogMatching(log, "read input 101").isEmpty());
@@ -258,7 +259,7 @@ private slots:
         QCOMPARE(fieldText(w, QStringLiteral("Main_volt_L1N")), QStringLiteral("0"));
 
         startButton(w)->click();
-        QVERIFY(w.msr_view_active);
+        QVERIFY(w.msrViewActive());
         QCOMPARE(startButton(w)->text(), QStringLiteral("Остановить"));
         polled.clear();
         QTRY_VERIFY_WITH_TIMEOUT(!LinkTest::simLogMatching(log, "read input 101 x60").isEmpty(), 5000);
@@ -282,7 +283,7 @@ private slots:
         QCOMPARE(LinkTest::simLogMatching(log, "read input 101 x60").size(), polls + 1);
 
         startButton(w)->click();
-        QVERIFY(!w.msr_view_active);
+        QVERIFY(!w.msrViewActive());
         QCOMPARE(startButton(w)->text(), QStringLiteral("Запустить"));
         const QString shown = fieldText(w, QStringLiteral("Main_volt_L1N"));
         const int statusPolls = LinkTest::simLogMatching(log, "read input 1 x17").size();

@@ -12,6 +12,7 @@
 #include "link/core/pagewrites.h"
 #include "model/catalogue.h"
 #include "tests/linksupport.h"
+#include "tests/windowdriver.h"
 #include "tests/testsupport.h"
 #include "tests/windowsupport.h"
 
@@ -42,7 +43,7 @@ T *child(MainWindow &w, const QString &name)
 GlobalVar::s_parametr_item *itemOf(MainWindow &w, const QString &widget)
 {
     const int i = indexOf(widget);
-    return i < 0 ? nullptr : w.settings.itemByAddress(bindings()[i].address);
+    return i < 0 ? nullptr : w.model().itemByAddress(bindings()[i].address);
 }
 
 // Whether the widget or one of its boxes up to its page is hidden.
@@ -60,15 +61,15 @@ bool hiddenOnItsPage(QWidget *widget)
 // The tabs the password opens, as after an accepted password.
 void unlock(MainWindow &w)
 {
-    for (int i = 0; i < w.ui->tabWidget->count(); ++i)
-        w.ui->tabWidget->setTabEnabled(i, true);
+    for (int i = 0; i < drive(w).tabs()->count(); ++i)
+        drive(w).tabs()->setTabEnabled(i, true);
 }
 
 // No relay carries an engine function (the built-in settings give five relays one).
 void freeRelays(MainWindow &w)
 {
     for (int address : AssignChecks::relayFunctionAddresses())
-        w.settings.itemByAddress(address)->value = AssignChecks::kNoRelayFunction;
+        w.model().itemByAddress(address)->value = AssignChecks::kNoRelayFunction;
 }
 
 // A user's choice in a combo box: the index, then its activated signal.
@@ -211,7 +212,7 @@ private slots:
         const QStringList titles2 = {"Все настройки", "Общие настройки", "Настройки ДГУ", "Доп. настройки ДГУ",
                                      "Защиты ДГУ", "Аналоговые входы", "Дискретные входы", "Релейные выходы",
                                      "Защиты генератора", "Выключатели", "Настройки сети"};
-        QTabWidget *t2 = w.ui->tabWidget_2;
+        QTabWidget *t2 = drive(w).find<QTabWidget>(QStringLiteral("tabWidget_2"));
         QCOMPARE(t2->count(), names2.size());
         for (int i = 0; i < t2->count(); ++i) {
             QCOMPARE(t2->widget(i)->objectName(), names2[i]);
@@ -226,7 +227,7 @@ private slots:
                                      "Приоритеты", "Настройка регуляторов", "Прием нагр. и разгрузка"};
         auto *t4 = child<QTabWidget>(w, "tabWidget_4");
         QVERIFY(t4);
-        QVERIFY(w.ui->pm_tab->isAncestorOf(t4));
+        QVERIFY(drive(w).tab(QStringLiteral("pm_tab"))->isAncestorOf(t4));
         QCOMPARE(t4->count(), names4.size());
         for (int i = 0; i < t4->count(); ++i) {
             QCOMPARE(t4->widget(i)->objectName(), names4[i]);
@@ -322,7 +323,7 @@ private slots:
             QVERIFY2(tabs && page, p.objectName);
             if (tabs->indexOf(page) < 0)
                 continue;   // a reserved page, taken out of its tabs
-            w.ui->tabWidget->setCurrentWidget(tabs == w.ui->tabWidget_2 ? w.ui->settings_tab : w.ui->pm_tab);
+            drive(w).tabs()->setCurrentWidget(tabs == drive(w).find<QTabWidget>(QStringLiteral("tabWidget_2")) ? drive(w).tab(QStringLiteral("settings_tab")) : drive(w).tab(QStringLiteral("pm_tab")));
             tabs->setCurrentWidget(page);
             QList<QGroupBox *> shown;
             for (const Section &sec : sections())
@@ -428,7 +429,7 @@ private slots:
         for (const Binding &b : bindings()) {
             if (b.kind == Catalogue::Choice)
                 continue;
-            w.settings.itemByAddress(b.address)->value = qint16(b.kind == Catalogue::Integer ? b.max : b.max * (b.kind == Catalogue::Tenths ? 10 : 100));
+            w.model().itemByAddress(b.address)->value = qint16(b.kind == Catalogue::Integer ? b.max : b.max * (b.kind == Catalogue::Tenths ? 10 : 100));
         }
         w.Window_Data_Init();
         for (const Binding &b : bindings()) {
@@ -448,12 +449,12 @@ private slots:
             MainWindow w;
             for (const Binding &b : bindings()) {
                 const Catalogue::Slot &s = Catalogue::slotTable()[Catalogue::slotOfAddress(b.address)];
-                w.settings.itemByAddress(b.address)->value = atMax ? s.max : s.min;
+                w.model().itemByAddress(b.address)->value = atMax ? s.max : s.min;
             }
             w.Window_Data_Init();
             for (const Binding &b : bindings()) {
                 const Catalogue::Slot &s = Catalogue::slotTable()[Catalogue::slotOfAddress(b.address)];
-                QVERIFY2(w.settings.itemByAddress(b.address)->value == (atMax ? s.max : s.min), b.widget);
+                QVERIFY2(w.model().itemByAddress(b.address)->value == (atMax ? s.max : s.min), b.widget);
             }
         }
     }
@@ -473,7 +474,7 @@ private slots:
     {
         MainWindow w;
         unlock(w);
-        auto set = [&](int address, int v) { w.settings.itemByAddress(address)->value = qint16(v); };
+        auto set = [&](int address, int v) { w.model().itemByAddress(address)->value = qint16(v); };
         set(1260, 60);   // input 6 contact input
         set(1627, 70);   // its function "Пуск ДГУ"
         set(1616, 114);  // normally closed
@@ -489,7 +490,7 @@ private slots:
         QCOMPARE(child<QComboBox>(w, "ain7_bin_func_4202")->currentIndex(), 0);
         QVERIFY(!child<QComboBox>(w, "ain7_bin_func_4202")->isEnabled());
         QVERIFY(child<QPushButton>(w, "ain7_SetButton")->isEnabled());
-        QCOMPARE(int(w.settings.itemByAddress(1628)->value), 75);
+        QCOMPARE(int(w.model().itemByAddress(1628)->value), 75);
         QVERIFY(!child<QPushButton>(w, "ain8_SetButton")->isEnabled());
         QVERIFY(!child<QComboBox>(w, "ain8_bin_type_4403")->isEnabled());
     }
@@ -649,8 +650,8 @@ private slots:
         QVERIFY(boxes.boxes.isEmpty());
         choose(box, 0);
         // Connected to another model: refused.
-        w.engine.setControllerConnected(true);
-        std::strcpy(w.controller_data.model_name, "V-TAN-50");
+        w.exchangeEngine().setControllerConnected(true);
+        std::strcpy(w.controllerData().model_name, "V-TAN-50");
         choose(box, 2);
         QCOMPARE(int(itemOf(w, "Engine_FB_Type")->value), 46);
         QCOMPARE(box->currentIndex(), 0);
@@ -659,13 +660,13 @@ private slots:
         QCOMPARE(boxes.boxes[0].title, QStringLiteral("Ошибка"));
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("Функция не поддерживается данным типом контроллера"));
         // The supported model: accepted; a change by program is stored too.
-        std::strcpy(w.controller_data.model_name, "V-TAN-100");
+        std::strcpy(w.controllerData().model_name, "V-TAN-100");
         choose(box, 2);
         QCOMPARE(int(itemOf(w, "Engine_FB_Type")->value), 48);
         box->setCurrentIndex(4);
         QCOMPARE(int(itemOf(w, "Engine_FB_Type")->value), 50);
         QCOMPARE(boxes.boxes.size(), 1);
-        w.engine.setControllerConnected(false);
+        w.exchangeEngine().setControllerConnected(false);
     }
 
     void relayBoxesRunTheirChecks_data()
@@ -735,24 +736,24 @@ private slots:
         w.Window_Data_Init();
         auto *kind = child<QComboBox>(w, "ain9_type_4601");
         choose(kind, 6);   // "Дискретный"
-        QCOMPARE(int(w.settings.itemByAddress(1374)->value), 60);
+        QCOMPARE(int(w.model().itemByAddress(1374)->value), 60);
         QVERIFY(child<QComboBox>(w, "ain9_bin_func_4602")->isEnabled());
         QVERIFY(child<QComboBox>(w, "ain9_bin_type_4603")->isEnabled());
         QVERIFY(!child<QPushButton>(w, "ain9_SetButton")->isEnabled());
         // "Пуск ДГУ" on discrete input 12, then on analog input 9: refused.
         choose(child<QComboBox>(w, "Bin_in12"), 4);
         choose(child<QComboBox>(w, "ain9_bin_func_4602"), 4);
-        QCOMPARE(int(w.settings.itemByAddress(1630)->value), 66);
+        QCOMPARE(int(w.model().itemByAddress(1630)->value), 66);
         QCOMPARE(child<QComboBox>(w, "ain9_bin_func_4602")->currentIndex(), 0);
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("Функция уже используется другим входом"));
         // Another function is accepted and kept when the kind changes away.
         choose(child<QComboBox>(w, "ain9_bin_func_4602"), 5);
-        QCOMPARE(int(w.settings.itemByAddress(1630)->value), 71);
+        QCOMPARE(int(w.model().itemByAddress(1630)->value), 71);
         choose(kind, 5);   // "4-20 mA"
         QVERIFY(!child<QComboBox>(w, "ain9_bin_func_4602")->isEnabled());
         QVERIFY(child<QPushButton>(w, "ain9_SetButton")->isEnabled());
-        QCOMPARE(int(w.settings.itemByAddress(1630)->value), 71);
+        QCOMPARE(int(w.model().itemByAddress(1630)->value), 71);
         choose(kind, 0);   // "Не используется"
         QVERIFY(!child<QPushButton>(w, "ain9_SetButton")->isEnabled());
         QCOMPARE(boxes.boxes.size(), 1);
@@ -764,16 +765,16 @@ private slots:
         // back to contact mode would use it twice: its function is refused.
         MessageRecorder boxes;
         MainWindow w;
-        w.settings.itemByAddress(1298)->value = 55;
-        w.settings.itemByAddress(1628)->value = 70;
+        w.model().itemByAddress(1298)->value = 55;
+        w.model().itemByAddress(1628)->value = 70;
         w.Window_Data_Init();
         choose(child<QComboBox>(w, "Bin_in13"), 4);
         QVERIFY(boxes.boxes.isEmpty());
         choose(child<QComboBox>(w, "ain7_type_4201"), 6);
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("Функция уже используется другим входом"));
-        QCOMPARE(int(w.settings.itemByAddress(1628)->value), 66);
-        QCOMPARE(int(w.settings.itemByAddress(1457)->value), 70);
+        QCOMPARE(int(w.model().itemByAddress(1628)->value), 66);
+        QCOMPARE(int(w.model().itemByAddress(1457)->value), 70);
         QCOMPARE(child<QComboBox>(w, "ain7_bin_func_4202")->currentIndex(), 0);
     }
 
@@ -819,10 +820,10 @@ private slots:
         MainWindow w;
         unlock(w);
         child<QPushButton>(w, button)->click();
-        QVERIFY(w.protect_setup_dialog->isVisible());
+        QVERIFY(w.protectSetupDialog()->isVisible());
         QCOMPARE(w.protections().protectInfo().mb_start_address_prot, block);
         QCOMPARE(w.protections().protectInfo().mb_size_prot, size);
-        w.protect_setup_dialog->hide();
+        w.protectSetupDialog()->hide();
     }
 
     void everyDialogButtonOpensItsDialog()
@@ -830,14 +831,14 @@ private slots:
         MainWindow w;
         unlock(w);
         for (int k = 0; k < AssignChecks::kAinCount; ++k)
-            w.settings.itemByAddress(AssignChecks::ainKindAddresses()[k])->value = 55;   // RMI
+            w.model().itemByAddress(AssignChecks::ainKindAddresses()[k])->value = 55;   // RMI
         w.Window_Data_Init();
         for (const DialogButton &d : dialogButtons()) {
             auto *button = child<QPushButton>(w, d.button);
             QVERIFY2(button->isEnabled(), d.button);
             button->click();
-            QDialog *dialog = d.target == DialogButton::Protection ? static_cast<QDialog *>(w.protect_setup_dialog)
-                                                                   : static_cast<QDialog *>(w.ain_setup_dialog);
+            QDialog *dialog = d.target == DialogButton::Protection ? static_cast<QDialog *>(w.protectSetupDialog())
+                                                                   : static_cast<QDialog *>(w.ainSetupDialog());
             QVERIFY2(dialog->isVisible(), d.button);
             if (d.target == DialogButton::AnalogInput)
                 QCOMPARE(w.protections().ainInfo().mb_start_address_config_rmi, 1261 + 38 * d.input);
@@ -860,7 +861,7 @@ private slots:
         child<QDoubleSpinBox>(w, "S_3513")->setValue(95.5);
         child<QPushButton>(w, "s_3500_writeButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!LinkTest::simLogMatching(log, "read holding 1247").isEmpty(), 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(w.mb_sts, 0, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.exchangeState(), 0, 8000);
         const QStringList writes = LinkTest::simLogMatching(log, "write holding");
         QVERIFY2(writes.size() == 2, qPrintable(writes.join('\n')));
         QVERIFY2(writes[0].startsWith(QLatin1String("write holding 1247 x13")), qPrintable(writes[0]));
@@ -868,8 +869,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!boxes.boxes.isEmpty(), 3000);
         QCOMPARE(boxes.boxes.last().text, QStringLiteral("Настройки успешно записаны"));
         // The read-back kept the page's values.
-        QCOMPARE(int(w.settings.itemByAddress(1249)->value), 85);
-        QCOMPARE(int(w.settings.itemByAddress(1255)->value), 955);
+        QCOMPARE(int(w.model().itemByAddress(1249)->value), 85);
+        QCOMPARE(int(w.model().itemByAddress(1255)->value), 955);
     }
 };
 

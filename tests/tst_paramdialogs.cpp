@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "app/mainwindow_form.h"
 #include "tests/testsupport.h"
+#include "tests/windowdriver.h"
 #include "tests/linksupport.h"
 #include "tests/windowsupport.h"
 
@@ -23,7 +24,7 @@ using WindowTest::whileOpen;
 namespace {
 QString cell(MainWindow &w, int row, int col)
 {
-    QTableWidgetItem *it = w.ui->settingstableWidget->item(row, col);
+    QTableWidgetItem *it = drive(w).settingsTable()->item(row, col);
     return it ? it->text() : QString();
 }
 } // namespace
@@ -66,7 +67,7 @@ private slots:
         MainWindow w;
         const int row = rowOfNumber(w, number);
         QVERIFY(row >= 0);
-        SetNumParam *d = w.num_param_dialog;
+        SetNumParam *d = w.numParamDialog();
         whileOpen(w, d, row, [&] {
             QCOMPARE(d->windowTitle(), QStringLiteral("Установка параметра ") + number);
             QCOMPARE(d->minLabel->text(), minText);
@@ -82,7 +83,7 @@ private slots:
     void numericDialogForm()
     {
         MainWindow w;
-        SetNumParam *d = w.num_param_dialog;
+        SetNumParam *d = w.numParamDialog();
         QCOMPARE(d->parent(), &w);
         QCOMPARE(d->windowTitle(), QStringLiteral("Установка параметра"));
         QCOMPARE(d->size(), QSize(492, 113));
@@ -100,7 +101,7 @@ private slots:
         QVERIFY(edit);
         QCOMPARE(edit->focusPolicy(), Qt::NoFocus);
 
-        SetCaseParam *c = w.case_param_dialog;
+        SetCaseParam *c = w.caseParamDialog();
         QCOMPARE(c->parent(), &w);
         QCOMPARE(c->windowTitle(), QStringLiteral("Установка параметра"));
         QCOMPARE(c->size(), QSize(438, 103));
@@ -114,8 +115,8 @@ private slots:
     {
         MainWindow w;
         const int row = rowOfNumber(w, "1001");
-        GlobalVar::s_parametr_item *item = w.settings.rows().at(row).item;
-        SetNumParam *d = w.num_param_dialog;
+        GlobalVar::s_parametr_item *item = w.model().rows().at(row).item;
+        SetNumParam *d = w.numParamDialog();
         whileOpen(w, d, row, [&] {
             QWheelEvent up(QPointF(5, 5), d->paramSet->mapToGlobal(QPoint(5, 5)), QPoint(), QPoint(0, 120),
                            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -134,12 +135,12 @@ private slots:
         w.Update_Settings_Table();
         const int row = rowOfNumber(w, "1001");
         QCOMPARE(cell(w, row, 3), QStringLiteral("-3.0"));
-        SetNumParam *d = w.num_param_dialog;
+        SetNumParam *d = w.numParamDialog();
         whileOpen(w, d, row, [&] {
             d->paramSet->stepBy(-5);
             d->okButton->click();
         });
-        QCOMPARE(int(w.settings.rows().at(row).item->value), -35);
+        QCOMPARE(int(w.model().rows().at(row).item->value), -35);
         QCOMPARE(cell(w, row, 3), QStringLiteral("-3.0"));   // not yet: 10 ms later
         QTRY_COMPARE(cell(w, row, 3), QStringLiteral("-3.5"));
     }
@@ -150,8 +151,8 @@ private slots:
         w.Create_Settings_Table();
         w.Update_Settings_Table();
         const int row = rowOfNumber(w, "2504");
-        GlobalVar::s_parametr_item *item = w.settings.rows().at(row).item;
-        SetNumParam *d = w.num_param_dialog;
+        GlobalVar::s_parametr_item *item = w.model().rows().at(row).item;
+        SetNumParam *d = w.numParamDialog();
         whileOpen(w, d, row, [&] {
             d->paramSet->stepBy(7);
             d->cancelButton->click();
@@ -169,8 +170,8 @@ private slots:
         w.Create_Settings_Table();
         w.Update_Settings_Table();
         const int row = rowOfNumber(w, "1001");
-        GlobalVar::s_parametr_item *item = w.settings.rows().at(row).item;
-        SetNumParam *d = w.num_param_dialog;
+        GlobalVar::s_parametr_item *item = w.model().rows().at(row).item;
+        SetNumParam *d = w.numParamDialog();
         QSignalSpy spy(d, &SetNumParam::send_mb_write_num_param);
         whileOpen(w, d, row, [&] {
             d->paramSet->stepBy(2);
@@ -193,9 +194,9 @@ private slots:
     {
         MainWindow w;
         const int row = rowOfNumber(w, "1001");
-        GlobalVar::s_parametr_item *item = w.settings.rows().at(row).item;
+        GlobalVar::s_parametr_item *item = w.model().rows().at(row).item;
         item->value = 50;
-        SetNumParam *d = w.num_param_dialog;
+        SetNumParam *d = w.numParamDialog();
         whileOpen(w, d, row, [&] { d->okButton->click(); });
         QCOMPARE(int(item->value), 0);
     }
@@ -204,9 +205,9 @@ private slots:
     {
         MainWindow w;
         const int row = rowOfNumber(w, "9011");
-        GlobalVar::s_parametr_item *item = w.settings.rows().at(row).item;
+        GlobalVar::s_parametr_item *item = w.model().rows().at(row).item;
         item->value = 28;   // 0.28 * 1000 falls just below 280
-        SetNumParam *d = w.num_param_dialog;
+        SetNumParam *d = w.numParamDialog();
         whileOpen(w, d, row, [&] {
             d->paramSet->stepBy(1);
             d->okButton->click();
@@ -219,8 +220,8 @@ private slots:
         MainWindow w;
         const int row = rowOfNumber(w, "1006");   // fault class 12..18, built-in 14
         QVERIFY(row >= 0);
-        QCOMPARE(int(w.settings.rows().at(row).item->value), 14);
-        SetCaseParam *c = w.case_param_dialog;
+        QCOMPARE(int(w.model().rows().at(row).item->value), 14);
+        SetCaseParam *c = w.caseParamDialog();
         whileOpen(w, c, row, [&] {
             QCOMPARE(c->windowTitle(), QStringLiteral("Установка параметра 1006"));
             QCOMPARE(c->paramSet->count(), 7);
@@ -236,8 +237,8 @@ private slots:
     void unnumberedRowTitle()
     {
         MainWindow w;
-        QCOMPARE(w.settings.rows().at(0).number, QStringLiteral("-"));
-        SetCaseParam *c = w.case_param_dialog;
+        QCOMPARE(w.model().rows().at(0).number, QStringLiteral("-"));
+        SetCaseParam *c = w.caseParamDialog();
         whileOpen(w, c, 0, [&] {
             QCOMPARE(c->windowTitle(), QStringLiteral("Установка параметра -"));
             QVERIFY(c->windowTitle().endsWith(QLatin1Char('-')));
@@ -251,8 +252,8 @@ private slots:
         w.Create_Settings_Table();
         w.Update_Settings_Table();
         const int row = rowOfNumber(w, "2025");   // at address 1601, away from its group
-        GlobalVar::s_parametr_item *item = w.settings.rows().at(row).item;
-        SetCaseParam *c = w.case_param_dialog;
+        GlobalVar::s_parametr_item *item = w.model().rows().at(row).item;
+        SetCaseParam *c = w.caseParamDialog();
         QSignalSpy spy(c, &SetCaseParam::send_mb_write_case_param);
         whileOpen(w, c, row, [&] {
             c->paramSet->setCurrentIndex(1);
@@ -275,9 +276,9 @@ private slots:
         QVERIFY(WindowTest::waitForStartupAttempt(w));   // it reports no port
         rec.boxes.clear();
         const int row = rowOfNumber(w, "5510");   // relay 3 function
-        GlobalVar::s_parametr_item *item = w.settings.rows().at(row).item;
-        w.settings.itemByAddress(1513)->value = 92;   // relay 45 already "Статус ОК"
-        SetCaseParam *c = w.case_param_dialog;
+        GlobalVar::s_parametr_item *item = w.model().rows().at(row).item;
+        w.model().itemByAddress(1513)->value = 92;   // relay 45 already "Статус ОК"
+        SetCaseParam *c = w.caseParamDialog();
 
         whileOpen(w, c, row, [&] {
             emit c->paramSet->activated(1);   // 92
@@ -291,12 +292,12 @@ private slots:
             emit c->paramSet->activated(1);
             c->okButton->click();
         });
-        QCOMPARE(w.check_item, item);
+        QCOMPARE(w.checkItem(), item);
         QCOMPARE(rec.boxes.size(), 1);
         QCOMPARE(rec.boxes.at(0).title, QStringLiteral("Ошибка"));
         QCOMPARE(rec.boxes.at(0).text, QStringLiteral("Реле занято управлением двигателем"));
         QCOMPARE(int(item->value), 91);
-        QCOMPARE(w.relay_check_result, 1);
+        QCOMPARE(w.relayCheckResult(), 1);
     }
 
     // "Записать" runs the register's check before the write's gate: a refused
@@ -324,14 +325,14 @@ private slots:
         MainWindow w;
         QVERIFY(WindowTest::waitForStartupAttempt(w));
         rec.boxes.clear();
-        w.engine.setControllerConnected(connected);
-        w.engine.setAccessGranted(false);
+        w.exchangeEngine().setControllerConnected(connected);
+        w.exchangeEngine().setAccessGranted(false);
         LinkTest::PasswordAnswer answer(-1);
         const int row = rowOfNumber(w, "2612");   // heater relay
-        GlobalVar::s_parametr_item *item = w.settings.rows().at(row).item;
+        GlobalVar::s_parametr_item *item = w.model().rows().at(row).item;
         item->value = 2;
-        w.settings.itemByAddress(1507)->value = relayTaken ? 92 : 91;   // relay 24 function
-        SetCaseParam *c = w.case_param_dialog;
+        w.model().itemByAddress(1507)->value = relayTaken ? 92 : 91;   // relay 24 function
+        SetCaseParam *c = w.caseParamDialog();
         whileOpen(w, c, row, [&] {
             c->paramSet->setCurrentIndex(2);   // "Реле 24"
             emit c->paramSet->activated(2);
@@ -344,7 +345,7 @@ private slots:
             texts << b.text;
         QCOMPARE(texts, boxes);
         QCOMPARE(answer.opened, connected && !relayTaken ? 1 : 0);
-        QCOMPARE(w.mb_sts, 0);
+        QCOMPARE(w.exchangeState(), 0);
     }
 
     // Rows without a check name change nothing else.
@@ -354,13 +355,13 @@ private slots:
         QVERIFY(WindowTest::waitForStartupAttempt(w));   // it reports no port
         rec.boxes.clear();
         const int row = rowOfNumber(w, "2583");   // second output of 2580: no check
-        w.settings.itemByAddress(1506)->value = 92;  // relay 3 has a function
-        SetCaseParam *c = w.case_param_dialog;
+        w.model().itemByAddress(1506)->value = 92;  // relay 3 has a function
+        SetCaseParam *c = w.caseParamDialog();
         whileOpen(w, c, row, [&] {
             emit c->paramSet->activated(1);   // "Реле 3"
             c->okButton->click();
         });
-        QCOMPARE(int(w.settings.rows().at(row).item->value), 3);
+        QCOMPARE(int(w.model().rows().at(row).item->value), 3);
         QCOMPARE(rec.boxes.size(), 0);
     }
 

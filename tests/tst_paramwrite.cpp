@@ -38,8 +38,8 @@ private slots:
         boxes.boxes.clear();
 
         const int row = rowOfNumber(w, QStringLiteral("1001"));
-        GlobalVar::s_parametr_item *item = w.settings.rows().at(row).item;
-        SetNumParam *d = w.num_param_dialog;
+        GlobalVar::s_parametr_item *item = w.model().rows().at(row).item;
+        SetNumParam *d = w.numParamDialog();
         whileOpen(w, d, row, [&] {
             d->paramSet->stepBy(1);   // -3.0 -> -2.9
             d->writeButton->click();
@@ -49,7 +49,7 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes.size(), 1, 20000);
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("Настройки успешно записаны"));
-        QCOMPARE(w.settings_status_label->text(), QStringLiteral("Настройки были прочитаны из контроллера"));
+        QCOMPARE(w.settingsStatusLabel()->text(), QStringLiteral("Настройки были прочитаны из контроллера"));
         QCOMPARE(int(item->value), -29);
 
         // The simulator notes a request just after its reply.
@@ -71,11 +71,11 @@ private slots:
         QVERIFY(attach(w, sim));
         boxes.boxes.clear();
 
-        w.settings.itemByAddress(1507)->value = 96;   // relay 24: "Стартер"
-        w.settings.snapshot.fill(-12345);              // no write snapshot may be taken either
+        w.model().itemByAddress(1507)->value = 96;   // relay 24: "Стартер"
+        w.model().snapshot.fill(-12345);              // no write snapshot may be taken either
         const int row = rowOfNumber(w, QStringLiteral("1053"));
-        GlobalVar::s_parametr_item *item = w.settings.rows().at(row).item;
-        SetCaseParam *c = w.case_param_dialog;
+        GlobalVar::s_parametr_item *item = w.model().rows().at(row).item;
+        SetCaseParam *c = w.caseParamDialog();
         whileOpen(w, c, row, [&] {
             c->paramSet->setCurrentIndex(2);
             emit c->paramSet->activated(2);   // "Реле 24"
@@ -86,9 +86,9 @@ private slots:
         QCOMPARE(boxes.boxes[0].title, QStringLiteral("Ошибка"));
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("Реле занято управлением двигателем"));
         QCOMPARE(int(item->value), 2);
-        QCOMPARE(w.relay_check_result, 1);
-        QVERIFY(!w.engine.busy());
-        QCOMPARE(int(w.settings.snapshot[0]), -12345);
+        QCOMPARE(w.relayCheckResult(), 1);
+        QVERIFY(!w.exchangeEngine().busy());
+        QCOMPARE(int(w.model().snapshot[0]), -12345);
 
         // Whatever follows on the line (the polling resumes, once a second), no
         // setting is written.
@@ -108,7 +108,7 @@ private slots:
         boxes.boxes.clear();
 
         const int row = rowOfNumber(w, QStringLiteral("1053"));   // relay 3 carries no function
-        SetCaseParam *c = w.case_param_dialog;
+        SetCaseParam *c = w.caseParamDialog();
         whileOpen(w, c, row, [&] {
             emit c->paramSet->activated(1);   // "Реле 3"
             c->writeButton->click();
@@ -122,7 +122,7 @@ private slots:
         QVERIFY2(traffic[0].startsWith(QLatin1String("write holding 1015")), qPrintable(traffic.join('\n')));
         QVERIFY2(traffic[1].startsWith(QLatin1String("write holding 1: 28 ")), qPrintable(traffic.join('\n')));
         QCOMPARE(traffic[2], QStringLiteral("read holding 1015 x1: 3"));
-        QCOMPARE(w.relay_check_result, 0);
+        QCOMPARE(w.relayCheckResult(), 0);
     }
 };
 

@@ -86,12 +86,12 @@ QVector<GlobalVar::s_parametr_item *> fields(const GlobalVar::s_protect_info_ite
 // engine function, which would refuse choices the tests make.
 void freeRelays(MainWindow &w)
 {
-    for (signed short *p : w.p_Relay_outs_info)
-        *p = 91;
-    for (signed short *p : w.p_Relay_Driver_Info)
-        *p = 2;
-    for (signed short *p : w.p_Relay_Alarm_Info)
-        *p = 2;
+    for (int i = 0; i < AssignChecks::kRelayCount; ++i)
+        *w.relayOutsTable()[i] = 91;
+    for (int i = 0; i < AssignChecks::kDriverCount; ++i)
+        *w.relayDriverTable()[i] = 2;
+    for (int i = 0; i < AssignChecks::kAlarmCount; ++i)
+        *w.relayAlarmTable()[i] = 2;
 }
 
 } // namespace
@@ -115,7 +115,7 @@ class TestProtectSetup : public QObject
                 refs[i]->value = qint16(raw[i]);
         if (!w.protections().Open_Protection(number))
             return nullptr;
-        return w.protect_setup_dialog;
+        return w.protectSetupDialog();
     }
 
 private slots:
@@ -186,10 +186,10 @@ private slots:
                               info.name_status, info.name_prot_class}), names);
         QCOMPARE(info.name_add_param, QString());
         // The window's relay tables travel with the record.
-        QCOMPARE(info.p_Relay_outs_info, static_cast<signed short **>(w.p_Relay_outs_info));
-        QCOMPARE(info.p_Relay_Driver_Info, static_cast<signed short **>(w.p_Relay_Driver_Info));
-        QCOMPARE(info.p_Relay_Alarm_Info, static_cast<signed short **>(w.p_Relay_Alarm_Info));
-        QCOMPARE(info.relay_outs_info.p_relay_func[1], w.p_Relay_outs_info[1]);
+        QCOMPARE(info.p_Relay_outs_info, static_cast<signed short **>(w.relayOutsTable()));
+        QCOMPARE(info.p_Relay_Driver_Info, static_cast<signed short **>(w.relayDriverTable()));
+        QCOMPARE(info.p_Relay_Alarm_Info, static_cast<signed short **>(w.relayAlarmTable()));
+        QCOMPARE(info.relay_outs_info.p_relay_func[1], w.relayOutsTable()[1]);
     }
 
     void unknownProtectionOpensNothing_data()
@@ -207,14 +207,14 @@ private slots:
         MainWindow w;
         QSignalSpy sent(&w, SIGNAL(send_protect_parameters(GlobalVar::s_protect_info_item)));
         QVERIFY(!w.protections().Open_Protection(number));
-        QVERIFY(!w.protect_setup_dialog->isVisible());
+        QVERIFY(!w.protectSetupDialog()->isVisible());
         QCOMPARE(sent.count(), 0);
     }
 
     void openByNumberOrButton()
     {
         MainWindow w;
-        ProtectSetup *d = w.protect_setup_dialog;
+        ProtectSetup *d = w.protectSetupDialog();
         QCOMPARE(d->parentWidget(), static_cast<QWidget *>(&w));
         QVERIFY(w.protections().Open_Protection(QStringLiteral("s_3030_pushButton")));
         QVERIFY(d->isVisible());
@@ -426,7 +426,7 @@ private slots:
         QCOMPARE(writes.count(), 0);
         const QVector<int> expected{-35, 123, 2, 5, 1, 16};
         for (int a = 0; a < 6; ++a)
-            QCOMPARE(int(w.settings.itemByAddress(1001 + a)->value), expected[a]);
+            QCOMPARE(int(w.model().itemByAddress(1001 + a)->value), expected[a]);
     }
 
     void cancelCopiesNothing()
@@ -443,7 +443,7 @@ private slots:
         QVERIFY(!d->isVisible());
         const QVector<int> expected{90, 100, 3, 2, 1, 13};
         for (int a = 0; a < 6; ++a)
-            QCOMPARE(int(w.settings.itemByAddress(1235 + a)->value), expected[a]);
+            QCOMPARE(int(w.model().itemByAddress(1235 + a)->value), expected[a]);
     }
 
     void writeThenCancelKeepsWrittenValues()
@@ -470,9 +470,9 @@ private slots:
         emit d->prot_class->activated(3);    // an edit after the write is not kept
         d->cancelButton->click();
         QCOMPARE(writes.count(), 1);
-        QCOMPARE(int(w.settings.itemByAddress(1221)->value), 2);
-        QCOMPARE(int(w.settings.itemByAddress(1222)->value), 3);
-        QCOMPARE(int(w.settings.itemByAddress(1223)->value), 12);
+        QCOMPARE(int(w.model().itemByAddress(1221)->value), 2);
+        QCOMPARE(int(w.model().itemByAddress(1222)->value), 3);
+        QCOMPARE(int(w.model().itemByAddress(1223)->value), 12);
     }
 
     void relayCheck_data()
@@ -494,7 +494,7 @@ private slots:
         QFETCH(QString, message);
         MainWindow w;
         freeRelays(w);
-        w.settings.itemByAddress(claimAddress)->value = qint16(claimValue);
+        w.model().itemByAddress(claimAddress)->value = qint16(claimValue);
         ProtectSetup *d = open(w, QStringLiteral("1051"), {-32768, -32768, 3, 2});   // output 1 on relay 3
         QVERIFY(d);
         rec.boxes.clear();
@@ -515,10 +515,10 @@ private slots:
             QCOMPARE(int(d->working(ProtectSetup::Out1)), 2);
         }
         // Neither the claim nor the setting changed before "Применить".
-        QCOMPARE(int(w.settings.itemByAddress(claimAddress)->value), claimValue);
-        QCOMPARE(int(w.settings.itemByAddress(1015)->value), 3);
+        QCOMPARE(int(w.model().itemByAddress(claimAddress)->value), claimValue);
+        QCOMPARE(int(w.model().itemByAddress(1015)->value), 3);
         d->okButton->click();
-        QCOMPARE(int(w.settings.itemByAddress(1015)->value), message.isEmpty() ? chosen + 2 : 2);
+        QCOMPARE(int(w.model().itemByAddress(1015)->value), message.isEmpty() ? chosen + 2 : 2);
     }
 
     // Refused choices one after another: one box, owned by the dialog, showing
@@ -527,8 +527,8 @@ private slots:
     {
         MainWindow w;
         freeRelays(w);
-        w.settings.itemByAddress(1507)->value = 96;   // relay 24 runs the starter
-        w.settings.itemByAddress(1171)->value = 6;    // the heater on relay 26
+        w.model().itemByAddress(1507)->value = 96;   // relay 24 runs the starter
+        w.model().itemByAddress(1171)->value = 6;    // the heater on relay 26
         ProtectSetup *d = open(w, QStringLiteral("1051"));
         QVERIFY(d);
         Msg::setHandler({});   // real boxes; they do not block
@@ -600,8 +600,8 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(rec.boxes.size(), 1, 20000);
         QCOMPARE(rec.boxes[0].text, QStringLiteral("Настройки успешно записаны"));
-        QCOMPARE(w.settings_status_label->text(), QStringLiteral("Настройки были прочитаны из контроллера"));
-        QCOMPARE(int(w.settings.itemByAddress(1013)->value), 1234);
+        QCOMPARE(w.settingsStatusLabel()->text(), QStringLiteral("Настройки были прочитаны из контроллера"));
+        QCOMPARE(int(w.model().itemByAddress(1013)->value), 1234);
 
         // The simulator notes a request just after its reply.
         QTRY_COMPARE_WITH_TIMEOUT(holdingTraffic(log).size(), 3, 5000);
@@ -610,7 +610,7 @@ private slots:
         QVERIFY2(traffic[1].startsWith(QLatin1String("write holding 1: 28 ")), qPrintable(traffic.join('\n')));
         QVERIFY2(traffic[2].startsWith(QLatin1String("read holding 1013 x6: 1234 25 ")), qPrintable(traffic.join('\n')));
         QVERIFY2(traffic[2].contains(QLatin1String(" 10 ")), qPrintable(traffic[2]));
-        QTRY_VERIFY_WITH_TIMEOUT(w.status_timer->isActive(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.statusTimer()->isActive(), 5000);
         QCOMPARE(holdingTraffic(log).size(), 3);
     }
 };

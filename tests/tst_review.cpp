@@ -9,6 +9,7 @@
 #include "files/settingsfilterbar.h"
 #include "link/trafficmonitor.h"
 #include "tests/filesupport.h"
+#include "tests/windowdriver.h"
 #include "tests/linksupport.h"
 #include "app/mainwindow.h"
 #include "files/mainwindow_files.h"
@@ -59,7 +60,7 @@ int slotOf(const MainWindow &w, const QString &number)
 QStringList visibleNumbers(const MainWindow &w)
 {
     QStringList out;
-    const QTableWidget *t = w.ui->settingstableWidget;
+    const QTableWidget *t = drive(w).settingsTable();
     for (int i = 0; i < t->rowCount(); ++i)
         if (!t->isRowHidden(i))
             out << t->item(i, 1)->text();
@@ -68,7 +69,7 @@ QStringList visibleNumbers(const MainWindow &w)
 
 QVector<qint16> defaultsWith(const MainWindow &w, const QList<QPair<QString, qint16>> &changes)
 {
-    QVector<qint16> v(w.settings.defaults.begin(), w.settings.defaults.end());
+    QVector<qint16> v(w.model().defaults.begin(), w.model().defaults.end());
     for (const auto &c : changes)
         v[slotOf(w, c.first)] = c.second;
     return v;
@@ -86,8 +87,8 @@ class TestReview : public QObject
     // A window with its table as an accepted password leaves it.
     void prepare(MainWindow &w)
     {
-        w.engine.setAccessGranted(true);
-        w.settings_table_created = true;
+        w.exchangeEngine().setAccessGranted(true);
+        w.settingsTableCreated() = true;
         w.Create_Settings_Table();
         w.Update_Settings_Table();
     }
@@ -150,13 +151,13 @@ private slots:
         boxes.boxes.clear();   // the start-up connection attempt found no port
         prepare(w);
         // Block reading gives the same image in a fraction of the requests.
-        w.ui->block_reading->setChecked(true);
-        w.ui->read_all_settings->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(w.settings_status_label->text(),
+        drive(w).action(QStringLiteral("block_reading"))->setChecked(true);
+        drive(w).trigger(QStringLiteral("read_all_settings"));
+        QTRY_COMPARE_WITH_TIMEOUT(w.settingsStatusLabel()->text(),
                                   QStringLiteral("Настройки были прочитаны из контроллера"), 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.engine.busy(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.exchangeEngine().busy(), 5000);
         const QString reference = path(action + QStringLiteral("-ref.vdat"));
-        QVERIFY(SettingsFile::save(reference, w.settings).ok());
+        QVERIFY(SettingsFile::save(reference, w.model()).ok());
 
         SettingsFilterBar *bar = w.files().filterBar();
         bar->chooseFilter(SettingsFilterBar::NotWritten);
@@ -164,23 +165,23 @@ private slots:
 
         const int slot = slotOf(w, number);
         if (action == QLatin1String("file")) {
-            QVector<qint16> v = modelValues(w.settings);
+            QVector<qint16> v = modelValues(w.model());
             v[slot] = -25;
             const QString file = path(QStringLiteral("load.vdat"));
             QVERIFY(writeAll(file, SettingsFile::encode(v)));
             dialogs.answers << file;
-            w.ui->open->trigger();
+            drive(w).trigger(QStringLiteral("open"));
         } else if (action == QLatin1String("page")) {
             w.findChild<QSpinBox *>(QStringLiteral("s_2504_Nom_Volt"))->setValue(4150);
             w.Update_Settings_Table();   // what a click on the table's tab does
         } else {
-            w.settings.image(slot)->value = -25;
-            w.recieve_mb_write_num_param(w.settings.rows().at(rowOfNumber(w, number)).address, 1);
+            w.model().image(slot)->value = -25;
+            w.recieve_mb_write_num_param(w.model().rows().at(rowOfNumber(w, number)).address, 1);
             QTRY_VERIFY_WITH_TIMEOUT(!boxes.boxes.isEmpty(), 20000);
             QCOMPARE(boxes.boxes.last().text, QStringLiteral("Настройки успешно записаны"));
-            QTRY_VERIFY_WITH_TIMEOUT(!w.engine.busy(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(!w.exchangeEngine().busy(), 5000);
         }
-        QVERIFY(w.settings.image(slot)->value != w.settings.defaults[slot]);
+        QVERIFY(w.model().image(slot)->value != w.model().defaults[slot]);
 
         QCOMPARE(visibleNumbers(w), written ? QStringList() : QStringList{number});
         bar->chooseFilter(SettingsFilterBar::ChangedFromDefaults);
@@ -199,11 +200,11 @@ private slots:
         prepare(w);
         w.files().filterBar()->search->setText(QStringLiteral("6081"));
         const int row = rowOfNumber(w, QStringLiteral("1001"));
-        QTableWidget *t = w.ui->settingstableWidget;
+        QTableWidget *t = drive(w).settingsTable();
         QVERIFY(t->isRowHidden(row));
         QVERIFY(!t->item(row, 3)->font().bold());
 
-        w.settings.rows().at(row).item->value = -25;
+        w.model().rows().at(row).item->value = -25;
         w.Update_Settings_Table();
         QVERIFY(t->isRowHidden(row));
         QCOMPARE(t->item(row, 3)->text(), QStringLiteral("-2.5"));
@@ -214,7 +215,7 @@ private slots:
 
         // A hidden row still opens its dialog through the table's double click.
         bool opened = false;
-        WindowTest::whileOpen(w, w.num_param_dialog, row, [&] { opened = w.num_param_dialog->isVisible(); });
+        WindowTest::whileOpen(w, w.numParamDialog(), row, [&] { opened = w.numParamDialog()->isVisible(); });
         QVERIFY(opened);
     }
 
@@ -278,7 +279,7 @@ private slots:
         prepare(w);
         const QVector<qint16> file = defaultsWith(w, {{"1001", -25}, {"1005", 1}});
         QVERIFY(writeAll(path("take.vdat"), SettingsFile::encode(file)));
-        const QVector<qint16> before = modelValues(w.settings);
+        const QVector<qint16> before = modelValues(w.model());
 
         w.findChild<QAction *>(QStringLiteral("compare_settings"))->trigger();
         CompareDialog *d = w.files().compareDialog();
@@ -292,17 +293,17 @@ private slots:
 
         QVector<qint16> expected = before;
         expected[slotOf(w, "1001")] = -25;
-        QCOMPARE(modelValues(w.settings), expected);
+        QCOMPARE(modelValues(w.model()), expected);
         QCOMPARE(d->table->rowCount(), 1);
         QCOMPARE(d->table->item(0, 0)->text(), QStringLiteral("1005"));
-        QCOMPARE(w.ui->settingstableWidget->item(rowOfNumber(w, "1001"), 3)->text(), QStringLiteral("-2.5"));
-        QCOMPARE(w.settings_status_label->text(), QStringLiteral("Настройки загружены из файла"));
+        QCOMPARE(drive(w).settingsTable()->item(rowOfNumber(w, "1001"), 3)->text(), QStringLiteral("-2.5"));
+        QCOMPARE(w.settingsStatusLabel()->text(), QStringLiteral("Настройки загружены из файла"));
         w.files().filterBar()->chooseFilter(SettingsFilterBar::NotWritten);
         QVERIFY(visibleNumbers(w).contains(QStringLiteral("1001")));
         QVERIFY(boxes.boxes.isEmpty());
 
         // Without access the take is refused as loading a file is.
-        w.engine.setAccessGranted(false);
+        w.exchangeEngine().setAccessGranted(false);
         QTimer closer;
         connect(&closer, &QTimer::timeout, [] {
             if (QWidget *modal = QApplication::activeModalWidget())
@@ -311,7 +312,7 @@ private slots:
         closer.start(20);
         d->table->selectRow(0);
         d->takeButton->click();
-        QCOMPARE(modelValues(w.settings), expected);
+        QCOMPARE(modelValues(w.model()), expected);
         QVERIFY(!boxes.boxes.isEmpty());
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("Отказано в доступе. Введите пароль"));
 
@@ -354,8 +355,8 @@ private slots:
                                                "заменено на 0.0 с")),
                  qPrintable(boxes.boxes[0].text));
         QVERIFY2(!boxes.boxes[0].text.contains(QStringLiteral("2505")), qPrintable(boxes.boxes[0].text));
-        QCOMPARE(int(w.settings.image(slotOf(w, "3001"))->value), 2000);
-        QCOMPARE(int(w.settings.image(slotOf(w, "6151"))->value), 0);
+        QCOMPARE(int(w.model().image(slotOf(w, "3001"))->value), 2000);
+        QCOMPARE(int(w.model().image(slotOf(w, "6151"))->value), 0);
     }
 
     void damagedComparisonFileIsRefused_data()
@@ -381,7 +382,7 @@ private slots:
         else
             bad[10] = char(bad[10] ^ 0x20);
         QVERIFY(writeAll(path("bad.vdat"), bad));
-        const QVector<qint16> before = modelValues(w.settings);
+        const QVector<qint16> before = modelValues(w.model());
 
         w.findChild<QAction *>(QStringLiteral("compare_settings"))->trigger();
         CompareDialog *d = w.files().compareDialog();
@@ -392,11 +393,11 @@ private slots:
         QCOMPARE(boxes.boxes[0].kind, Msg::Kind::Critical);
         QCOMPARE(boxes.boxes[0].title, QStringLiteral("Ошибка"));
         QCOMPARE(boxes.boxes[0].text, message);
-        QCOMPARE(w.ui->statusBar->currentMessage(), message);
+        QCOMPARE(drive(w).status(), message);
         QCOMPARE(d->pathB->text(), QDir::toNativeSeparators(path("good.vdat")));
         QCOMPARE(d->table->rowCount(), 1);
         QCOMPARE(d->table->item(0, 4)->text(), QStringLiteral("-2.5 %"));
-        QCOMPARE(modelValues(w.settings), before);
+        QCOMPARE(modelValues(w.model()), before);
 
         // The table's file filter refuses it the same way and keeps its filter.
         boxes.boxes.clear();
@@ -406,7 +407,7 @@ private slots:
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].text, message);
         QCOMPARE(w.files().filterBar()->filter(), SettingsFilterBar::ChangedFromDefaults);
-        QCOMPARE(modelValues(w.settings), before);
+        QCOMPARE(modelValues(w.model()), before);
     }
 
     // Every save dialog of a file that is not a settings file: a name typed
@@ -519,7 +520,7 @@ private slots:
         const QVector<qint16> values = defaultsWith(w, {{"1001", -25}, {"6241", 4321}});
         QVERIFY(writeAll(path("site.vdat"), SettingsFile::encode(values)));
         dialogs.answers << path("site.vdat") << path(file);
-        w.ui->open->trigger();
+        drive(w).trigger(QStringLiteral("open"));
         w.findChild<QAction *>(QStringLiteral("settings_report"))->trigger();
         QVERIFY2(boxes.boxes.isEmpty(), boxes.boxes.isEmpty() ? "" : qPrintable(boxes.boxes[0].text));
 
@@ -545,7 +546,7 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("4321")));   // the password stays out
         const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         QStringList missing;
-        for (const auto &row : w.settings.rows())
+        for (const auto &row : w.model().rows())
             if (row.number != QLatin1String("-") && !words.contains(row.number))
                 missing << row.number;
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(' ')));

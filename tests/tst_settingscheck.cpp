@@ -7,6 +7,7 @@
 #include "files/mainwindow_files.h"
 #include "files/settingsfilterbar.h"
 #include "tests/linksupport.h"
+#include "tests/windowdriver.h"
 #include "model/settingsmodel.h"
 #include "tests/testsupport.h"
 #include "tests/windowsupport.h"
@@ -53,8 +54,8 @@ QStringList lines(const QVector<Conflict> &conflicts)
 int shownRows(MainWindow &w)
 {
     int shown = 0;
-    for (int r = 0; r < w.ui->settingstableWidget->rowCount(); ++r)
-        shown += w.ui->settingstableWidget->isRowHidden(r) ? 0 : 1;
+    for (int r = 0; r < drive(w).settingsTable()->rowCount(); ++r)
+        shown += drive(w).settingsTable()->isRowHidden(r) ? 0 : 1;
     return shown;
 }
 
@@ -323,11 +324,11 @@ private slots:
         MessageRecorder boxes;
         MainWindow w;
         QVERIFY(WindowTest::attach(w, sim));
-        apply(w.settings, setup);
+        apply(w.model(), setup);
         boxes.boxes.clear();
         boxes.answers = {answer};
 
-        w.ui->write_all_settings->trigger();
+        drive(w).trigger(QStringLiteral("write_all_settings"));
         if (asked) {
             QVERIFY(!boxes.boxes.isEmpty());
             const Msg::Box &box = boxes.boxes.first();
@@ -345,13 +346,13 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(simLogMatching(log, QStringLiteral("write holding 1171: 3")).size() == 1, 5000);
         } else {
             QCOMPARE(boxes.boxes.size(), 1);
-            QVERIFY(w.status_timer->isActive());
-            QVERIFY(!w.engine.busy());
-            QVERIFY(!w.progress_dialog->isVisible());
+            QVERIFY(w.statusTimer()->isActive());
+            QVERIFY(!w.exchangeEngine().busy());
+            QVERIFY(!w.progressDialog()->isVisible());
             // Give a stray request time to reach the simulator's log.
             QTest::qWait(300);
             QCOMPARE(holdingTraffic(log), QStringList());
-            QCOMPARE(int(w.settings.itemByAddress(1176)->value), 3);   // the set is left as it was
+            QCOMPARE(int(w.model().itemByAddress(1176)->value), 3);   // the set is left as it was
         }
     }
 
@@ -400,12 +401,12 @@ private slots:
         MessageRecorder boxes;
         MainWindow w;
         QVERIFY(WindowTest::attach(w, sim));
-        apply(w.settings, setup);
-        const QVector<qint16> before = imageOf(w.settings);
+        apply(w.model(), setup);
+        const QVector<qint16> before = imageOf(w.model());
         boxes.boxes.clear();
         boxes.answers = {0};   // "Да", should a question come
 
-        w.ui->write_all_settings->trigger();
+        drive(w).trigger(QStringLiteral("write_all_settings"));
         QCOMPARE(boxes.boxes.size(), 1);
         const Msg::Box &box = boxes.boxes.first();
         QCOMPARE(int(box.kind), int(Msg::Kind::Critical));
@@ -414,11 +415,11 @@ private slots:
                  qPrintable(box.text));
         for (const QString &n : named)
             QVERIFY2(box.text.contains(n), qPrintable(box.text));
-        QVERIFY(w.status_timer->isActive());
-        QVERIFY(!w.engine.busy());
+        QVERIFY(w.statusTimer()->isActive());
+        QVERIFY(!w.exchangeEngine().busy());
         QTest::qWait(300);   // a stray request would reach the simulator's log by now
         QCOMPARE(holdingTraffic(log), QStringList());
-        QCOMPARE(imageOf(w.settings), before);
+        QCOMPARE(imageOf(w.model()), before);
     }
 
     // "Проверить настройки" under "Работа": a box when there is nothing to
@@ -430,20 +431,20 @@ private slots:
         QAction *action = w.findChild<QAction *>(QStringLiteral("check_settings"));
         QVERIFY(action);
         QCOMPARE(action->text(), QStringLiteral("Проверить настройки"));
-        QVERIFY(w.ui->work_menu->actions().contains(action));
+        QVERIFY(drive(w).menu(QStringLiteral("work_menu"))->actions().contains(action));
 
         action->trigger();
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].title, QStringLiteral("Справка"));
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("Конфликтов в настройках не найдено"));
-        QVERIFY(!w.settings_check_dialog->isVisible());
+        QVERIFY(!w.settingsCheckDialog()->isVisible());
 
-        apply(w.settings, QStringLiteral("1171=3 1176=3 1450=70 1457=70"));
+        apply(w.model(), QStringLiteral("1171=3 1176=3 1450=70 1457=70"));
         boxes.boxes.clear();
         action->trigger();
         QVERIFY(boxes.boxes.isEmpty());
-        QVERIFY(w.settings_check_dialog->isVisible());
-        QTreeWidget *list = w.settings_check_dialog->list();
+        QVERIFY(w.settingsCheckDialog()->isVisible());
+        QTreeWidget *list = w.settingsCheckDialog()->list();
         QCOMPARE(list->topLevelItemCount(), 2);
         QCOMPARE(list->topLevelItem(0)->text(0), kDevice);
         QCOMPARE(list->topLevelItem(1)->text(0), kInput);
@@ -457,43 +458,43 @@ private slots:
                  qPrintable(list->topLevelItem(0)->child(0)->text(1)));
 
         // Values outside their limits are listed beside the conflicts.
-        apply(w.settings, QStringLiteral("1187=2000"));
+        apply(w.model(), QStringLiteral("1187=2000"));
         action->trigger();
         QCOMPARE(list->topLevelItemCount(), 3);
         QCOMPARE(list->topLevelItem(2)->text(0),
                  QStringLiteral("Значение 200.0 % вне допустимых пределов 100.0 … 150.0 %"));
         QCOMPARE(list->topLevelItem(2)->child(0)->text(0), QStringLiteral("3001"));
         QCOMPARE(list->topLevelItem(2)->child(0)->text(3), QStringLiteral("200.0 %"));
-        QVERIFY(w.settings_check_dialog->findChild<QLabel *>(QStringLiteral("check_summary"))
+        QVERIFY(w.settingsCheckDialog()->findChild<QLabel *>(QStringLiteral("check_summary"))
                     ->text().contains(QStringLiteral("значений вне допустимых пределов: 1")));
-        apply(w.settings, QStringLiteral("1187=1100"));
+        apply(w.model(), QStringLiteral("1187=1100"));
         // Nothing but a value outside its limits: the list, not "no conflicts".
-        apply(w.settings, QStringLiteral("1171=2 1176=2 1457=66 1562=-5"));
+        apply(w.model(), QStringLiteral("1171=2 1176=2 1457=66 1562=-5"));
         boxes.boxes.clear();
         action->trigger();
         QVERIFY(boxes.boxes.isEmpty());
         QCOMPARE(list->topLevelItemCount(), 1);
         QCOMPARE(list->topLevelItem(0)->child(0)->text(0), QStringLiteral("6151"));
-        apply(w.settings, QStringLiteral("1171=3 1176=3 1457=70 1562=300"));
+        apply(w.model(), QStringLiteral("1171=3 1176=3 1457=70 1562=300"));
         action->trigger();
         QCOMPARE(list->topLevelItemCount(), 2);
         heater = list->topLevelItem(0)->child(1);
 
         // Without access the table cannot be shown.
         emit list->itemDoubleClicked(heater, 0);
-        QVERIFY(w.ui->tabWidget->currentWidget() != w.ui->settings_tab);
+        QVERIFY(drive(w).tabs()->currentWidget() != drive(w).tab(QStringLiteral("settings_tab")));
 
         WindowTest::enableTabs(w);
-        w.settings_table_created = true;
+        w.settingsTableCreated() = true;
         w.Create_Settings_Table();
         w.Update_Settings_Table();
         emit list->itemDoubleClicked(heater, 0);
-        QCOMPARE(w.ui->tabWidget->currentWidget(), w.ui->settings_tab);
-        QCOMPARE(w.ui->tabWidget_2->currentWidget(), w.ui->all_settings_tab);
-        QCOMPARE(w.ui->settingstableWidget->currentRow(), WindowTest::rowOfNumber(w, QStringLiteral("2612")));
+        QCOMPARE(drive(w).tabs()->currentWidget(), drive(w).tab(QStringLiteral("settings_tab")));
+        QCOMPARE(drive(w).find<QTabWidget>(QStringLiteral("tabWidget_2"))->currentWidget(), drive(w).tab(QStringLiteral("all_settings_tab")));
+        QCOMPARE(drive(w).settingsTable()->currentRow(), WindowTest::rowOfNumber(w, QStringLiteral("2612")));
         // The conflict line itself shows the setting its check refuses.
         emit list->itemDoubleClicked(list->topLevelItem(1), 0);
-        QCOMPARE(w.ui->settingstableWidget->currentRow(), WindowTest::rowOfNumber(w, QStringLiteral("5011")));
+        QCOMPARE(drive(w).settingsTable()->currentRow(), WindowTest::rowOfNumber(w, QStringLiteral("5011")));
 
         // A row shown outside the search counts: the counter matches the rows shown.
         SettingsFilterBar *bar = w.files().filterBar();

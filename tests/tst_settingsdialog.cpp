@@ -1,5 +1,6 @@
 // Port settings dialog, port list entries and the "ModbusInfo" configuration.
 #include "tests/filesupport.h"
+#include "tests/windowdriver.h"
 #include "link/core/portconfig.h"
 #include "link/settingsdialog.h"
 #include "app/mainwindow.h"
@@ -193,10 +194,10 @@ private slots:
             d->mb_adr->setValue(33);
             d->applyButton->click();
         });
-        w.ui->settings->trigger();
-        QCOMPARE(w.com_port_name, QStringLiteral("ttyS9"));
-        QCOMPARE(w.com_port_descriptor, QStringLiteral("(Serial adapter)"));
-        QCOMPARE(w.mb_server_address, 33);
+        drive(w).trigger(QStringLiteral("settings"));
+        QCOMPARE(w.portName(), QStringLiteral("ttyS9"));
+        QCOMPARE(w.portDescriptor(), QStringLiteral("(Serial adapter)"));
+        QCOMPARE(w.serverAddress(), 33);
         QSettings conf("vtan_manager_settings.conf", QSettings::IniFormat);
         QCOMPARE(conf.value("ModbusInfo/COMPort").toString(), QStringLiteral("ttyS9"));
         QCOMPARE(conf.value("ModbusInfo/Descriptor").toString(), QStringLiteral("(Serial adapter)"));
@@ -213,13 +214,13 @@ private slots:
         rec.boxes.clear();
 
         whenShown([](SettingsDialog *d) { d->applyButton->click(); });
-        w.ui->settings->trigger();
+        drive(w).trigger(QStringLiteral("settings"));
         QSettings conf("vtan_manager_settings.conf", QSettings::IniFormat);
         QVERIFY(conf.contains("ModbusInfo/COMPort"));
         QCOMPARE(conf.value("ModbusInfo/COMPort").toString(), QString());
         QCOMPARE(conf.value("ModbusInfo/Descriptor").toString(), QString());
 
-        w.ui->connect->trigger();
+        drive(w).trigger(QStringLiteral("connect"));
         QCOMPARE(rec.boxes.size(), 1);
         QCOMPARE(rec.boxes[0].kind, Msg::Kind::Warning);
         QCOMPARE(rec.boxes[0].text, QStringLiteral("Отсутствует интерфейс RS485"));
@@ -233,24 +234,24 @@ private slots:
         const QByteArray before = readAll("vtan_manager_settings.conf");
         MessageRecorder rec;
         MainWindow w;
-        QTRY_VERIFY_WITH_TIMEOUT(w.access_granted, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.accessGranted(), 10000);
 
         whenShown([](SettingsDialog *d) {
             d->mb_adr->setValue(99);
             d->reject();
         });
-        w.ui->settings->trigger();
-        QVERIFY(!w.controller_connected);
-        QVERIFY(!w.port_open);
-        QCOMPARE(w.ui->statusBar->currentMessage(), QStringLiteral("Контроллер отключен"));
+        drive(w).trigger(QStringLiteral("settings"));
+        QVERIFY(!w.controllerConnected());
+        QVERIFY(!w.portOpen());
+        QCOMPARE(drive(w).status(), QStringLiteral("Контроллер отключен"));
         QCOMPARE(readAll("vtan_manager_settings.conf"), before);
-        QCOMPARE(w.mb_server_address, 10);
+        QCOMPARE(w.serverAddress(), 10);
         QTest::qWait(1500);   // nothing polls while disconnected, nothing is reported
         QVERIFY(rec.boxes.isEmpty());
 
         // The stored choice still connects.
-        w.ui->connect->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(w.access_granted, 10000);
+        drive(w).trigger(QStringLiteral("connect"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.accessGranted(), 10000);
     }
 
     void missingAddressFallsBackToParameter6081()
@@ -260,11 +261,11 @@ private slots:
         LinkTest::writeConfig(sim.linkPath(), QStringLiteral("(pty)"), -1);
         MessageRecorder rec;
         MainWindow w;
-        QCOMPARE(int(w.settings.image(Catalogue::kModbusAddressSlot)->value), 10);   // built-in default
+        QCOMPARE(int(w.model().image(Catalogue::kModbusAddressSlot)->value), 10);   // built-in default
         // As if a settings file with 6081 = 17 had been opened before connecting.
-        w.settings.image(Catalogue::kModbusAddressSlot)->value = 17;
-        QTRY_VERIFY_WITH_TIMEOUT(w.access_granted, 10000);
-        QCOMPARE(w.mb_server_address, 17);
+        w.model().image(Catalogue::kModbusAddressSlot)->value = 17;
+        QTRY_VERIFY_WITH_TIMEOUT(w.accessGranted(), 10000);
+        QCOMPARE(w.serverAddress(), 17);
         QVERIFY(rec.boxes.isEmpty());
     }
 };

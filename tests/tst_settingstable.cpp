@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 #include "app/mainwindow_form.h"
 #include "tests/testsupport.h"
+#include "tests/windowdriver.h"
 
 #include <QtTest>
 #include <cstring>
@@ -13,7 +14,7 @@ class TestSettingsTable : public QObject
 
     static QString cell(MainWindow &w, int row, int col)
     {
-        QTableWidgetItem *it = w.ui->settingstableWidget->item(row, col);
+        QTableWidgetItem *it = drive(w).settingsTable()->item(row, col);
         return it ? it->text() : QStringLiteral("<none>");
     }
 
@@ -24,9 +25,9 @@ private slots:
     void emptyUntilCreated()
     {
         MainWindow w;
-        QCOMPARE(w.ui->settingstableWidget->rowCount(), 0);
-        QCOMPARE(w.ui->settingstableWidget->columnCount(), 7);
-        QCOMPARE(w.ui->settingstableWidget->horizontalHeaderItem(4)->text(), QStringLiteral("Мни. знач."));
+        QCOMPARE(drive(w).settingsTable()->rowCount(), 0);
+        QCOMPARE(drive(w).settingsTable()->columnCount(), 7);
+        QCOMPARE(drive(w).settingsTable()->horizontalHeaderItem(4)->text(), QStringLiteral("Мни. знач."));
     }
 
     void rowTexts_data()
@@ -46,15 +47,15 @@ private slots:
         MainWindow w;
         w.Create_Settings_Table();
         w.Update_Settings_Table();
-        QCOMPARE(w.ui->settingstableWidget->rowCount(), 627);
+        QCOMPARE(drive(w).settingsTable()->rowCount(), 627);
         for (int c = 0; c < 7; ++c)
             if (!texts.at(c).isNull()) {
                 QCOMPARE(cell(w, row, c), texts.at(c));
                 // Narrow fixed columns cut long texts; the tool tip carries them whole.
-                QCOMPARE(w.ui->settingstableWidget->item(row, c)->toolTip(), texts.at(c));
+                QCOMPARE(drive(w).settingsTable()->item(row, c)->toolTip(), texts.at(c));
             }
-        QCOMPARE(w.ui->settingstableWidget->item(row, 3)->font().pointSize(), 12);
-        QCOMPARE(w.ui->settingstableWidget->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(drive(w).settingsTable()->item(row, 3)->font().pointSize(), 12);
+        QCOMPARE(drive(w).settingsTable()->editTriggers(), QAbstractItemView::NoEditTriggers);
     }
 
     void refreshOnlyFromFirstTab()
@@ -62,10 +63,10 @@ private slots:
         MainWindow w;
         w.Create_Settings_Table();
         w.Update_Settings_Table();
-        w.settings.image(4)->value = -55;   // row 4's record
-        emit w.ui->tabWidget_2->tabBarClicked(1);
+        w.model().image(4)->value = -55;   // row 4's record
+        emit drive(w).find<QTabWidget>(QStringLiteral("tabWidget_2"))->tabBarClicked(1);
         QCOMPARE(cell(w, 4, 3), QStringLiteral("-3.0"));
-        emit w.ui->tabWidget_2->tabBarClicked(0);
+        emit drive(w).find<QTabWidget>(QStringLiteral("tabWidget_2"))->tabBarClicked(0);
         QCOMPARE(cell(w, 4, 3), QStringLiteral("-5.5"));
     }
 
@@ -87,7 +88,7 @@ private slots:
         constexpr int narrow = 40;
         MainWindow w;
         w.Create_Settings_Table();
-        QTableWidget *table = w.ui->settingstableWidget;
+        QTableWidget *table = drive(w).settingsTable();
         if (narrowFirst)
             table->setColumnWidth(3, narrow);
         w.Update_Settings_Table();
@@ -95,7 +96,7 @@ private slots:
         for (int r = 0; r < table->rowCount(); ++r)
             first << table->rowHeight(r);
         if (newValues)
-            for (const GlobalVar::s_param_info &row : w.settings.rows())
+            for (const GlobalVar::s_param_info &row : w.model().rows())
                 row.item->value = row.item->max;
         table->setColumnWidth(3, narrow);
         w.Update_Settings_Table();
@@ -132,7 +133,7 @@ private slots:
         MainWindow w;
         w.Create_Settings_Table();
         w.Update_Settings_Table();
-        QTableWidget *table = w.ui->settingstableWidget;
+        QTableWidget *table = drive(w).settingsTable();
         QTableWidgetItem *value = table->item(4, 3);
         QSignalSpy told(table->model(), &QAbstractItemModel::dataChanged);   // what views repaint on
         value->setData(role, value->data(role));
@@ -169,21 +170,21 @@ private slots:
         MainWindow w;
         w.Create_Settings_Table();
         int row = -1;
-        for (int i = 0; i < w.settings.rows().size() && row < 0; ++i)
-            if (w.settings.rows().at(i).number == number)
+        for (int i = 0; i < w.model().rows().size() && row < 0; ++i)
+            if (w.model().rows().at(i).number == number)
                 row = i;
         QVERIFY(row >= 0);
-        w.settings.rows().at(row).item->value = qint16(raw);
+        w.model().rows().at(row).item->value = qint16(raw);
         w.Update_Settings_Table();
         QCOMPARE(cell(w, row, 3), before);   // offline: accepted
-        w.engine.setControllerConnected(true);
-        std::strcpy(w.controller_data.model_name, "V-TAN-50");
+        w.exchangeEngine().setControllerConnected(true);
+        std::strcpy(w.controllerData().model_name, "V-TAN-50");
         boxes.boxes.clear();
         w.Update_Settings_Table();
         QVERIFY(!boxes.boxes.isEmpty());     // the user was told
         QCOMPARE(cell(w, row, 3), after);
-        QCOMPARE(w.ui->settingstableWidget->item(row, 3)->toolTip(), after);
-        w.engine.setControllerConnected(false);
+        QCOMPARE(drive(w).settingsTable()->item(row, 3)->toolTip(), after);
+        w.exchangeEngine().setControllerConnected(false);
     }
 };
 

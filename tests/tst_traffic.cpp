@@ -3,6 +3,7 @@
 // outcome, the statistics, the ring's bound, the masked password, the
 // window's list, filter and files.
 #include "tests/clisupport.h"
+#include "tests/windowdriver.h"
 #include "tests/enginerig.h"
 #include "link/core/trafficrecorder.h"
 #include "link/trafficmonitor.h"
@@ -404,16 +405,16 @@ private slots:
         QVERIFY(WindowTest::attach(w, sim));
         w.link().traffic().clear();
 
-        QVERIFY(w.ui->service_menu->actions().contains(w.ui->traffic_monitor));
-        QCOMPARE(w.ui->traffic_monitor->text(), QStringLiteral("Монитор обмена"));
-        w.ui->traffic_monitor->trigger();
+        QVERIFY(drive(w).menu(QStringLiteral("service_menu"))->actions().contains(drive(w).action(QStringLiteral("traffic_monitor"))));
+        QCOMPARE(drive(w).action(QStringLiteral("traffic_monitor"))->text(), QStringLiteral("Монитор обмена"));
+        drive(w).trigger(QStringLiteral("traffic_monitor"));
         auto *monitor = w.findChild<TrafficMonitor *>();
         QVERIFY(monitor);
         QVERIFY(monitor->isVisible());
         QVERIFY(!monitor->isModal());
         TrafficTableModel *model = monitor->model();
 
-        w.ui->read_all_settings->trigger();
+        drive(w).trigger(QStringLiteral("read_all_settings"));
         QTRY_VERIFY_WITH_TIMEOUT(model->rowCount() > 300, 60000);   // it follows while the read runs
         const QString shots = qEnvironmentVariable("VTAN_SHOT_DIR");
         if (!shots.isEmpty())
@@ -473,12 +474,12 @@ private slots:
         MainWindow w;
         QVERIFY(WindowTest::attach(w, sim));   // 1000 ms, 3 retries
         w.link().traffic().clear();
-        w.ui->traffic_monitor->trigger();
+        drive(w).trigger(QStringLiteral("traffic_monitor"));
         auto *monitor = w.findChild<TrafficMonitor *>();
         QVERIFY(monitor);
         TrafficTableModel *model = monitor->model();
 
-        w.ui->read_all_settings->trigger();
+        drive(w).trigger(QStringLiteral("read_all_settings"));
         QTRY_COMPARE_WITH_TIMEOUT(w.link().traffic().sinceClear().requests, quint64(1), 20000);
         monitor->refresh();
         const QString shots = qEnvironmentVariable("VTAN_SHOT_DIR");

@@ -7,6 +7,7 @@
 #include "logs/core/measurements.h"
 #include "app/mainwindow_form.h"
 #include "tests/clisupport.h"
+#include "tests/windowdriver.h"
 #include "tests/csvsupport.h"
 #include "tests/linksupport.h"
 #include "tests/simharness.h"
@@ -120,16 +121,16 @@ class TestTrends : public QObject
         if (!WindowTest::attachWithTabs(*w, *sim))
             return false;
         boxes->boxes.clear();   // the start-up connection attempt found no port
-        w->ui->tabWidget->setCurrentWidget(w->ui->measurements_tab);
+        drive(*w).tabs()->setCurrentWidget(drive(*w).tab(QStringLiteral("measurements_tab")));
         w->findChild<QTabWidget *>(QStringLiteral("msr_tabWidget"))->setCurrentIndex(1);   // the chart drawn too
         w->MB_Send_Command(1);   // the genset starts: live values
         if (!QTest::qWaitFor([this] {
-                return !LinkTest::simLogMatching(simLog, "write holding 1: 1 (").isEmpty() && !w->engine.busy();
+                return !LinkTest::simLogMatching(simLog, "write holding 1: 1 (").isEmpty() && !w->exchangeEngine().busy();
             }, 10000))
             return false;
         w->findChild<QPushButton *>(QStringLiteral("msr_start_pushButton"))->click();
-        w->status_timer->start(ExchangeEngine::kPollInterval);
-        QSignalSpy polled(&w->controller_link, &ControllerLink::measurementsPolled);
+        w->statusTimer()->start(ExchangeEngine::kPollInterval);
+        QSignalSpy polled(&w->controllerLink(), &ControllerLink::measurementsPolled);
         while (polled.count() < 4)
             if (!polled.wait(5000))
                 return false;
@@ -530,15 +531,15 @@ private slots:
     void pollAddsOneSampleAndNoRequest()
     {
         QVERIFY2(plant(), sim ? qPrintable(sim->errorText()) : "no simulator");
-        QSignalSpy polled(&w->controller_link, &ControllerLink::statusPolled);
+        QSignalSpy polled(&w->controllerLink(), &ControllerLink::statusPolled);
         // Another tab in front: the recording goes on.
-        w->ui->tabWidget->setCurrentIndex(0);
+        drive(*w).tabs()->setCurrentIndex(0);
         const int samples = w->measurements().recorder().size();
         const int requests = LinkTest::simLog(simLog).size();
         QVERIFY(polled.wait(5000));
         QVERIFY(polled.wait(5000));
         QVERIFY(polled.wait(5000));
-        w->ui->tabWidget->setCurrentWidget(w->ui->measurements_tab);
+        drive(*w).tabs()->setCurrentWidget(drive(*w).tab(QStringLiteral("measurements_tab")));
         QVERIFY(polled.wait(5000));
         const QStringList since = LinkTest::simLog(simLog).mid(requests);
         QVERIFY(!since.isEmpty());
@@ -564,8 +565,8 @@ private slots:
     {
         QFETCH(QString, field);
         QVERIFY2(plant(), sim ? qPrintable(sim->errorText()) : "no simulator");
-        w->status_timer->stop();
-        QTRY_VERIFY(!w->engine.busy());
+        w->statusTimer()->stop();
+        QTRY_VERIFY(!w->exchangeEngine().busy());
         CsvTest::SaveAnswer save;
         const QString path = work.freshFile(QStringLiteral(".csv"));
         save.paths << path;
@@ -585,7 +586,7 @@ private slots:
         const QDateTime t = QDateTime::fromString(csv.rows.last()[0], Qt::ISODateWithMs);
         QVERIFY2(t.isValid(), qPrintable(csv.rows.last()[0]));
         QCOMPARE(t.toMSecsSinceEpoch(), w->measurements().recorder().time(w->measurements().recorder().size() - 1));
-        w->status_timer->start(ExchangeEngine::kPollInterval);
+        w->statusTimer()->start(ExchangeEngine::kPollInterval);
     }
 
     void chartExportsAsPng()

@@ -6,6 +6,7 @@
 #include "files/filedialog.h"
 #include "link/core/controllerlink.h"
 #include "tests/linksupport.h"
+#include "tests/windowdriver.h"
 #include "app/mainwindow.h"
 #include "update/mainwindow_update.h"
 #include "app/mainwindow_form.h"
@@ -46,8 +47,8 @@ struct FileAnswer {
     {
         FileDialog::setHandler([this, w](const FileDialog::Request &r) {
             requests << r;
-            busyFlagSeen = w->update_in_progress;
-            pollingSeen = w->status_timer->isActive();
+            busyFlagSeen = w->updateInProgress();
+            pollingSeen = w->statusTimer()->isActive();
             return answer;
         });
     }
@@ -73,7 +74,7 @@ struct UpdexCloser : QObject {
             if (d->property("seen").isNull()) {
                 d->setProperty("seen", true);
                 ++opened;
-                portFree = !w->port_open && w->mb_master->state() == QModbusDevice::UnconnectedState;
+                portFree = !w->portOpen() && w->modbusClient()->state() == QModbusDevice::UnconnectedState;
                 boxesBefore = rec->boxes.size();
             }
             if (d->buttonBox->isEnabled()) {
@@ -119,7 +120,7 @@ class TestUpdateLaunch : public QObject
         QTRY_COMPARE_WITH_TIMEOUT(rec->boxes.size(), 1, 5000);
         rec->boxes.clear();
     }
-    void trigger() { w->ui->update_firmware->trigger(); }
+    void trigger() { drive(*w).trigger(QStringLiteral("update_firmware")); }
 
 private slots:
     void initTestCase() { fake.setScript({"write_firmware:start", "@exit 0"}); }
@@ -276,17 +277,17 @@ private slots:
     {
         newWindow();
         FileAnswer files(w.data());
-        w->com_port_descriptor = QStringLiteral("(V-TAN Virtual Com Port)");
-        w->status_timer->start(1000);
+        w->portDescriptor() = QStringLiteral("(V-TAN Virtual Com Port)");
+        w->statusTimer()->start(1000);
         trigger();
         QCOMPARE(rec->boxes.size(), 1);
         QCOMPARE(rec->boxes[0].kind, Msg::Kind::Warning);
         QCOMPARE(rec->boxes[0].title, kTitleWarning);
         QCOMPARE(rec->boxes[0].text, kUsbRefusal);
         QVERIFY(files.requests.isEmpty());
-        QVERIFY(w->status_timer->isActive());   // polling left alone
-        QVERIFY(!w->update_in_progress);
-        w->status_timer->stop();
+        QVERIFY(w->statusTimer()->isActive());   // polling left alone
+        QVERIFY(!w->updateInProgress());
+        w->statusTimer()->stop();
     }
 
     // The file dialog: caption, filter, starting place; flags while it is open.
@@ -294,8 +295,8 @@ private slots:
     {
         newWindow();
         FileAnswer files(w.data());
-        w->com_port_descriptor = QStringLiteral("(V-TAN Virtual COM Port)");   // not the USB port
-        w->status_timer->start(1000);
+        w->portDescriptor() = QStringLiteral("(V-TAN Virtual COM Port)");   // not the USB port
+        w->statusTimer()->start(1000);
         trigger();
         QCOMPARE(files.requests.size(), 1);
         const FileDialog::Request r = files.requests[0];
@@ -305,7 +306,7 @@ private slots:
         QCOMPARE(r.dir, QString());
         QVERIFY(files.busyFlagSeen);
         QVERIFY(!files.pollingSeen);
-        QVERIFY(!w->update_in_progress);
+        QVERIFY(!w->updateInProgress());
     }
 
     // Cancelled while disconnected: one connection attempt, no polling restarted.
@@ -313,12 +314,12 @@ private slots:
     {
         newWindow();
         FileAnswer files(w.data());
-        w->status_timer->start(1000);
+        w->statusTimer()->start(1000);
         trigger();
         QCOMPARE(files.requests.size(), 1);
         QCOMPARE(rec->boxes.size(), 1);
         QCOMPARE(rec->boxes[0].text, LinkText::missingInterface());
-        QVERIFY(!w->status_timer->isActive());
+        QVERIFY(!w->statusTimer()->isActive());
         // No boot loader command, no update dialog, past the moment they would come.
         QTest::qWait(UpdateLaunch::kGoToBootDelay + UpdateLaunch::kWriteFirmwareDelay + 300);
         QCOMPARE(rec->boxes.size(), 1);
@@ -330,14 +331,14 @@ private slots:
     {
         newWindow();
         FileAnswer files(w.data());
-        w->engine.setControllerConnected(true);
+        w->exchangeEngine().setControllerConnected(true);
         trigger();
         QCOMPARE(files.requests.size(), 1);
-        QVERIFY(w->status_timer->isActive());
-        QCOMPARE(w->status_timer->interval(), 1000);
+        QVERIFY(w->statusTimer()->isActive());
+        QCOMPARE(w->statusTimer()->interval(), 1000);
         QVERIFY(rec->boxes.isEmpty());
-        w->status_timer->stop();
-        w->engine.setControllerConnected(false);
+        w->statusTimer()->stop();
+        w->exchangeEngine().setControllerConnected(false);
     }
 
     // While a request waits in the ring, or an exchange is under way, the
@@ -355,17 +356,17 @@ private slots:
         FileAnswer files(w.data());
         // A request pushed and not sent, or a continuation of a chain due.
         if (ring)
-            w->engine.pushRequest();
+            w->exchangeEngine().pushRequest();
         else
-            w->engine.schedule(1000, [] {});
+            w->exchangeEngine().schedule(1000, [] {});
         trigger();
         trigger();   // a second click while waiting opens no second dialog
         QTest::qWait(350);   // three busy retries (kBusyRetryDelay): still no dialog
         QVERIFY(files.requests.isEmpty());
-        QVERIFY(!w->update_in_progress);
+        QVERIFY(!w->updateInProgress());
         if (ring) {   // a full turn of the ring: both indexes equal again, nothing sent
             for (int i = 1; i < ExchangeEngine::kRingSize; ++i)
-                w->engine.pushRequest();
+                w->exchangeEngine().pushRequest();
         }
         QTRY_COMPARE_WITH_TIMEOUT(files.requests.size(), 1, 3000);
         QTest::qWait(300);   // no second dialog follows a few retries later
@@ -380,7 +381,7 @@ private slots:
         FileAnswer files(w.data());
         UpdexCloser closer(w.data(), rec.data());
         fake.setScript({"write_firmware:start", "@exit 0"});
-        w->com_port_name = QStringLiteral("ttyNOPE0");
+        w->portName() = QStringLiteral("ttyNOPE0");
         files.answer = work.filePath(QStringLiteral("fw dir/a.bin"));
         QVERIFY(makeFile(files.answer, 3000));
         trigger();
@@ -402,7 +403,7 @@ private slots:
                                     + fixedTail(files.answer)));
         // After the dialog: the reconnection attempt, which fails on this port.
         QTRY_COMPARE_WITH_TIMEOUT(rec->boxes.size(), 2, 5000);
-        QVERIFY(!w->controller_connected);
+        QVERIFY(!w->controllerConnected());
 
         files.answer.clear();
         trigger();
@@ -421,8 +422,8 @@ private slots:
         LinkTest::writeConfig(sim.linkPath());
         LinkTest::PasswordAnswer answer(1234);
         w.reset(new MainWindow);
-        QTRY_VERIFY_WITH_TIMEOUT(w->access_granted, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(w->status_timer->isActive() && !w->engine.busy(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->accessGranted(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->statusTimer()->isActive() && !w->exchangeEngine().busy(), 5000);
         rec->boxes.clear();
 
         FileAnswer files(w.data());
@@ -436,13 +437,13 @@ private slots:
         QCOMPARE(rec->boxes[0].title, QStringLiteral("Ошибка"));
         QCOMPARE(rec->boxes[0].text, UpdateLaunch::firmwareFileText(files.answer, QStringLiteral("файл пуст")));
         QVERIFY2(rec->boxes[0].text.contains(QStringLiteral("файл пуст")), qPrintable(rec->boxes[0].text));
-        QVERIFY(w->status_timer->isActive());
+        QVERIFY(w->statusTimer()->isActive());
         QCOMPARE(UpdateLaunch::lastFirmwarePath(), files.answer);
         // Past the moment command 26 would have gone out: none did, no utility ran.
         QTest::qWait(UpdateLaunch::kGoToBootDelay + UpdateLaunch::kWriteFirmwareDelay + 500);
         QVERIFY(LinkTest::simLogMatching(work.filePath(QStringLiteral("sim.log")), "write holding 1: 26 (").isEmpty());
         QCOMPARE(closer.opened, 0);
-        QVERIFY(w->controller_connected);
+        QVERIFY(w->controllerConnected());
         QCOMPARE(rec->boxes.size(), 1);
         w.reset();
     }
@@ -457,8 +458,8 @@ private slots:
         LinkTest::writeConfig(sim.linkPath());
         LinkTest::PasswordAnswer answer(1234);
         w.reset(new MainWindow);
-        QTRY_VERIFY_WITH_TIMEOUT(w->access_granted, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(w->status_timer->isActive() && !w->engine.busy(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->accessGranted(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->statusTimer()->isActive() && !w->exchangeEngine().busy(), 5000);
         const QString log = work.filePath(QStringLiteral("sim.log"));
         const int from = LinkTest::simLog(log).size();
         rec->boxes.clear();
@@ -478,8 +479,8 @@ private slots:
                  (QStringList{"--output-fmt=dsv", "mbrtu", QStringLiteral("--mb-port=") + sim.linkPath()}));
         QTRY_VERIFY_WITH_TIMEOUT(!closer.caption.isEmpty(), 10000);
         // The simulator's boot loader timed out meanwhile: the application answers again.
-        QTRY_VERIFY_WITH_TIMEOUT(w->controller_connected, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(w->status_timer->isActive(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->controllerConnected(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->statusTimer()->isActive(), 10000);
         for (const Msg::Box &b : rec->boxes)
             QVERIFY2(b.kind != Msg::Kind::Critical, qPrintable(b.text));
         w.reset();
@@ -496,8 +497,8 @@ private slots:
         LinkTest::writeConfig(sim.linkPath());
         LinkTest::PasswordAnswer answer(1234);
         w.reset(new MainWindow);
-        QTRY_VERIFY_WITH_TIMEOUT(w->access_granted, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(w->status_timer->isActive() && !w->engine.busy(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->accessGranted(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->statusTimer()->isActive() && !w->exchangeEngine().busy(), 5000);
         rec->boxes.clear();
 
         // An image the simulator takes as firmware 3.210.
@@ -521,8 +522,8 @@ private slots:
         QCOMPARE(closer.caption, QStringLiteral("Done successfully"));
         for (const Msg::Box &b : rec->boxes)
             QVERIFY2(b.kind != Msg::Kind::Critical, qPrintable(b.text));
-        QTRY_VERIFY_WITH_TIMEOUT(w->controller_connected, 15000);
-        QCOMPARE(int(w->controller_data.firmware_version), 3210);
+        QTRY_VERIFY_WITH_TIMEOUT(w->controllerConnected(), 15000);
+        QCOMPARE(int(w->controllerData().firmware_version), 3210);
         const QStringList left = LinkTest::simLogMatching(work.filePath(QStringLiteral("sim.log")),
                                                           "boot loader left (application started)");
         QCOMPARE(left.size(), 1);

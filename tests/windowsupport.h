@@ -6,6 +6,7 @@
 #include "link/core/controllerlink.h"
 #include "link/core/exchangehost.h"
 #include "tests/boxfallback.h"
+#include "tests/windowdriver.h"
 #include "tests/simharness.h"
 
 #include <QApplication>
@@ -26,7 +27,7 @@ namespace WindowTest {
 inline bool startupAttemptMade(MainWindow &w)
 {
     const QString shown = w.statusBar()->currentMessage();
-    return w.port_open || shown == LinkText::missingInterface() || shown == LinkText::openFailed()
+    return w.portOpen() || shown == LinkText::missingInterface() || shown == LinkText::openFailed()
            || shown == LinkText::alreadyConnected() || shown == LinkText::busy();
 }
 
@@ -45,7 +46,7 @@ inline bool attach(MainWindow &w, const SimHarness &sim)
     // Let the automatic connection attempt after start-up pass first.
     if (!waitForStartupAttempt(w))
         return false;
-    ModbusRtuClient *m = w.mb_master;
+    ModbusRtuClient *m = w.modbusClient();
     m->disconnectDevice();
     m->setConnectionParameter(QModbusDevice::SerialPortNameParameter, sim.linkPath());
     m->setConnectionParameter(QModbusDevice::SerialBaudRateParameter, QSerialPort::Baud9600);
@@ -56,18 +57,18 @@ inline bool attach(MainWindow &w, const SimHarness &sim)
     m->setNumberOfRetries(3);
     if (!m->connectDevice())
         return false;
-    w.port_open = true;
-    w.engine.setServerAddress(10);
-    w.engine.setControllerConnected(true);
-    w.engine.setAccessGranted(true);
+    w.portOpen() = true;
+    w.exchangeEngine().setServerAddress(10);
+    w.exchangeEngine().setControllerConnected(true);
+    w.exchangeEngine().setAccessGranted(true);
     return true;
 }
 
 // The tabs as an accepted password leaves them; they stay enabled after a disconnection.
 inline void enableTabs(MainWindow &w)
 {
-    for (int i = 0; i < w.ui->tabWidget->count(); ++i)
-        w.ui->tabWidget->setTabEnabled(i, true);
+    for (int i = 0; i < drive(w).tabs()->count(); ++i)
+        drive(w).tabs()->setTabEnabled(i, true);
 }
 
 // The window on the simulator with its tabs enabled.
@@ -89,7 +90,7 @@ inline QString fieldText(MainWindow &w, const QString &name)
 // Index of the all-settings row with parameter number `number`, -1 if none.
 inline int rowOfNumber(const MainWindow &w, const QString &number)
 {
-    const auto &rows = w.settings.rows();
+    const auto &rows = w.model().rows();
     for (int i = 0; i < rows.size(); ++i)
         if (rows.at(i).number == number)
             return i;
@@ -110,7 +111,7 @@ inline void whileOpen(MainWindow &w, QDialog *dlg, int row, const std::function<
         if (auto *other = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
             other->reject();
     });
-    w.Setup_Parametr_Dispatcher(w.settings.rows().at(row));
+    w.Setup_Parametr_Dispatcher(w.model().rows().at(row));
     QVERIFY(ran);
     QVERIFY(!dlg->isVisible());
 }

@@ -3,13 +3,25 @@
 // for a busy link and the utility's command line.
 #include <QObject>
 #include <QStringList>
+#include <functional>
 
-class MainWindow;
+class ExchangeEngine;
+class QTimer;
+class QWidget;
 
 class UpdateUi : public QObject
 {
 public:
-    explicit UpdateUi(MainWindow &window) : w(window) {}
+    // The window's connection commands: the utility needs the port alone.
+    struct Port {
+        QString &name;         // "COM3", "/dev/ttyUSB0"
+        QString &descriptor;   // the port's description, tells a USB adapter
+        std::function<void()> connect;
+        std::function<void()> disconnect;
+    };
+    // window: parent of the dialogs; status_timer: the poll held during the launch.
+    UpdateUi(ExchangeEngine &engine, Port port, QWidget *window, QTimer *&status_timer)
+        : engine(engine), port(std::move(port)), window(window), status_timer(status_timer) {}
 
     void on_update_firmware_triggered();
     void Go_To_Boot();
@@ -19,7 +31,10 @@ public:
     const QStringList &arguments() const { return update_arguments; }
 
 private:
-    MainWindow &w;
+    ExchangeEngine &engine;
+    Port port;
+    QWidget *const window;
+    QTimer *&status_timer;   // made after this class, in the window's constructor
     QStringList update_arguments;
     bool update_retry_pending = false;   // one retry while the engine is busy, however many clicks
 };
