@@ -38,6 +38,11 @@ int runCommand(const QStringList &arguments)
         return CliUsage;
     }
 
+    if (boot && !c.host.isEmpty()) {
+        cliError(QStringLiteral("command 26 needs the serial line: the boot loader cannot be reached through a "
+                                "gateway; nothing was sent"));
+        return CliUsage;
+    }
     CliSession s;
     if (boot) {
         // A controller too old to be identified still takes the boot loader command.

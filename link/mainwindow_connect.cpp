@@ -71,7 +71,8 @@ void LinkUi::MB_Port_Connect()
     w.ui->statusBar->clearMessage();
 
     net->showConnection(conf.port);
-    w.engine.setClient(w.mb_master);
+    if (w.engine.client() != w.mb_master)
+        w.engine.setClient(w.mb_master);
     switch (w.controller_link.openPort(w.mb_master, conf)) {
     case ControllerLink::OpenResult::Opened:
         w.port_open = true;

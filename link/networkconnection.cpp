@@ -63,7 +63,8 @@ bool NetworkConnection::open()
     const NetConfig::s_net_settings s = NetConfig::Read_Config();
     if (s.host.isEmpty())
         return false;
-    engine.setClient(&tcp);
+    if (engine.client() != &tcp)
+        engine.setClient(&tcp);
     last_cause.clear();
     if (!net.opening() && !isOpen())
         net.open(s.host, s.port);

@@ -15,6 +15,9 @@
 #include "editors/settingscheckdialog.h"
 #include "files/comparedialog.h"
 #include "files/mainwindow_files.h"
+#include "link/mainwindow_link.h"
+#include "link/networkconnection.h"
+#include "link/networkdialog.h"
 #include "link/password.h"
 #include "link/settingsdialog.h"
 #include "link/trafficmonitor.h"
@@ -326,7 +329,7 @@ private slots:
     void dialog_data()
     {
         QTest::addColumn<QString>("which");
-        for (const char *d : {"SettingsDialog", "Password", "SetNumParam", "SetCaseParam", "ProtectSetup",
+        for (const char *d : {"SettingsDialog", "NetworkDialog", "Password", "SetNumParam", "SetCaseParam", "ProtectSetup",
                               "AinSetupRMI", "UpdexDialog", "progress", "CompareDialog", "SettingsCheckDialog",
                               "TrafficMonitor"})
             QTest::newRow(d) << QString::fromLatin1(d);
@@ -337,6 +340,8 @@ private slots:
         QStringList problems;
         if (which == QLatin1String("SettingsDialog")) {
             problems = dialogProblems(w->settings_dialog);
+        } else if (which == QLatin1String("NetworkDialog")) {
+            problems = dialogProblems(w->link().network().dialog());
         } else if (which == QLatin1String("Password")) {
             problems = dialogProblems(w->password_dialog);
         } else if (which == QLatin1String("SetNumParam") || which == QLatin1String("SetCaseParam")) {

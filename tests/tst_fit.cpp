@@ -10,6 +10,8 @@
 #include "editors/protectsetup.h"
 #include "editors/setcaseparam.h"
 #include "editors/setnumparam.h"
+#include "link/networkconnection.h"
+#include "link/networkdialog.h"
 #include "link/password.h"
 #include "link/settingsdialog.h"
 #include "app/mainwindow.h"
@@ -399,7 +401,7 @@ private slots:
     void dialog_data()
     {
         QTest::addColumn<QString>("which");
-        for (const char *d : {"SettingsDialog", "Password", "SetNumParam", "SetCaseParam", "ProtectSetup",
+        for (const char *d : {"SettingsDialog", "NetworkDialog", "Password", "SetNumParam", "SetCaseParam", "ProtectSetup",
                               "AinSetupRMI", "UpdexDialog", "progress"})
             QTest::newRow(d) << QString::fromLatin1(d);
     }
@@ -410,6 +412,12 @@ private slots:
         const auto &rows = w->settings.rows();
         if (which == QLatin1String("SettingsDialog")) {
             problems = dialogProblems(w->settings_dialog);
+        } else if (which == QLatin1String("NetworkDialog")) {
+            // With the longest values its fields take.
+            NetworkDialog *d = w->link().network().dialog();
+            problems = dialogProblems(d, [&] {
+                d->setValues({true, QStringLiteral("gateway-7.plant-room.example.com"), 65535}, 247);
+            });
         } else if (which == QLatin1String("Password")) {
             problems = dialogProblems(w->password_dialog);
         } else if (which == QLatin1String("SetNumParam")) {

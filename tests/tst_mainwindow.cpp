@@ -78,7 +78,7 @@ private slots:
         QCOMPARE(w.ui->menuBar->actions().at(0)->text(), QStringLiteral("Файл"));
         QCOMPARE(w.ui->menuBar->actions().at(3)->text(), QStringLiteral("О программе"));
         QCOMPARE(names(w.ui->file_menu->actions()).join(' '),
-                 QStringLiteral("open save save_as | compare_settings settings_report | settings | close"));
+                 QStringLiteral("open save save_as | compare_settings settings_report | settings network_connection | close"));
         QCOMPARE(names(w.ui->work_menu->actions()).join(' '),
                  QStringLiteral("connect disconnect read_all_settings write_all_settings check_settings enter_password read_event_log read_alarm_log"));
         // The block reading switch follows the four service actions, menu only.
