@@ -22,6 +22,10 @@ RtuReply *TcpLine::send(const QModbusDataUnit &unit, bool write, int server)
     }
     current = r;
     connect(q, &QModbusReply::finished, r, [this, r, q] {
+        // The toolkit may finish a reply twice: an answer taken while the
+        // connection closes is aborted once more. The first outcome holds.
+        if (r->done)
+            return;
         take(r, q);
         q->deleteLater();
         if (current == r)
