@@ -123,6 +123,8 @@ void LinkUi::Create_MB_Master()
     w.engine.setObserver(&traffic_recorder);
     connection_label = new QLabel(&w);
     connection_label->setObjectName(QStringLiteral("connection_status_label"));
+    // Where the bar is short of room it gives way first; it never widens the window.
+    connection_label->setMinimumWidth(1);
     net = std::make_unique<NetworkConnection>(w.engine, &w, connection_label);
 }
 

@@ -596,7 +596,7 @@ private slots:
         settle(w.data());
         QCOMPARE(w->size(), QSize(1177, 646));
         const QList<QLabel *> labels = bar->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
-        QCOMPARE(labels.size(), 5);
+        QCOMPARE(labels.size(), 6);   // three labels, two spacers, the connection
         bar->showMessage(message, 5000);
         settle(w.data());
         // QStatusBar draws the message from 6 px to 2 px before the first permanent widget.
