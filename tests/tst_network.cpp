@@ -506,6 +506,36 @@ private slots:
         QVERIFY(!logHas(log(), QStringLiteral("write holding 1: 28")));
     }
 
+    // The serial line behind the gateway misbehaves: a late answer is waited
+    // for (the client's retry has the same transaction number), a wrong
+    // register count and a broken frame (exception 11) fail the read.
+    void cliFaultsBehindTheGateway_data()
+    {
+        QTest::addColumn<QStringList>("faults");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("late reply") << QStringList{"--late-reply", "50:1100"} << 0;
+        QTest::newRow("wrong register count") << QStringList{"--reply-count", "60:3"} << 1;
+        QTest::newRow("broken CRC") << QStringList{"--bad-crc-every", "100"} << 1;
+    }
+    void cliFaultsBehindTheGateway()
+    {
+        QFETCH(QStringList, faults);
+        QFETCH(int, exitCode);
+        TcpSim tcp(QStringList{"--log", log()} + faults);
+        QVERIFY2(tcp.ready(), qPrintable(tcp.error));
+        const QString out = work.filePath("out.vdat");
+        const Run r = cli({"read", "--host", tcp.endpoint, "--password", "1234", "--out", out});
+        QVERIFY2(r.exitCode == exitCode, qPrintable(r.err));
+        QCOMPARE(QFile::exists(out), exitCode == 0);
+        if (exitCode == 0) {
+            SimHarness pty;
+            QVERIFY2(pty.isReady(), qPrintable(pty.errorText()));
+            const QString ref = work.filePath("pty.vdat");
+            QCOMPARE(cli({"read", "--port", pty.linkPath(), "--password", "1234", "--out", ref}).exitCode, 0);
+            QCOMPARE(fileBytes(out), fileBytes(ref));
+        }
+    }
+
     void cliRefusedFailsAtOnce()
     {
         const int port = closedPort();
