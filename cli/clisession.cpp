@@ -225,7 +225,8 @@ bool CliSession::openLink(const CliConnection &c, QString *error)
         QEventLoop wait;
         QObject::connect(&network, &NetworkLink::opened, &wait, &QEventLoop::quit);
         QObject::connect(&network, &NetworkLink::failed, &wait, &QEventLoop::quit);
-        if (network.open(c.host, c.tcpPort) && network.opening())
+        network.open(c.host, c.tcpPort);
+        if (network.opening())
             wait.exec();
         if (network.isOpen())
             return true;

@@ -45,9 +45,12 @@ bool NetworkLink::open(const QString &h, int p)
     NetConfig::setNetworkParameters(&client, host, port);
     state = State::Opening;
     if (!client.connectDevice()) {
-        state = State::Closed;
-        last_cause = causeOf(QAbstractSocket::UnknownSocketError);
-        last_detail = client.errorString();
+        // Told from the event loop, as every other failure to connect.
+        const QString detail = client.errorString();
+        QTimer::singleShot(0, this, [this, detail] {
+            if (state == State::Opening)
+                giveUp(causeOf(QAbstractSocket::UnknownSocketError), detail);
+        });
         return false;
     }
     if (client.state() == QModbusDevice::ConnectedState) {

@@ -22,7 +22,7 @@ public:
     explicit NetworkLink(QModbusTcpClient &client, QObject *parent = nullptr);
 
     // Starts connecting to host:port (with the line's time-out and retries).
-    // False at once when the client cannot even start.
+    // False when the client cannot even start; failed() follows all the same.
     bool open(const QString &host, int port);
     // Closes the connection; nothing is reported as lost.
     void close();
