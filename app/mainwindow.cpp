@@ -161,9 +161,12 @@ MainWindow::MainWindow(QWidget *parent)
     ui->statusBar->addPermanentWidget(file_status_label, 0);
     ui->statusBar->addPermanentWidget(spacer2, 0);
     ui->statusBar->addPermanentWidget(controller_status_label, 0);
+    QLabel *connection_label = link_ui->connectionLabel();
+    ui->statusBar->addPermanentWidget(connection_label, 0);
     // A temporary message is read whole: the permanent labels step aside while it shows.
-    new StatusRoom(ui->statusBar, {settings_status_label, spacer1, file_status_label, spacer2, controller_status_label},
-                   {spacer1, spacer2, file_status_label, settings_status_label, controller_status_label});
+    new StatusRoom(ui->statusBar,
+                   {settings_status_label, spacer1, file_status_label, spacer2, controller_status_label, connection_label},
+                   {spacer1, spacer2, connection_label, file_status_label, settings_status_label, controller_status_label});
 
     connect(this, SIGNAL(send_settings_ain_rmi(AinSetupRMI::s_AIN_settings)), ain_setup_dialog,
             SLOT(recieve_settings_ain_rmi(AinSetupRMI::s_AIN_settings)));

@@ -305,6 +305,7 @@ private slots:
 
     // ---- connection ----
     void on_settings_triggered();
+    void on_network_connection_triggered();
     void on_set_clock_triggered();
     void on_traffic_monitor_triggered();
     void on_return_to_default_settings_triggered();

@@ -46,6 +46,7 @@ const ActionDef kActions[] = {
     {&MainWindow::read_event_log, "read_event_log", "Читать журнал событий", nullptr, ":/images/images/018.png"},
     {&MainWindow::read_alarm_log, "read_alarm_log", "Читать журнал аварий", nullptr, ":/images/images/019.png"},
     {&MainWindow::traffic_monitor, "traffic_monitor", "Монитор обмена", nullptr, nullptr},
+    {&MainWindow::network_connection, "network_connection", "Сетевое подключение...", nullptr, nullptr},
 };
 
 QWidget *addTab(QTabWidget *tabs, const char *objectName, const char *title)
@@ -148,6 +149,7 @@ void MainWindow::setupUi(QMainWindow *window)
     file_menu->addAction(save_as);
     file_menu->addSeparator();
     file_menu->addAction(settings);
+    file_menu->addAction(network_connection);
     file_menu->addSeparator();
     file_menu->addAction(close);
     for (QAction *a : {connect, disconnect, read_all_settings, write_all_settings, enter_password,

@@ -60,6 +60,7 @@ public:
     QAction *read_event_log = nullptr;
     QAction *read_alarm_log = nullptr;
     QAction *traffic_monitor = nullptr;
+    QAction *network_connection = nullptr;   // "Файл", after "Настройки"
 
     void setupUi(QMainWindow *window);
 };

@@ -286,6 +286,7 @@ void MainWindow::MB_Port_Connect() { link_ui->MB_Port_Connect(); }
 void MainWindow::on_connect_triggered() { link_ui->Connect(); }
 void MainWindow::on_disconnect_triggered() { link_ui->Disconnect(); }
 void MainWindow::on_settings_triggered() { link_ui->Port_Settings(); }
+void MainWindow::on_network_connection_triggered() { link_ui->Network_Settings(); }
 void MainWindow::VTAN_Read_Status() { controller_link.startStatusPoll(); }
 void MainWindow::VTAN_Error_Handler() { link_ui->Link_Error(); }
 void MainWindow::on_enter_password_triggered() { link_ui->Enter_Password(); }

@@ -2,6 +2,7 @@
 #include "cli/clicommand.h"
 #include "cli/clisignals.h"
 #include "cli/clitrace.h"
+#include "link/core/netconfig.h"
 #include "link/core/registermap.h"
 
 #include <QElapsedTimer>
@@ -151,6 +152,7 @@ CliSession::~CliSession()
 {
     if (client.state() != QModbusDevice::UnconnectedState)
         client.disconnectDevice();
+    network.close();
 }
 
 bool CliSession::takeConnectionOptions(QStringList &args, CliConnection *c, QString *error)
@@ -158,8 +160,8 @@ bool CliSession::takeConnectionOptions(QStringList &args, CliConnection *c, QStr
     QStringList rest;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
-        const bool known = a == QLatin1String("--port") || a == QLatin1String("--address")
-                           || a == QLatin1String("--password");
+        const bool known = a == QLatin1String("--port") || a == QLatin1String("--host")
+                           || a == QLatin1String("--address") || a == QLatin1String("--password");
         if (!known) {
             rest << a;
             continue;
@@ -171,6 +173,11 @@ bool CliSession::takeConnectionOptions(QStringList &args, CliConnection *c, QStr
         const QString v = args[++i];
         if (a == QLatin1String("--port")) {
             c->port = v;
+        } else if (a == QLatin1String("--host")) {
+            if (!NetConfig::parseEndpoint(v, NetConfig::kDefaultPort, &c->host, &c->tcpPort)) {
+                *error = QStringLiteral("--host must be HOST or HOST:PORT with PORT 1 to 65535, not \"%1\"").arg(v);
+                return false;
+            }
         } else if (a == QLatin1String("--address")) {
             if (!parseInt(v, PortConfig::kMinAddress, PortConfig::kMaxAddress, &c->address)) {
                 *error = QStringLiteral("--address must be 1 to 247, not \"%1\"").arg(v);
@@ -181,8 +188,9 @@ bool CliSession::takeConnectionOptions(QStringList &args, CliConnection *c, QStr
             return false;
         }
     }
-    if (c->port.isEmpty()) {
-        *error = QStringLiteral("--port is required");
+    if (c->port.isEmpty() == c->host.isEmpty()) {
+        *error = c->port.isEmpty() ? QStringLiteral("--port or --host is required")
+                                   : QStringLiteral("give --port or --host, not both");
         return false;
     }
     if (c->password < 0) {
@@ -195,6 +203,36 @@ bool CliSession::takeConnectionOptions(QStringList &args, CliConnection *c, QStr
 
 bool CliSession::connectController(const CliConnection &c, QString *error)
 {
+    if (!openLink(c, error))
+        return false;
+    engine.setServerAddress(c.address);
+    link.entered_password = quint16(c.password);
+    // Identification, then the password check: the last outcome tells.
+    if (!run([this] { link.startIdentification(); }, QStringLiteral("connecting"), error))
+        return false;
+    if (outcome.chain == ExchangeOutcome::Chain::PasswordCheck)
+        return true;
+    outcome = {outcome.chain, ExchangeOutcome::Result::Failed, ExchangeOutcome::Reason::None};
+    *error = QStringLiteral("the connection sequence did not complete");
+    return false;
+}
+
+bool CliSession::openLink(const CliConnection &c, QString *error)
+{
+    if (!c.host.isEmpty()) {
+        portName = NetConfig::endpoint(c.host, c.tcpPort);
+        engine.setClient(&tcpClient);
+        QEventLoop wait;
+        QObject::connect(&network, &NetworkLink::opened, &wait, &QEventLoop::quit);
+        QObject::connect(&network, &NetworkLink::failed, &wait, &QEventLoop::quit);
+        network.open(c.host, c.tcpPort);
+        if (network.opening())
+            wait.exec();
+        if (network.isOpen())
+            return true;
+        *error = QStringLiteral("cannot connect to %1: %2").arg(portName, network.detail());
+        return false;
+    }
     portName = c.port;
     PortConfig::s_port_settings port;
     port.port = c.port;
@@ -211,16 +249,7 @@ bool CliSession::connectController(const CliConnection &c, QString *error)
         *error = QStringLiteral("cannot open serial port %1: %2").arg(c.port, reason);
         return false;
     }
-    engine.setServerAddress(c.address);
-    link.entered_password = quint16(c.password);
-    // Identification, then the password check: the last outcome tells.
-    if (!run([this] { link.startIdentification(); }, QStringLiteral("connecting"), error))
-        return false;
-    if (outcome.chain == ExchangeOutcome::Chain::PasswordCheck)
-        return true;
-    outcome = {outcome.chain, ExchangeOutcome::Result::Failed, ExchangeOutcome::Reason::None};
-    *error = QStringLiteral("the connection sequence did not complete");
-    return false;
+    return true;
 }
 
 int CliSession::exitCode(const ExchangeOutcome &o)

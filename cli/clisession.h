@@ -7,6 +7,8 @@
 #include "model/settingsmodel.h"
 
 #include "link/core/modbusrtuclient.h"
+#include "link/core/networklink.h"
+#include <QModbusTcpClient>
 #include <QStringList>
 
 // Host without a screen: progress as one updating line on standard error,
@@ -45,6 +47,8 @@ public:
 
 struct CliConnection {
     QString port;
+    QString host;              // --host: through a Modbus TCP gateway instead of the port
+    int tcpPort = 502;
     int address = 10;
     int password = -1;
 };
@@ -55,13 +59,15 @@ public:
     CliSession();
     ~CliSession();
 
-    // Parses "--port P", "--address N" and "--password N" out of args (the rest
+    // Parses "--port P" or "--host H[:PORT]", "--address N" and "--password N" out of args (the rest
     // stays in args). False with a usage message on a bad or missing value.
     static bool takeConnectionOptions(QStringList &args, CliConnection *c, QString *error);
 
     // Opens the port, reads the identification and checks the password, as the
     // window's connection sequence does. False with a message otherwise.
     bool connectController(const CliConnection &c, QString *error);
+    // Opens the serial port or connects to the gateway; false with a message.
+    bool openLink(const CliConnection &c, QString *error);
 
     // Runs one engine operation to its end; outcome holds how its chain
     // ended. False with a message unless it was done.
@@ -79,6 +85,8 @@ public:
     ExchangeEngine engine{model, map, data};
     ControllerLink link{engine, model, data};
     ModbusRtuClient client;
+    QModbusTcpClient tcpClient;
+    NetworkLink network{tcpClient};
     CliHost host{&model};
     WriteTally tally;
 

@@ -38,14 +38,16 @@ int runCommand(const QStringList &arguments)
         return CliUsage;
     }
 
+    if (boot && !c.host.isEmpty()) {
+        cliError(QStringLiteral("command 26 needs the serial line: the boot loader cannot be reached through a "
+                                "gateway; nothing was sent"));
+        return CliUsage;
+    }
     CliSession s;
     if (boot) {
         // A controller too old to be identified still takes the boot loader command.
-        PortConfig::s_port_settings port;
-        port.port = c.port;
-        port.mb_address = c.address;
-        if (s.link.openPort(&s.client, port) != ControllerLink::OpenResult::Opened) {
-            cliError(QStringLiteral("cannot open serial port %1: %2").arg(c.port, s.client.errorString()));
+        if (!s.openLink(c, &error)) {
+            cliError(error);
             return CliFailed;
         }
         s.engine.setServerAddress(c.address);
@@ -63,7 +65,7 @@ int runCommand(const QStringList &arguments)
 }
 
 const CliCommand commandCommand(
-    "command", "command CODE --port P [--address N] --password N",
+    "command", "command CODE (--port P | --host H[:PORT]) [--address N] --password N",
     "Send one operator command to the controller (written to holding register 1).\n"
     "The connection sequence runs first: identification (firmware 3.003 or newer)\n"
     "and the password check, as in the program's window.\n"
@@ -73,7 +75,8 @@ const CliCommand commandCommand(
     "23 LED test, 24 return to factory settings, 25 erase counters,\n"
     "26 go to the boot loader (no identification, no password needed),\n"
     "27 set the clock from holding registers 1588..1593.\n"
-    "--port names the serial port; --address is 1 to 247 (default 10);\n"
+    "--port names the serial port, --host H[:PORT] a Modbus TCP gateway to the\n"
+    "controller (port 502 by default); --address is 1 to 247 (default 10);\n"
     "--password is the controller password, 0 to 9999.\n"
     "Exit code 1 when the controller does not answer, its firmware is too old,\n"
     "the password is wrong or the command write fails.",

@@ -55,7 +55,7 @@ int runCounters(const QStringList &arguments)
 }
 
 const CliCommand countersCommand(
-    "counters", "counters --port P [--address N] --password N",
+    "counters", "counters (--port P | --host H[:PORT]) [--address N] --password N",
     "Read the controller's operating counters and print them as CSV.\n"
     "The connection sequence runs first (identification, firmware check, password\n"
     "check); then input registers 161..177 and 134..137 are read, as \"Прочитать\"\n"
@@ -65,6 +65,8 @@ const CliCommand countersCommand(
     "title its caption there, value the unsigned count and unit \"час\", \"кВт*ч\"\n"
     "or empty.\n"
     "  --port P       serial port (COM5, ttyUSB0 or a device path)\n"
+    "  --host H[:PORT]\n"
+    "                 or a Modbus TCP gateway to the controller (port 502)\n"
     "  --address N    controller Modbus address 1..247 (default 10)\n"
     "  --password N   the controller's password 0..9999\n"
     "Exit codes: 0 printed, 1 failed (no answer, wrong password, old firmware;\n"

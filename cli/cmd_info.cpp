@@ -46,10 +46,11 @@ int runInfo(const QStringList &arguments)
 }
 
 const CliCommand infoCommand(
-    "info", "info --port P [--address N]",
+    "info", "info (--port P | --host H[:PORT]) [--address N]",
     "Print the controller's model, firmware version and serial number.\n"
     "--port names the serial port (COM5, ttyUSB0 or a device path such as a\n"
-    "pseudo-terminal); --address is the Modbus address, 1 to 247 (default 10).\n"
+    "pseudo-terminal), --host H[:PORT] a Modbus TCP gateway to the controller\n"
+    "(port 502 by default); --address is the Modbus address, 1 to 247 (default 10).\n"
     "The line runs at 9600 baud, 8N1, with a 1000 ms response time-out and 3 retries.\n"
     "Output, one field a line:\n"
     "  Model: V-TAN-100\n"

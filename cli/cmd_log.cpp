@@ -62,7 +62,7 @@ int runLog(const QStringList &arguments)
 }
 
 const CliCommand logCommand(
-    "log", "log events|alarms --port P [--address N] --password N",
+    "log", "log events|alarms (--port P | --host H[:PORT]) [--address N] --password N",
     "Read the controller's event log or alarm log and print it as CSV.\n"
     "The connection sequence runs first (identification, firmware check, password\n"
     "check); then the 50 entries are read one by one, as \"Читать журнал событий\"\n"
@@ -72,6 +72,8 @@ const CliCommand logCommand(
     "controller's name for it (empty for a code without a name), time hh:mm:ss and\n"
     "date dd-mm-yyyy. An empty entry (code 0) leaves text, time and date empty.\n"
     "  --port P       serial port (COM5, ttyUSB0 or a device path)\n"
+    "  --host H[:PORT]\n"
+    "                 or a Modbus TCP gateway to the controller (port 502)\n"
     "  --address N    controller Modbus address 1..247 (default 10)\n"
     "  --password N   the controller's password 0..9999\n"
     "A progress line on standard error shows how far the read is.\n"

@@ -115,7 +115,7 @@ int runMonitor(const QStringList &arguments)
 }
 
 const CliCommand monitorCommand(
-    "monitor", "monitor --port P [--address N] --password N [--interval SECONDS] [--count N]",
+    "monitor", "monitor (--port P | --host H[:PORT]) [--address N] --password N [--interval SECONDS] [--count N]",
     "Print the live measurements as CSV, one row per poll of the measurement block.\n"
     "The connection sequence runs first (identification, firmware check, password\n"
     "check); then input registers 101..160 are polled, as the window does while\n"
@@ -125,6 +125,7 @@ const CliCommand monitorCommand(
     "and offset), then every value in display units as the page shows it (\".\" as\n"
     "the decimal point).\n"
     "  --port P            serial port (COM5, ttyUSB0 or a device path)\n"
+    "  --host H[:PORT]     or a Modbus TCP gateway to the controller (port 502)\n"
     "  --address N         controller Modbus address 1..247 (default 10)\n"
     "  --password N        the controller's password 0..9999\n"
     "  --interval SECONDS  time from one poll to the next, 0.1..3600 (default 1)\n"

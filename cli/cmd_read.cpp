@@ -62,13 +62,15 @@ int runRead(const QStringList &arguments)
 }
 
 const CliCommand readCommand(
-    "read", "read --port P [--address N] --password N --out FILE [--blocks] [--no-archive]",
+    "read", "read (--port P | --host H[:PORT]) [--address N] --password N --out FILE [--blocks] [--no-archive]",
     "Read all settings of a controller and save them to a settings file (.vdat).\n"
     "Runs the window's connection sequence (identification, firmware check, password\n"
     "check), then reads every setting register one by one exactly as \"Читать\n"
     "настройки\" does, and saves the settings image. Slots the controller does not\n"
     "exchange (reserved) hold the program's built-in values.\n"
     "  --port P       serial port (COM5, ttyUSB0 or a device path)\n"
+    "  --host H[:PORT]\n"
+    "                 or a Modbus TCP gateway to the controller (port 502)\n"
     "  --address N    controller Modbus address 1..247 (default 10)\n"
     "  --password N   the controller's password 0..9999\n"
     "  --out FILE     the settings file to write; an existing file is replaced only\n"

@@ -108,7 +108,8 @@ int runWrite(const QStringList &arguments)
 }
 
 const CliCommand writeCommand(
-    "write", "write FILE --port P [--address N] --password N [--force] [--blocks] [--write-blocks] [--changes] [--no-archive]",
+    "write", "write FILE (--port P | --host H[:PORT]) [--address N] --password N [--force] [--blocks] "
+             "[--write-blocks] [--changes] [--no-archive]",
     "Write all settings of a settings file (.vdat) to a controller.\n\n"
     "Works exactly as the program's \"Записать\" does: connection sequence and\n"
     "password check, then every setting register one by one, the store command 28,\n"
@@ -131,6 +132,8 @@ const CliCommand writeCommand(
     "does. Its previous settings are then lost.\n"
     "\n"
     "  --port P       serial port (COM5, ttyUSB0 or a device path)\n"
+    "  --host H[:PORT]\n"
+    "                 or a Modbus TCP gateway to the controller (port 502)\n"
     "  --address N    controller Modbus address 1..247 (default 10)\n"
     "  --password N   the controller's password 0..9999\n"
     "  --force        write a set with conflicts\n"

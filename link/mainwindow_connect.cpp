@@ -5,10 +5,12 @@
 #include "app/mainwindow.h"
 #include "app/mainwindow_form.h"
 #include "app/messagebox.h"
+#include "link/networkconnection.h"
 #include "link/password.h"
 #include "link/settingsdialog.h"
 
 #include "link/core/modbusrtuclient.h"
+#include <QSpinBox>
 #include <QStatusBar>
 
 namespace {
@@ -40,6 +42,21 @@ void LinkUi::Connection_Init()
         w.Update_Settings_Table();
     });
     w.controller_link.sendTimeCommand = [this] { w.Set_Time_Command(); };
+
+    // The gateway: identification once the connection stands; a connection
+    // that cannot be made ends on the failure path at once, with its cause.
+    connect(&net->link(), &NetworkLink::opened, this, [this] {
+        if (!NetworkConnection::enabled() || w.controller_connected)
+            return;
+        w.port_open = true;
+        traffic_recorder.connectionStarted();
+        w.controller_link.startIdentification();
+    });
+    connect(&net->link(), &NetworkLink::failed, this, [this] { Link_Error(); });
+    connect(net.get(), &NetworkConnection::trouble, this,
+            [this](const QString &cause) { w.ui->statusBar->showMessage(cause, kStatusTimeout); });
+    const PortConfig::s_port_settings conf = PortConfig::Read_Config(w.settings.image(Catalogue::kModbusAddressSlot)->value);
+    net->showConnection(conf.port);
 }
 
 // ---- port ----
@@ -53,6 +70,9 @@ void LinkUi::MB_Port_Connect()
     w.engine.setServerAddress(conf.mb_address);
     w.ui->statusBar->clearMessage();
 
+    net->showConnection(conf.port);
+    if (w.engine.client() != w.mb_master)
+        w.engine.setClient(w.mb_master);
     switch (w.controller_link.openPort(w.mb_master, conf)) {
     case ControllerLink::OpenResult::Opened:
         w.port_open = true;
@@ -81,6 +101,10 @@ void LinkUi::Connect()
         w.engine.showBusy();
         return;
     }
+    if (NetworkConnection::enabled()) {
+        Connect_Network();
+        return;
+    }
     // A port closed under the link (its device went away) is opened again
     // rather than talked to.
     if (w.port_open && w.mb_master->state() != QModbusDevice::ConnectedState)
@@ -94,12 +118,36 @@ void LinkUi::Connect()
     w.controller_link.startIdentification();
 }
 
+// Through the gateway: the TCP connection is made (or found standing), then
+// the identification runs as on the serial line.
+void LinkUi::Connect_Network()
+{
+    const PortConfig::s_port_settings conf =
+        PortConfig::Read_Config(w.settings.image(Catalogue::kModbusAddressSlot)->value);
+    w.engine.setServerAddress(conf.mb_address);
+    net->showConnection(conf.port);
+    w.ui->statusBar->clearMessage();
+    if (w.mb_master->state() != QModbusDevice::UnconnectedState)
+        w.mb_master->disconnectDevice();
+    if (conf.mb_address == 0 || !net->open()) {
+        w.ui->statusBar->showMessage(NetworkConnection::missingGateway(), kStatusTimeout);
+        Msg::warning(&w, LinkText::titleWarning(), NetworkConnection::missingGateway());
+        return;
+    }
+    if (!net->isOpen())
+        return;   // NetworkLink::opened or failed goes on
+    w.port_open = true;
+    traffic_recorder.connectionStarted();
+    w.controller_link.startIdentification();
+}
+
 void LinkUi::Disconnect()
 {
     w.status_timer->stop();
     w.error_timer->stop();
     w.engine.dropPending();   // it was meant for this link
     w.mb_master->disconnectDevice();
+    net->close();
     // A request the closing aborted is no failure of the link: the user (or the
     // error report itself) ended it, so nothing more is reported.
     w.error_timer->stop();
@@ -122,6 +170,21 @@ void LinkUi::Port_Settings()
     w.com_port_name = s.port;
     w.com_port_descriptor = s.descriptor;
     PortConfig::Write_Config(s);
+    net->showConnection(s.port);
+}
+
+void LinkUi::Network_Settings()
+{
+    w.on_disconnect_triggered();
+    const int address = net->editSettings(
+        PortConfig::Read_Config(w.settings.image(Catalogue::kModbusAddressSlot)->value).mb_address);
+    if (address > 0) {
+        w.engine.setServerAddress(address);
+        // The same address in the port settings.
+        w.settings_dialog->mb_adr->setValue(address);
+    }
+    net->showConnection(w.com_port_name.isEmpty()
+                            ? PortConfig::Read_Config(0).port : w.com_port_name);
 }
 
 void LinkUi::Link_Error()
@@ -129,6 +192,10 @@ void LinkUi::Link_Error()
     w.error_timer->stop();
     if (w.controller_connected)
         w.on_disconnect_triggered();
+    // Over the network the cause (refused, closed, gateway exception) stays readable.
+    const QString cause = net->takeCause();
+    if (!cause.isEmpty())
+        w.ui->statusBar->showMessage(cause, kStatusTimeout);
     Msg::critical(&w, LinkText::titleError(), LinkText::linkError());
 }
 

@@ -6,8 +6,10 @@
 #include "app/mainwindow_form.h"
 #include "app/messagebox.h"
 #include "link/core/portconfig.h"
+#include "link/networkconnection.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QCoreApplication>
 #include "link/core/modbusrtuclient.h"
 #include "model/modelsupport.h"
@@ -119,6 +121,11 @@ void LinkUi::Create_MB_Master()
     });
     w.engine.setClient(w.mb_master);
     w.engine.setObserver(&traffic_recorder);
+    connection_label = new QLabel(&w);
+    connection_label->setObjectName(QStringLiteral("connection_status_label"));
+    // Where the bar is short of room it gives way first; it never widens the window.
+    connection_label->setMinimumWidth(1);
+    net = std::make_unique<NetworkConnection>(w.engine, &w, connection_label);
 }
 
 void LinkUi::Host_Init()

@@ -10,6 +10,8 @@
 
 class ExchangeHost;
 class MainWindow;
+class NetworkConnection;
+class QLabel;
 class TrafficMonitor;
 
 class LinkUi : public QObject
@@ -26,6 +28,10 @@ public:
     void Connect();
     void Disconnect();
     void Port_Settings();
+    void Network_Settings();
+    // How the program reaches the controller, for the status bar.
+    QLabel *connectionLabel() const { return connection_label; }
+    NetworkConnection &network() { return *net; }
     void Link_Error();
     void Enter_Password();
     void Set_Clock();
@@ -41,4 +47,7 @@ private:
     TrafficRecorder traffic_recorder;
     std::unique_ptr<ExchangeHost> link_host;
     TrafficMonitor *traffic_monitor_window = nullptr;   // made when first opened
+    QLabel *connection_label = nullptr;
+    std::unique_ptr<NetworkConnection> net;
+    void Connect_Network();
 };

@@ -8,6 +8,7 @@
 #include "sim/serialserver.h"
 #include "sim/settingsload.h"
 #include "sim/simoptions.h"
+#include "sim/tcpserver.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -41,6 +42,27 @@ void say(const QString &text)
 {
     std::fprintf(stderr, "vtan-sim: %s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);
+}
+
+int serveTcp(const Sim::Options &opt, Sim::ControllerState &state, Sim::FrameLog &log, const QElapsedTimer &clock)
+{
+    Sim::RequestHandler handler(state, opt.address, opt.faults);
+    Sim::TcpServer server(opt.tcpHost, opt.tcpPort, handler, state, log, clock);
+    server.setLineSpeed(opt.lineSpeed);
+    server.setDropAfter(opt.dropConnectionAfter);
+    server.setGatewayExceptions(opt.gatewayExceptions);
+    QString error;
+    if (!server.open(&error)) {
+        say(error);
+        return 1;
+    }
+    log.note(QStringLiteral("serving Modbus TCP on %1, controller at unit %2").arg(server.endpoint()).arg(opt.address));
+    std::fprintf(stdout, "ready %s\n", server.endpoint().toLocal8Bit().constData());
+    std::fflush(stdout);
+    server.run(g_stop);
+    server.close();
+    log.note(QStringLiteral("stopped"));
+    return 0;
 }
 
 } // namespace
@@ -87,6 +109,9 @@ int main(int argc, char **argv)
         say(error);
         return 2;
     }
+
+    if (opt.tcp)
+        return serveTcp(opt, state, log, clock);
 
     Sim::PtyLink pty;
     QString device = opt.port;

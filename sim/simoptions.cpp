@@ -1,4 +1,5 @@
 #include "sim/simoptions.h"
+#include "link/core/netconfig.h"
 
 #include <QCommandLineParser>
 
@@ -7,7 +8,7 @@ namespace Sim {
 QString helpText()
 {
     return QStringLiteral(
-        "Usage: vtan-sim (--port PATH | --pty LINK) [OPTIONS]\n"
+        "Usage: vtan-sim (--port PATH | --pty LINK | --tcp [HOST:]PORT) [OPTIONS]\n"
         "\n"
         "Simulated V-TAN-100 controller: a Modbus RTU server at 9600 baud, 8N1, for\n"
         "learning V-TAN Manager, preparing settings and testing without hardware.\n"
@@ -17,8 +18,21 @@ QString helpText()
         "  --pty LINK             start socat with a linked pseudo-terminal pair, serve\n"
         "                         LINK.sim and leave LINK for the client; both links are\n"
         "                         removed on exit. The path must not contain , : ! ' \" \\\n"
+        "  --tcp [HOST:]PORT      serve Modbus TCP as an Ethernet gateway to the\n"
+        "                         controller would (unit identifier = address); HOST\n"
+        "                         defaults to 127.0.0.1, PORT 0 takes a free port. Every\n"
+        "                         fault below applies to the controller behind the\n"
+        "                         gateway; a reply with a broken CRC becomes exception\n"
+        "                         11. The ready line names HOST:PORT. Not with --noise\n"
+        "  --drop-connection-after N\n"
+        "                         with --tcp: close the client's connection once, right\n"
+        "                         after answering the N-th request\n"
+        "  --gateway-exception N:CODE\n"
+        "                         with --tcp: the gateway answers the N-th request with\n"
+        "                         exception CODE (10 path unavailable, 11 no response)\n"
         "  --address N            server address 1..247 (default 10)\n"
-        "  Once serving, one line \"ready PATH\" (LINK or the port) is printed on stdout.\n"
+        "  Once serving, one line \"ready PATH\" (LINK, the port or HOST:PORT) is printed\n"
+        "  on stdout.\n"
         "\n"
         "Controller:\n"
         "  --model TEXT           model name, at most 32 bytes (default V-TAN-100)\n"
@@ -155,9 +169,12 @@ ParseResult parseOptions(const QStringList &args, Options *o, QString *error)
     const QCommandLineOption repeatReply(QStringLiteral("repeat-reply"), QString(), QStringLiteral("N:MS"));
     const QCommandLineOption replyCount(QStringLiteral("reply-count"), QString(), QStringLiteral("N:COUNT"));
     const QCommandLineOption noise(QStringLiteral("noise"), QString(), QStringLiteral("RATE"));
+    const QCommandLineOption tcp(QStringLiteral("tcp"), QString(), QStringLiteral("[HOST:]PORT"));
+    const QCommandLineOption dropAfter(QStringLiteral("drop-connection-after"), QString(), QStringLiteral("N"));
+    const QCommandLineOption gatewayException(QStringLiteral("gateway-exception"), QString(), QStringLiteral("N:CODE"));
     p.addOptions({help, port, pty, address, model, serial, firmware, password, settings, stopAfter,
                   exceptionAt, badCrc, delay, alter, log, bootFailAt, bootTimeout, bootLose, lateReply, repeatReply,
-                  replyCount, noise, lineSpeed, blockException, blockSilent});
+                  replyCount, noise, lineSpeed, blockException, blockSilent, tcp, dropAfter, gatewayException});
 
     QStringList argv = args;
     argv.prepend(QStringLiteral("vtan-sim"));
@@ -179,8 +196,39 @@ ParseResult parseOptions(const QStringList &args, Options *o, QString *error)
 
     o->port = p.value(port);
     o->ptyLink = p.value(pty);
-    if (p.isSet(port) == p.isSet(pty)) {
-        *error = QStringLiteral("give exactly one of --port PATH and --pty LINK");
+    if (int(p.isSet(port)) + int(p.isSet(pty)) + int(p.isSet(tcp)) != 1) {
+        *error = QStringLiteral("give exactly one of --port PATH, --pty LINK and --tcp [HOST:]PORT");
+        return ParseResult::Error;
+    }
+    if (p.isSet(tcp)) {
+        o->tcp = true;
+        QString host;
+        if (!NetConfig::parseEndpoint(p.value(tcp), 0, &host, &o->tcpPort, true))
+            return bad(QStringLiteral("tcp"), p.value(tcp), QStringLiteral("[HOST:]PORT with PORT 0..65535"));
+        if (!host.isEmpty())
+            o->tcpHost = host;
+    }
+    if (p.isSet(dropAfter)) {
+        if (!p.isSet(tcp)) {
+            *error = QStringLiteral("--drop-connection-after needs --tcp");
+            return ParseResult::Error;
+        }
+        if (!toInt(p.value(dropAfter), 1, 1 << 30, &o->dropConnectionAfter))
+            return bad(QStringLiteral("drop-connection-after"), p.value(dropAfter), QStringLiteral("a count of 1 or more"));
+    }
+    for (const QString &v : p.values(gatewayException)) {
+        if (!p.isSet(tcp)) {
+            *error = QStringLiteral("--gateway-exception needs --tcp");
+            return ParseResult::Error;
+        }
+        const QStringList parts = v.split(QLatin1Char(':'));
+        int n = 0, code = 0;
+        if (parts.size() != 2 || !toInt(parts[0], 1, 1 << 30, &n) || !toInt(parts[1], 10, 11, &code))
+            return bad(QStringLiteral("gateway-exception"), v, QStringLiteral("N:CODE with N 1 or more, CODE 10 or 11"));
+        o->gatewayExceptions.insert(n, code);
+    }
+    if (p.isSet(tcp) && p.isSet(noise)) {
+        *error = QStringLiteral("--noise is for a serial line: a gateway does not pass line noise on to Modbus TCP");
         return ParseResult::Error;
     }
     if (p.isSet(port) && o->port.isEmpty())

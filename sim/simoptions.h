@@ -4,6 +4,7 @@
 #include "sim/controllerstate.h"
 #include "sim/requesthandler.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,11 @@ namespace Sim {
 struct Options {
     QString port;              // serve this serial device
     QString ptyLink;           // or make a pty pair and leave the client end here
+    bool tcp = false;          // or serve Modbus TCP, as a gateway to the controller would
+    QString tcpHost = QStringLiteral("127.0.0.1");
+    int tcpPort = 0;           // 0: a free port, told on the ready line
+    int dropConnectionAfter = -1;   // close the TCP connection once after this many requests
+    QHash<int, int> gatewayExceptions;   // request number -> gateway exception code
     int address = 10;          // Modbus server address
     Identity identity;
     int password = -1;         // -1: the installation's factory password

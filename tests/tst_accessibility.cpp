@@ -18,6 +18,9 @@
 #include "archive/mainwindow_archive.h"
 #include "files/core/settingsfile.h"
 #include "files/mainwindow_files.h"
+#include "link/mainwindow_link.h"
+#include "link/networkconnection.h"
+#include "link/networkdialog.h"
 #include "link/password.h"
 #include "link/settingsdialog.h"
 #include "link/trafficmonitor.h"
@@ -331,7 +334,7 @@ private slots:
     void dialog_data()
     {
         QTest::addColumn<QString>("which");
-        for (const char *d : {"SettingsDialog", "Password", "SetNumParam", "SetCaseParam", "ProtectSetup",
+        for (const char *d : {"SettingsDialog", "NetworkDialog", "Password", "SetNumParam", "SetCaseParam", "ProtectSetup",
                               "AinSetupRMI", "UpdexDialog", "progress", "CompareDialog", "SettingsCheckDialog",
                               "TrafficMonitor", "ArchiveWindow"})
             QTest::newRow(d) << QString::fromLatin1(d);
@@ -342,6 +345,8 @@ private slots:
         QStringList problems;
         if (which == QLatin1String("SettingsDialog")) {
             problems = dialogProblems(w->settingsDialog());
+        } else if (which == QLatin1String("NetworkDialog")) {
+            problems = dialogProblems(w->link().network().dialog());
         } else if (which == QLatin1String("Password")) {
             problems = dialogProblems(w->passwordDialog());
         } else if (which == QLatin1String("SetNumParam") || which == QLatin1String("SetCaseParam")) {

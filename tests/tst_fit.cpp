@@ -10,6 +10,8 @@
 #include "editors/protectsetup.h"
 #include "editors/setcaseparam.h"
 #include "editors/setnumparam.h"
+#include "link/networkconnection.h"
+#include "link/networkdialog.h"
 #include "link/password.h"
 #include "link/settingsdialog.h"
 #include "app/mainwindow.h"
@@ -404,7 +406,7 @@ private slots:
     void dialog_data()
     {
         QTest::addColumn<QString>("which");
-        for (const char *d : {"SettingsDialog", "Password", "SetNumParam", "SetCaseParam", "ProtectSetup",
+        for (const char *d : {"SettingsDialog", "NetworkDialog", "Password", "SetNumParam", "SetCaseParam", "ProtectSetup",
                               "AinSetupRMI", "UpdexDialog", "progress"})
             QTest::newRow(d) << QString::fromLatin1(d);
     }
@@ -415,6 +417,12 @@ private slots:
         const auto &rows = w->model().rows();
         if (which == QLatin1String("SettingsDialog")) {
             problems = dialogProblems(w->settingsDialog());
+        } else if (which == QLatin1String("NetworkDialog")) {
+            // With the longest values its fields take.
+            NetworkDialog *d = w->link().network().dialog();
+            problems = dialogProblems(d, [&] {
+                d->setValues({true, QStringLiteral("gateway-7.plant-room.example.com"), 65535}, 247);
+            });
         } else if (which == QLatin1String("Password")) {
             problems = dialogProblems(w->passwordDialog());
         } else if (which == QLatin1String("SetNumParam")) {
@@ -610,7 +618,7 @@ private slots:
         settle(w.data());
         QCOMPARE(w->size(), QSize(1177, 646));
         const QList<QLabel *> labels = bar->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
-        QCOMPARE(labels.size(), 5);
+        QCOMPARE(labels.size(), 6);   // three labels, two spacers, the connection
         bar->showMessage(message, 5000);
         settle(w.data());
         // QStatusBar draws the message from 6 px to 2 px before the first permanent widget.

@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(drive(w).find<QMenuBar>(QStringLiteral("menuBar"))->actions().at(0)->text(), QStringLiteral("Файл"));
         QCOMPARE(drive(w).find<QMenuBar>(QStringLiteral("menuBar"))->actions().at(3)->text(), QStringLiteral("О программе"));
         QCOMPARE(names(drive(w).menu(QStringLiteral("file_menu"))->actions()).join(' '),
-                 QStringLiteral("open save save_as | compare_settings settings_report settings_archive | settings | close"));
+                 QStringLiteral("open save save_as | compare_settings settings_report settings_archive | settings network_connection | close"));
         QCOMPARE(names(drive(w).menu(QStringLiteral("work_menu"))->actions()).join(' '),
                  QStringLiteral("connect disconnect read_all_settings write_all_settings write_changes check_settings enter_password read_event_log read_alarm_log"));
         // The block reading and writing switches follow the four service actions, menu only.

@@ -434,7 +434,7 @@ private slots:
         for (const char *o : {"--port", "--pty", "--address", "--model", "--serial", "--firmware", "--password",
                               "--settings", "--stop-after", "--exception-at", "--bad-crc-every", "--delay",
                               "--alter-on-commit", "--log", "--boot-fail-at", "--boot-timeout",
-                              "--boot-lose-reply-every"})
+                              "--boot-lose-reply-every", "--tcp", "--drop-connection-after", "--gateway-exception"})
             QVERIFY2(help.contains(QRegularExpression(QStringLiteral("^  %1[ ,\n]").arg(QLatin1String(o)),
                                                       QRegularExpression::MultilineOption)),
                      o);   // each option opens a line of its own

@@ -4,6 +4,7 @@
 #include "link/core/exchangeengine.h"
 #include "app/messagebox.h"
 #include "files/filedialog.h"
+#include "link/networkconnection.h"
 #include "update/core/updatelaunch.h"
 #include "update/updexdialog.h"
 
@@ -15,6 +16,11 @@ void UpdateUi::on_update_firmware_triggered()
     // A launch already choosing its file (a retry firing inside its dialog).
     if (engine.update_in_progress)
         return;
+    // The boot loader answers on the serial line only; nothing is sent.
+    if (NetworkConnection::enabled()) {
+        Msg::information(window, QStringLiteral("Справка"), NetworkConnection::updateRefused());
+        return;
+    }
     // Wait while a request is queued or anything of an exchange is under way:
     // a reply arriving while the file dialog is open would be ignored and the
     // engine left in its state, refusing the reconnection after the update.

@@ -1,8 +1,10 @@
 #include "link/core/exchangeengine.h"
+#include "link/core/netconfig.h"
 #include "model/modelsupport.h"
 
 #include <QCoreApplication>
 #include <QModbusClient>
+#include <QModbusTcpClient>
 #include <QTimer>
 #include <QVariant>
 
@@ -160,7 +162,11 @@ void ExchangeEngine::setClient(QModbusClient *client)
     if (mb_client)
         disconnect(mb_client, nullptr, this, nullptr);
     mb_client = client;
-    line.setClient(client);
+    // The serial line frames RTU itself on the client's port; a TCP client
+    // frames its requests with MBAP headers.
+    const bool network = qobject_cast<QModbusTcpClient *>(client) != nullptr;
+    line.setClient(network ? nullptr : client);
+    tcp_line.setClient(network ? client : nullptr);
     if (!client)
         return;
     connect(client, &QModbusDevice::stateChanged, this, [this](QModbusDevice::State s) { clientStateChanged(s); });
@@ -381,7 +387,7 @@ void ExchangeEngine::MB_Recieve_Data()
     ++f.ring_send_index;
     ++sent_count;
     request_clock.start();
-    RtuReply *reply = line.send(unit, false, f.mb_server_address);
+    RtuReply *reply = sendOnLine(unit, false);
     if (observer)   // before the engine's own connection: the outcome is seen first
         observer->requestSent(unit, false, f.mb_server_address, reply);
     if (!reply) {
@@ -411,7 +417,7 @@ void ExchangeEngine::MB_Transmit_Data()
         || open_chain == Chain::WriteChanges)
         chain_wrote = true;
     request_clock.start();
-    RtuReply *reply = line.send(unit, true, f.mb_server_address);
+    RtuReply *reply = sendOnLine(unit, true);
     if (observer)
         observer->requestSent(unit, true, f.mb_server_address, reply);
     if (!reply) {
@@ -424,6 +430,13 @@ void ExchangeEngine::MB_Transmit_Data()
     }
     in_flight = reply;
     connect(reply, &RtuReply::finished, this, [this, reply] { writeReplyFinished(reply); });
+}
+
+RtuReply *ExchangeEngine::sendOnLine(const QModbusDataUnit &unit, bool write)
+{
+    if (overNetwork())
+        return tcp_line.send(unit, write, f.mb_server_address);
+    return line.send(unit, write, f.mb_server_address);
 }
 
 void ExchangeEngine::MB_Read_Data()
@@ -439,7 +452,10 @@ void ExchangeEngine::MB_Read_Data()
         const QModbusDataUnit unit = reply->result();
         const QVariant asked = reply->property(kAskedCount);
         if (reply->error() != QModbusDevice::NoError) {
-            if (!blockRefused())
+            // A gateway that cannot reach the controller refuses every request
+            // alike: no block run is to blame.
+            const bool gateway = !NetConfig::gatewayCause(reply->exceptionCode()).isEmpty();
+            if (gateway || !blockRefused())
                 fail(reasonOf(reply->error()));
         } else if (asked.isValid() && int(unit.valueCount()) != asked.toInt()) {
             // The answer to another request, or a broken one: nothing of it is stored.
@@ -538,6 +554,10 @@ void ExchangeEngine::exchangeEnded()
 {
     if (!mb_client || !request_clock.isValid())
         return;
+    if (overNetwork()) {   // every reply names its request: no late answer can be taken for another
+        request_clock.invalidate();
+        return;
+    }
     const qint64 timeout = qMax(mb_client->timeout(), 1);
     const qint64 took = request_clock.elapsed();
     request_clock.invalidate();
@@ -1380,7 +1400,7 @@ void ExchangeEngine::confirmReadings(std::function<void()> next)
         readings_confirmed = true;
         next();
     };
-    schedule(kSettleMs, [this, go] {
+    schedule(settleMs(), [this, go] {
         if (disturbances == disturbances_seen) {
             unconfirmed.clear();
             go();
@@ -1437,7 +1457,7 @@ void ExchangeEngine::reconfirmNext()
         return;
     }
     // A second answer to the last of them comes within the settle time.
-    schedule(kSettleMs, [this] { reconfirmPassEnded(); });
+    schedule(settleMs(), [this] { reconfirmPassEnded(); });
 }
 
 void ExchangeEngine::reconfirmPassEnded()

@@ -30,6 +30,7 @@
 #include "link/core/readplan.h"
 #include "link/core/registermap.h"
 #include "link/core/rtuline.h"
+#include "link/core/tcpline.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -275,6 +276,9 @@ public:
     quint64 lineDisturbances() const { return disturbances; }
     const RtuLine &rtuLine() const { return line; }
     RtuLine &rtuLine() { return line; }   // a benchmark's bare loop on the same port
+    // Requests go through a Modbus TCP client (a gateway): no line discipline.
+    TcpLine &tcpLine() { return tcp_line; }
+    bool overNetwork() const { return tcp_line.attached(); }
 
     // ---- commands and checks ----
     void MB_Send_Command(int command);
@@ -349,6 +353,9 @@ private:
     std::array<StateHandler, Failure + 1> handlers;
 
     RtuLine line;                        // the RTU framing on the client's port
+    TcpLine tcp_line;                    // or the MBAP framing of a TCP client
+    RtuReply *sendOnLine(const QModbusDataUnit &unit, bool write);
+    int settleMs() const { return overNetwork() ? 0 : kSettleMs; }
     QPointer<RtuReply> in_flight;
     QElapsedTimer request_clock;         // since the request in flight was sent
     Held held = Held::None;              // a request waiting for the quiet line

@@ -58,6 +58,7 @@ signals:
 
 private:
     friend class RtuLine;
+    friend class TcpLine;
     QModbusDataUnit asked;
     bool writing = false;
     int server_address = 0;
