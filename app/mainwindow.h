@@ -76,8 +76,8 @@ public:
     // Every operation that starts an exchange passes this one.
     bool Exchange_Gate();
     // Runs the write of one of the sixteen settings-page write buttons,
-    // by slot or button object name (PageWrites::table()).
-    void Page_Write(const QString &slotOrButton);
+    // by button object name (PageWrites::table()).
+    void Page_Write(const QString &button);
 
     // ---- connection ----
     // Connection sequence, status poll and clock: engine states 3, 4, 5 and 11.
@@ -114,10 +114,9 @@ public:
     signed short *p_Relay_Driver_Info[AssignChecks::kDriverCount] = {};
     signed short *p_Relay_Alarm_Info[AssignChecks::kAlarmCount] = {};
     GlobalVar::s_relay_outs_info relay_outs_info;
-    // The check operations by the names the catalogue and the register table use.
-    using CheckOperation = void (MainWindow::*)();
-    static CheckOperation checkOperation(const QString &name);   // nullptr when unknown
-    static bool isRelayCheck(CheckOperation op);
+    // Runs the check a row names on record (check_item), shows its message and
+    // refreshes the boxes; relay_check_result takes the relay check's result.
+    AssignChecks::Result runCheck(Catalogue::Check check, GlobalVar::s_parametr_item *record);
     // The whole settings set: assignments, and the model checks while connected.
     SettingsCheckDialog *settings_check_dialog = nullptr;
     // Before "Записать": true when the set has no conflict or the user writes anyway.
@@ -409,7 +408,6 @@ private:
     // The all-settings table on the row of an image slot.
     void Show_Parametr(int slot);
     void Relay_Tables_Init();
-    void Verify_Input_Position(int num_input);
 
     void makeDisplayFieldsReadOnly();
 

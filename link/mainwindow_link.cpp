@@ -90,12 +90,8 @@ public:
 
     bool writeCheck(RegisterMap::Check check, GlobalVar::s_parametr_item *item) override
     {
-        const MainWindow::CheckOperation op = MainWindow::checkOperation(QLatin1String(RegisterMap::checkName(check)));
-        if (!op)
-            return true;
-        w->check_item = item;
-        (w->*op)();
-        return !(MainWindow::isRelayCheck(op) && w->relay_check_result != 0);
+        const AssignChecks::Result r = w->runCheck(check, item);
+        return !(Catalogue::isRelayCheck(check) && r.conflict != 0);
     }
 
 private:
@@ -145,9 +141,9 @@ void MainWindow::MB_Mas_Init()
 bool MainWindow::Access_Gate() { return engine.Access_Gate(); }
 bool MainWindow::Exchange_Gate() { return engine.Exchange_Gate(); }
 
-void MainWindow::Page_Write(const QString &slotOrButton)
+void MainWindow::Page_Write(const QString &button)
 {
-    engine.writePage(PageWrites::indexOf(slotOrButton));
+    engine.writePage(PageWrites::indexOf(button));
 }
 
 // ---- engine ----

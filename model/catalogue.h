@@ -3,6 +3,8 @@
 // and choice texts. The one description of every parameter; the register map,
 // the page bindings and the assignment checks take their facts from here.
 // Static data; built once on first use.
+#include "model/check.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -35,6 +37,7 @@ struct Row {
     QString number;
     QString name;
     QString verify;   // check operation name, empty for none
+    Check check;      // the same, resolved when the catalogue is built
 };
 
 // One protection group: consecutive numbers and rows, items in this order.
@@ -63,7 +66,7 @@ int rowOfAddress(int address);          // -1 when the address has no row
 int addressOfNumber(const QString &number);
 int addressOfName(const QString &name);  // the same by the row's name
 // Holding addresses of the rows naming the check operation, in row order.
-QVector<int> addressesChecked(const QString &verify);
+QVector<int> addressesChecked(Check check);
 
 constexpr int kPasswordSlot = 552;      // parameter 6241, holding 1596
 constexpr int kModbusAddressSlot = 481; // parameter 6081, holding 1525

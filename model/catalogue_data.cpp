@@ -516,7 +516,7 @@ public:
     Builder(QVector<Slot> &s, QVector<Row> &r) : slotList(s), rows(r)
     {
         slotList.fill(Slot{0, 0, 0, 0, I}, kSlotCount);
-        rows.fill(Row{-1, 0, {}, {}, {}, {}}, kRowCount);
+        rows.fill(Row{-1, 0, {}, {}, {}, {}, Check::None}, kRowCount);
         slotSet.assign(kSlotCount, false);
         addressSet.assign(kLastAddress - kFirstAddress + 1, false);
     }
@@ -544,7 +544,10 @@ public:
         if (row < 0 || row >= kRowCount || rows[row].slot >= 0)
             qFatal("catalogue: row %d set twice or out of range", row);
         setSlot(slot, address, kind, value, min, max);
-        rows[row] = Row{slot, kind, QString::fromUtf8(unit ? unit : ""), number, name, verify};
+        const Check check = checkNamed(verify);
+        if (!verify.isEmpty() && check == Check::None)
+            qFatal("catalogue: row %d names no check operation", row);
+        rows[row] = Row{slot, kind, QString::fromUtf8(unit ? unit : ""), number, name, verify, check};
     }
 
     void finish()

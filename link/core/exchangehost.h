@@ -22,10 +22,6 @@ QString writeOk();               // "Настройки успешно запи�
 QString writeFailed();           // "Ошибка записи настроек! Возврат к заводским настройкам!"
 QString factoryLoaded();         // "Загружены заводские настройки"
 QString partialWrite();          // a write chain failed part way: "Настройки в контроллере могли быть записаны частично.."
-QString mpuUnsupported();
-QString mpuReset();
-QString pmUnsupported();
-QString pmReset();
 QString titleInfo();             // "Справка"
 QString titleError();            // "Ошибка"
 QString titleWarning();          // "Предупреждение"

@@ -1,0 +1,18 @@
+# cmake -D LIB=<library> -D ALLOWED=<dir|dir|...> -D SOURCES=<file listing sources> -P checklayers.cmake
+# Fails when a source of LIB includes a header of a folder outside its layers.
+string(REPLACE "|" ";" allowed "${ALLOWED}")
+file(STRINGS "${SOURCES}" sources)
+set(bad)
+foreach(src ${sources})
+  file(STRINGS "${src}" includes REGEX "^#include \"[A-Za-z0-9_/]+/[A-Za-z0-9_]+\\.h\"")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^#include \"(.*)/[^/]*\".*" "\\1" dir "${line}")
+    if(NOT dir IN_LIST allowed)
+      list(APPEND bad "${src}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(bad)
+  string(REPLACE ";" "\n  " bad "${bad}")
+  message(FATAL_ERROR "${LIB} may include only ${allowed}:\n  ${bad}")
+endif()
