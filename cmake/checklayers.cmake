@@ -1,5 +1,6 @@
 # cmake -D LIB=<library> -D ALLOWED=<dir|dir|...> -D SOURCES=<file listing sources> -P checklayers.cmake
 # Fails when a source of LIB includes a header of a folder outside its layers.
+cmake_policy(SET CMP0057 NEW)   # if(IN_LIST)
 string(REPLACE "|" ";" allowed "${ALLOWED}")
 file(STRINGS "${SOURCES}" sources)
 set(bad)

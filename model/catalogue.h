@@ -12,11 +12,15 @@
 namespace Catalogue {
 
 constexpr int kSlotCount = 729;
-constexpr int kRowCount = 627;
 constexpr int kChoiceCount = 142;
 constexpr int kReservedCount = 61;
 constexpr int kFirstAddress = 1001;     // holding addresses of the image
 constexpr int kLastAddress = 1777;
+
+// Choice indexes of a relay setting: "Не испол-ся", then relays 3 .. 45.
+constexpr int kNoRelay = 2;
+constexpr int kFirstRelay = 3;
+constexpr int kLastRelay = 10;
 
 // Value kinds of a setting: how its raw value is shown (ValueFormat) and
 // edited. The codes are those of s_param_info::type.
@@ -58,7 +62,7 @@ const QVector<Row> &rowTable();
 const QStringList &choiceTexts();
 const QVector<ProtectionGroup> &protectionGroups();   // in row order
 QString choiceText(int index);          // empty outside 0..141
-QString submenuOfRow(int row);          // empty outside 0..626
+QString submenuOfRow(int row);          // empty outside the table
 int rowOfSlot(int slot);                // -1 when the slot has no row
 int slotOfAddress(int address);         // -1 when no slot has that address
 int rowOfAddress(int address);          // -1 when the address has no row

@@ -2,7 +2,7 @@
 // Relay and input assignment checks over the settings image. The window, the
 // settings pages, the protection dialog and the tests share these; none of them
 // shows anything: the caller shows the message and refreshes its boxes.
-#include "model/check.h"
+#include "model/catalogue.h"
 #include "model/globalvar.h"
 
 #include <QString>
@@ -21,9 +21,9 @@ constexpr int kBinInputCount = 8;
 constexpr int kAinCount = 5;
 
 // Relay codes.
-constexpr int kNoRelay = 2;
-constexpr int kFirstRelay = 3;
-constexpr int kLastRelay = 10;
+using Catalogue::kNoRelay;
+using Catalogue::kFirstRelay;
+using Catalogue::kLastRelay;
 // Relay function codes.
 constexpr int kNoRelayFunction = 91;
 // Input function codes and the analog input kind that makes it a contact input.

@@ -18,8 +18,8 @@ public:
     static constexpr quint16 kNoEntry = 65535;
 
     // Settings registers and the two minimum / maximum windows of input registers.
-    static constexpr int kSettingsFirst = 1001;
-    static constexpr int kSettingsLast = 1777;
+    static constexpr int kSettingsFirst = Catalogue::kFirstAddress;
+    static constexpr int kSettingsLast = Catalogue::kLastAddress;
     static constexpr int kMaxWindowFirst = 3001;
     static constexpr int kMaxWindowLast = 3777;
     static constexpr int kMaxWindowOffset = 2000;
