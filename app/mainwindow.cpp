@@ -159,6 +159,11 @@ MainWindow::MainWindow(QWidget *parent)
         ui->block_reading->setChecked(PortConfig::readBlockReading());
     }
     engine.setBlockReading(ui->block_reading->isChecked());
+    {
+        const QSignalBlocker quiet(ui->block_writing);
+        ui->block_writing->setChecked(PortConfig::readBlockWriting());
+    }
+    engine.setBlockWriting(ui->block_writing->isChecked());
 
     QTimer::singleShot(500, this, SLOT(on_connect_triggered()));
 }
@@ -219,3 +224,10 @@ int MainWindow::precision_correction_func(int val, int prec)
 {
     return ValueFormat::precision_correction_func(val, prec);
 }
+
+void MainWindow::on_block_writing_toggled(bool on)
+{
+    engine.setBlockWriting(on);
+    PortConfig::writeBlockWriting(on);
+}
+void MainWindow::on_write_changes_triggered() { engine.writeChanges(); }

@@ -236,6 +236,8 @@ private slots:
     void on_write_all_settings_triggered();
     void on_check_settings_triggered();
     void on_block_reading_toggled(bool on);   // "Быстрое чтение блоками", remembered
+    void on_block_writing_toggled(bool on);   // "Быстрая запись блоками", remembered
+    void on_write_changes_triggered();        // "Записать изменения"
 
     // ---- all-settings table ----
     void on_settingstableWidget_cellDoubleClicked(int row, int column);

@@ -36,6 +36,7 @@ const ActionDef kActions[] = {
     {&MainWindow::disconnect, "disconnect", "Отключить", nullptr, ":/images/images/003.png"},
     {&MainWindow::read_all_settings, "read_all_settings", "Читать", nullptr, ":/images/images/012.png"},
     {&MainWindow::write_all_settings, "write_all_settings", "Записать", nullptr, ":/images/images/004.png"},
+    {&MainWindow::write_changes, "write_changes", "Записать изменения", nullptr, nullptr},
     {&MainWindow::check_settings, "check_settings", "Проверить настройки", nullptr, nullptr},
     {&MainWindow::enter_password, "enter_password", "Ввести пароль", nullptr, ":/images/images/008.png"},
     {&MainWindow::update_firmware, "update_firmware", "Обновить прошивку", nullptr, ":/images/images/001.png"},
@@ -153,6 +154,7 @@ void MainWindow::setupUi(QMainWindow *window)
                        read_event_log, read_alarm_log})
         work_menu->addAction(a);
     work_menu->insertAction(enter_password, check_settings);
+    work_menu->insertAction(check_settings, write_changes);   // menu only
     for (QAction *a : {update_firmware, erase_counters, set_clock, return_to_default_settings})
         service_menu->addAction(a);
     service_menu->addSeparator();
@@ -163,6 +165,11 @@ void MainWindow::setupUi(QMainWindow *window)
     block_reading->setCheckable(true);
     service_menu->addSeparator();
     service_menu->addAction(block_reading);
+    block_writing = new QAction(window);
+    block_writing->setObjectName(QStringLiteral("block_writing"));
+    block_writing->setText(tr("Быстрая запись блоками"));
+    block_writing->setCheckable(true);
+    service_menu->addAction(block_writing);
     about_menu->addAction(version);
 
     mainToolBar = new QToolBar(window);

@@ -48,6 +48,7 @@ public:
     QAction *disconnect = nullptr;
     QAction *read_all_settings = nullptr;
     QAction *write_all_settings = nullptr;
+    QAction *write_changes = nullptr;        // "Работа" only
     QAction *check_settings = nullptr;
     QAction *enter_password = nullptr;
     QAction *update_firmware = nullptr;
@@ -55,6 +56,7 @@ public:
     QAction *set_clock = nullptr;
     QAction *return_to_default_settings = nullptr;
     QAction *block_reading = nullptr;        // checkable, "Сервис" only
+    QAction *block_writing = nullptr;        // checkable, "Сервис" only
     QAction *read_event_log = nullptr;
     QAction *read_alarm_log = nullptr;
     QAction *traffic_monitor = nullptr;

@@ -1,7 +1,7 @@
 // Read all and write all through the exchange engine against vtan-sim at the
 // timing of a real 9600-baud line (--line-speed), one register per request
-// and by blocks, each beside the wire-time model of the requests it sent, in
-// the same run. Takes a few minutes. Run on demand:
+// and by blocks, and "Записать изменения" of three values, each beside the
+// wire-time model of the requests it sent, in the same run. Takes a few minutes. Run on demand:
 //   build/bench/bench_linespeed [BAUD]        (default 9600)
 //
 // Wire-time model of one exchange: request, 3.5 silent characters, reply,
@@ -107,6 +107,31 @@ Run bareLoop(EngineRig &rig, int baud)
     return r;
 }
 
+// Three settings of the image moved by one within their limits: two
+// neighbours inside a written run and one written on its own.
+void changeThree(SettingsModel &model)
+{
+    QVector<int> picked;
+    const auto editable = [&model](int a) {
+        const int slot = Catalogue::slotOfAddress(a);
+        return slot >= 0 && a != 1525 && a != 1596 && (a < 1588 || a > 1593)
+               && model.image(slot)->max > model.image(slot)->min;
+    };
+    const QVector<ReadPlan::Request> plan = ReadPlan::requests(
+        ReadPlan::mergeBlocks(ReadPlan::provenBlocks(model)), RegisterMap::kSettingsFirst, RegisterMap::kSettingsLast);
+    for (const ReadPlan::Request &r : plan)
+        for (int a = r.start; a < r.last() && picked.isEmpty(); ++a)
+            if (editable(a) && editable(a + 1))
+                picked << a << a + 1;
+    for (const ReadPlan::Request &r : plan)
+        if (picked.size() == 2 && r.size == 1 && editable(r.start))
+            picked << r.start;
+    for (int a : picked) {
+        auto *item = model.image(Catalogue::slotOfAddress(a));
+        item->value = item->value < item->max ? qint16(item->value + 1) : qint16(item->value - 1);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -130,9 +155,14 @@ int main(int argc, char **argv)
     const Run writeOne = timed(rig, baud, [&] { rig.engine.writeAllSettings(); });
     rig.engine.setBlockReading(true);
     const Run writeBlocks = timed(rig, baud, [&] { rig.engine.writeAllSettings(); });
-    if (!bare.ok || !readOne.ok || !readBlocks.ok || !writeOne.ok || !writeBlocks.ok) {
-        std::fprintf(stderr, "bench_linespeed: a chain failed (%d %d %d %d)\n", readOne.ok, readBlocks.ok,
-                     writeOne.ok, writeBlocks.ok);
+    rig.engine.setBlockWriting(true);
+    const Run writeAllBlocks = timed(rig, baud, [&] { rig.engine.writeAllSettings(); });
+    changeThree(rig.model);
+    const Run changes = timed(rig, baud, [&] { rig.engine.writeChanges(); });
+    if (!bare.ok || !readOne.ok || !readBlocks.ok || !writeOne.ok || !writeBlocks.ok || !writeAllBlocks.ok
+        || !changes.ok) {
+        std::fprintf(stderr, "bench_linespeed: a chain failed (%d %d %d %d %d %d)\n", readOne.ok, readBlocks.ok,
+                     writeOne.ok, writeBlocks.ok, writeAllBlocks.ok, changes.ok);
         return 1;
     }
     std::printf("line speed %d baud, 8N1\n", baud);
@@ -141,8 +171,14 @@ int main(int argc, char **argv)
     print("read all, blocks", readBlocks);
     print("write all, one by one", writeOne);
     print("write all, blocks read-back", writeBlocks);
+    print("write all, blocks both ways", writeAllBlocks);
+    print("write changes, 3 values", changes);
     std::printf("engine / bare client loop: read all one by one %.3f\n", readOne.seconds / bare.seconds);
-    std::printf("blocks / one by one: read all %.3f   write all %.3f\n", readBlocks.seconds / readOne.seconds,
-                writeBlocks.seconds / writeOne.seconds);
+    std::printf("blocks / one by one: read all %.3f   write all, read-back by blocks %.3f   "
+                "write all, blocks both ways %.3f (wire model %.3f)\n",
+                readBlocks.seconds / readOne.seconds, writeBlocks.seconds / writeOne.seconds,
+                writeAllBlocks.seconds / writeOne.seconds, writeAllBlocks.model.wire / writeOne.model.wire);
+    std::printf("write changes of 3 values, blocks both ways / write all one by one: %.3f (%d requests)\n",
+                changes.seconds / writeOne.seconds, changes.model.requests);
     return 0;
 }

@@ -45,6 +45,8 @@ int runWrite(const QStringList &arguments)
     }
     const bool force = args.removeAll(QStringLiteral("--force")) > 0;
     const bool blocks = args.removeAll(QStringLiteral("--blocks")) > 0;
+    const bool writeBlocks = args.removeAll(QStringLiteral("--write-blocks")) > 0;
+    const bool changes = args.removeAll(QStringLiteral("--changes")) > 0;
     if (args.size() != 1 || args.first().startsWith(QLatin1Char('-'))) {
         cliError(QStringLiteral("write takes one settings file; see \"vtan-cli write --help\""));
         return CliUsage;
@@ -82,17 +84,26 @@ int runWrite(const QStringList &arguments)
     if (refusedForRange(session.model, path))
         return CliFailed;
     session.engine.setBlockReading(blocks);
+    session.engine.setBlockWriting(writeBlocks);
     // The model checks need the controller's model name.
     if (!force && refusedForConflicts(SettingsCheck::checkImage(session.model, session.data.modelName()), path))
         return CliFailed;
     session.host.boxes.clear();
-    if (!session.run([&session] { session.engine.writeAllSettings(); }, QStringLiteral("writing the settings"), &error))
+    const auto start = [&session, changes] {
+        if (changes)
+            session.engine.writeChanges();
+        else
+            session.engine.writeAllSettings();
+    };
+    if (!session.run(start, QStringLiteral("writing the settings"), &error))
         cliError(error);
+    else if (session.outcome.reason == ExchangeOutcome::Reason::NothingChanged)
+        cliError(QStringLiteral("nothing written: the controller already holds every value of %1").arg(path));
     return CliSession::exitCode(session.outcome);
 }
 
 const CliCommand writeCommand(
-    "write", "write FILE --port P [--address N] --password N [--force] [--blocks]",
+    "write", "write FILE --port P [--address N] --password N [--force] [--blocks] [--write-blocks] [--changes]",
     "Write all settings of a settings file (.vdat) to a controller.\n\n"
     "Works exactly as the program's \"Записать\" does: connection sequence and\n"
     "password check, then every setting register one by one, the store command 28,\n"
@@ -119,6 +130,13 @@ const CliCommand writeCommand(
     "  --password N   the controller's password 0..9999\n"
     "  --force        write a set with conflicts\n"
     "  --blocks       read back by blocks, as \"vtan-cli read --blocks\" does\n"
+    "  --write-blocks write the runs that --blocks reads in one request each, as\n"
+    "                 the program's \"Быстрая запись блоками\" does; a run the\n"
+    "                 controller refuses is written again one register at a time\n"
+    "  --changes      as the program's \"Записать изменения\": read all settings\n"
+    "                 first (by blocks with --blocks), then write only the registers\n"
+    "                 that differ, command 28 and the read-back with the check;\n"
+    "                 nothing differs: nothing is written and the exit code is 0\n"
     "A progress line on standard error shows how far the write and read-back are.\n"
     "Exit codes: 0 written and the write check passed, 1 failed (damaged file, no\n"
     "answer, wrong password, conflicts without --force, values outside their\n"

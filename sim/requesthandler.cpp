@@ -230,9 +230,13 @@ Exception RequestHandler::dispatch(quint8 function, const QByteArray &pdu, QByte
         *text = QStringLiteral("write holding %1 x%2").arg(start).arg(count);
         if (count < 1 || count > 123 || bytes != 2 * count || pdu.size() != 5 + bytes)
             return IllegalDataValue;
-        if (touchesFaultyRegister(start, count)) {
+        if (touchesFaultyRegister(start, count) || (count > 1 && touches(m_faults.blockExceptionAt, start, count))) {
             *text += QStringLiteral(" (injected)");
             return IllegalDataAddress;
+        }
+        if (count > 1 && touches(m_faults.blockSilentAt, start, count)) {
+            m_silent = true;   // and nothing written
+            return Ok;
         }
         QVector<quint16> values;
         for (int i = 0; i < count; ++i)

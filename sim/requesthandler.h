@@ -21,8 +21,8 @@ struct Faults {
     QHash<int, int> repeatReplies; // request number -> its reply is sent again this many ms after it
     QHash<int, int> replyCounts;   // request number -> registers in its read reply
     int noiseRate = 0;         // random bytes a second on the idle line; 0 = none
-    QSet<int> blockExceptionAt;   // reads of 2 or more registers touching one get exception 2
-    QSet<int> blockSilentAt;      // reads of 2 or more registers touching one get no reply
+    QSet<int> blockExceptionAt;   // reads and writes of 2 or more registers touching one get exception 2
+    QSet<int> blockSilentAt;      // reads and writes of 2 or more registers touching one get no reply
 };
 
 quint16 crc16(const quint8 *data, int size);   // Modbus CRC (poly 0xA001 reflected, init 0xFFFF)

@@ -80,10 +80,10 @@ private slots:
         QCOMPARE(names(w.ui->file_menu->actions()).join(' '),
                  QStringLiteral("open save save_as | compare_settings settings_report | settings | close"));
         QCOMPARE(names(w.ui->work_menu->actions()).join(' '),
-                 QStringLiteral("connect disconnect read_all_settings write_all_settings check_settings enter_password read_event_log read_alarm_log"));
-        // The block reading switch follows the four service actions, menu only.
+                 QStringLiteral("connect disconnect read_all_settings write_all_settings write_changes check_settings enter_password read_event_log read_alarm_log"));
+        // The block reading and writing switches follow the four service actions, menu only.
         QCOMPARE(names(w.ui->service_menu->actions()).join(' '),
-                 QStringLiteral("update_firmware erase_counters set_clock return_to_default_settings | traffic_monitor | block_reading"));
+                 QStringLiteral("update_firmware erase_counters set_clock return_to_default_settings | traffic_monitor | block_reading block_writing"));
         QCOMPARE(names(w.ui->mainToolBar->actions()).join(' '),
                  QStringLiteral("open save_as save settings close | connect disconnect read_all_settings "
                                 "write_all_settings enter_password read_event_log read_alarm_log | "

@@ -58,6 +58,7 @@ const char *ExchangeOutcome::name(Chain chain)
     case Chain::WriteAll: return "write all";
     case Chain::BlockWrite: return "block write";
     case Chain::ListWrite: return "list write";
+    case Chain::WriteChanges: return "write changes";
     case Chain::Command: return "command";
     case Chain::Identification: return "identification";
     case Chain::PasswordCheck: return "password check";
@@ -91,6 +92,7 @@ const char *ExchangeOutcome::name(Reason reason)
     case Reason::AssignmentConflict: return "assignment conflict";
     case Reason::OldFirmware: return "old firmware";
     case Reason::WrongPassword: return "wrong password";
+    case Reason::NothingChanged: return "nothing changed";
     case Reason::NoReply: return "no reply";
     case Reason::ErrorReply: return "error reply";
     case Reason::WrongSize: return "wrong size";
@@ -113,6 +115,7 @@ QString settingsRead() { return tr("Настройки были прочитан
 QString writeOk() { return tr("Настройки успешно записаны"); }
 QString writeFailed() { return tr("Ошибка записи настроек! Возврат к заводским настройкам!"); }
 QString factoryLoaded() { return tr("Загружены заводские настройки"); }
+QString nothingChanged() { return tr("Настройки в контроллере не отличаются от настроек программы. Записывать нечего"); }
 QString partialWrite()
 {
     return tr("Настройки в контроллере могли быть записаны частично. Прочитайте настройки из контроллера "
@@ -202,6 +205,10 @@ void ExchangeEngine::closeChain(Result result, Reason reason)
     open_chain = Chain::None;
     factory_restore = false;
     chain_wrote = false;
+    // Broken off while reading for "Записать изменения": the image gets the
+    // values it was to write back, not the controller's.
+    if (changes_reading)
+        restoreWanted();
     unconfirmed.clear();
     reconfirm_list.clear();
     reconfirm_passes = 0;
@@ -396,7 +403,8 @@ void ExchangeEngine::MB_Transmit_Data()
     ++f.ring_send_index;
     unit.setValues(map.fetch(unit.startAddress(), int(unit.valueCount())));
     ++sent_count;
-    if (open_chain == Chain::WriteAll || open_chain == Chain::BlockWrite || open_chain == Chain::ListWrite)
+    if (open_chain == Chain::WriteAll || open_chain == Chain::BlockWrite || open_chain == Chain::ListWrite
+        || open_chain == Chain::WriteChanges)
         chain_wrote = true;
     request_clock.start();
     RtuReply *reply = line.send(unit, true, f.mb_server_address);
@@ -462,7 +470,9 @@ void ExchangeEngine::writeReplyFinished(RtuReply *reply)
     if (current)
         command_reply_due = false;
     if (reply->error() != QModbusDevice::NoError) {
-        fail(reasonOf(reply->error()));
+        const Reason why = reasonOf(reply->error());
+        if (!current || !writeBlockRefused(why))
+            fail(why);
     } else {
         if (commandEnds)
             closeChain(factory_restore ? Result::WriteCheckFailed : Result::Done);
@@ -690,6 +700,10 @@ void ExchangeEngine::finishReadBack()
         return;
     }
     readings_confirmed = false;
+    if (changes_reading) {
+        changesRead();
+        return;
+    }
     if (command_word() == kStoreCommand && !rechecked && startRecheck())
         return;
     rechecked = false;
@@ -753,7 +767,9 @@ void ExchangeEngine::MB_Dispatcher()
         break;
 
     case WriteAll:
-        if (f.mb_start_addr > RegisterMap::kSettingsLast - 1) {
+        if (block_chain) {
+            writePlannedNext();
+        } else if (f.mb_start_addr > RegisterMap::kSettingsLast - 1) {
             endProgress();
             f.mb_sts = Idle;
             queueCommand(kStoreCommand, false);
@@ -922,11 +938,8 @@ void ExchangeEngine::readAll(bool followUp)
     startProgress(true, RegisterMap::kSettingsLast - RegisterMap::kSettingsFirst);
     block_chain = block_reading;
     if (block_chain) {
-        QVector<ReadPlan::Request> blocks;
-        for (const ReadPlan::Request &b : merged_blocks)
-            if (!refused_blocks.contains(b.start))
-                blocks.append(b);
-        read_plan = ReadPlan::requests(blocks, RegisterMap::kSettingsFirst, RegisterMap::kSettingsLast);
+        read_plan = ReadPlan::requests(usableBlocks(refused_blocks), RegisterMap::kSettingsFirst,
+                                       RegisterMap::kSettingsLast);
         read_pos = 0;
         registers_read = 0;
         sendPlanned();
@@ -946,14 +959,42 @@ void ExchangeEngine::setBlockReading(bool on)
         merged_blocks = ReadPlan::mergeBlocks(ReadPlan::provenBlocks(model));
 }
 
-void ExchangeEngine::sendPlanned()
+void ExchangeEngine::setBlockWriting(bool on)
+{
+    block_writing = on;
+    if (on && merged_blocks.isEmpty())
+        merged_blocks = ReadPlan::mergeBlocks(ReadPlan::provenBlocks(model));
+}
+
+QVector<ReadPlan::Request> ExchangeEngine::usableBlocks(const QSet<int> &refused) const
+{
+    QVector<ReadPlan::Request> blocks;
+    for (const ReadPlan::Request &b : merged_blocks)
+        if (!refused.contains(b.start))
+            blocks.append(b);
+    return blocks;
+}
+
+void ExchangeEngine::sendPlanned(bool write)
 {
     const ReadPlan::Request &r = read_plan.at(read_pos);
     f.mb_start_addr = r.start;
     f.mb_size = quint16(r.size);
     buildRequest(QModbusDataUnit::HoldingRegisters, r.start, r.size);
     pushRequest();
-    MB_Recieve_Data();
+    if (write)
+        MB_Transmit_Data();
+    else
+        MB_Recieve_Data();
+}
+
+// The request of the plan at read_pos is replaced by its registers one by one.
+void ExchangeEngine::splitPlanned()
+{
+    const ReadPlan::Request run = read_plan.at(read_pos);
+    read_plan.remove(read_pos);
+    for (int k = 0; k < run.size; ++k)
+        read_plan.insert(read_pos + k, {run.start + k, 1});
 }
 
 // A reply of read all by blocks was stored: the next request, or the end. The
@@ -978,16 +1019,114 @@ bool ExchangeEngine::blockRefused()
 {
     if (f.mb_sts != ReadAll || !block_chain || read_pos >= read_plan.size() || read_plan.at(read_pos).size < 2)
         return false;
-    const ReadPlan::Request run = read_plan.at(read_pos);
-    refused_blocks.insert(run.start);
-    QVector<ReadPlan::Request> singles;
-    for (int a = run.start; a <= run.last(); ++a)
-        singles.append({a, 1});
-    read_plan.remove(read_pos);
-    for (int k = 0; k < singles.size(); ++k)
-        read_plan.insert(read_pos + k, singles.at(k));
-    sendPlanned();
+    refused_blocks.insert(read_plan.at(read_pos).start);
+    splitPlanned();
+    sendPlanned(false);
     return true;
+}
+
+// ---- block writing and "Записать изменения" ----
+
+// Write all, or the registers that differ, by plan (mb_sts WriteAll): then the
+// store command and the read-back of all settings, as write all one by one.
+void ExchangeEngine::startPlannedWrite(const QVector<ReadPlan::Request> &plan)
+{
+    f.mb_sts = WriteAll;
+    f.apply_follow_up = 0;
+    block_chain = true;
+    read_plan = plan;
+    read_pos = 0;
+    registers_read = 0;
+    sendPlanned(true);
+}
+
+// A write of the plan was answered: the next request, or the store command.
+// The progress counts registers, not requests.
+void ExchangeEngine::writePlannedNext()
+{
+    registers_read += read_plan.at(read_pos).size;
+    if (++read_pos >= read_plan.size()) {
+        block_chain = false;
+        endProgress();
+        f.mb_sts = Idle;
+        queueCommand(kStoreCommand, false);
+        return;
+    }
+    f.progress_step = registers_read;
+    progressNext();
+    sendPlanned(true);
+}
+
+// A run written in one request and answered with an exception or not at all
+// is written again register by register in this chain; its merged run is not
+// written as one again until the next connection. The registers end with the
+// values one-by-one writes give them, or a single write fails the chain.
+bool ExchangeEngine::writeBlockRefused(Reason why)
+{
+    if ((why != Reason::NoReply && why != Reason::ErrorReply) || f.mb_sts != WriteAll || !block_chain
+        || read_pos >= read_plan.size() || read_plan.at(read_pos).size < 2)
+        return false;
+    const ReadPlan::Request run = read_plan.at(read_pos);
+    const ReadPlan::Request block = ReadPlan::blockOf(merged_blocks, run.start);
+    refused_write_blocks.insert(block.size > 0 ? block.start : run.start);
+    splitPlanned();
+    sendPlanned(true);
+    return true;
+}
+
+void ExchangeEngine::writeChanges()
+{
+    AskingFor asked(this, Chain::WriteChanges);
+    if (!Exchange_Gate([this] { writeChanges(); }))
+        return;
+    stopPolling();
+    if (!host->confirmWriteAll()) {
+        pollRestart();
+        closeChain(Result::Refused, Reason::Cancelled);
+        return;
+    }
+    Verify_MPU();
+    Verify_PM();
+    changes_wanted.clear();
+    for (int i = 0; i < Catalogue::kSlotCount; ++i)
+        changes_wanted << model.image(i)->value;
+    changes_reading = true;
+    f.apply_follow_up = 0;
+    readAll(true);
+}
+
+void ExchangeEngine::restoreWanted()
+{
+    changes_reading = false;
+    for (int i = 0; i < changes_wanted.size() && i < Catalogue::kSlotCount; ++i)
+        model.image(i)->value = changes_wanted.at(i);
+    changes_wanted.clear();
+}
+
+// The controller's settings are read: the image gets back the values to be
+// written, and only the registers whose values differ go out.
+void ExchangeEngine::changesRead()
+{
+    const int first = RegisterMap::kSettingsFirst;
+    const int count = RegisterMap::kSettingsLast - first + 1;
+    const QVector<quint16> held = map.fetch(first, count);
+    restoreWanted();
+    const QVector<quint16> wanted = map.fetch(first, count);
+    QVector<int> differ;
+    for (int k = 0; k < count; ++k)
+        if (held.at(k) != wanted.at(k))
+            differ << first + k;
+    if (differ.isEmpty()) {
+        host->messageBox(ExchangeHost::Box::About, LinkText::titleInfo(), LinkText::nothingChanged());
+        pollRestart();
+        closeChain(Result::Done, Reason::NothingChanged);
+        return;
+    }
+    model.Buffering_Settings();
+    startProgress(false, differ.size());
+    startPlannedWrite(ReadPlan::requestsFor(block_writing ? usableBlocks(refused_write_blocks)
+                                                          : QVector<ReadPlan::Request>(),
+                                            differ));
 }
 
 void ExchangeEngine::writeAllSettings()
@@ -1011,6 +1150,11 @@ void ExchangeEngine::writeAllSettings()
     f.mb_start_addr = RegisterMap::kSettingsFirst;
     f.apply_follow_up = 0;
     startProgress(false, RegisterMap::kSettingsLast - RegisterMap::kSettingsFirst);
+    if (block_writing) {
+        startPlannedWrite(ReadPlan::requests(usableBlocks(refused_write_blocks), RegisterMap::kSettingsFirst,
+                                             RegisterMap::kSettingsLast));
+        return;
+    }
     buildRequest(QModbusDataUnit::HoldingRegisters, f.mb_start_addr, 1);
     pushRequest();
     MB_Transmit_Data();

@@ -241,8 +241,29 @@ public:
     // forgetRefusedBlocks() (a new connection). Off: one register per request.
     void setBlockReading(bool on);
     bool blockReading() const { return block_reading; }
-    void forgetRefusedBlocks() { refused_blocks.clear(); }
+    void forgetRefusedBlocks()
+    {
+        refused_blocks.clear();
+        refused_write_blocks.clear();
+    }
     QSet<int> refusedBlocks() const { return refused_blocks; }   // by first register
+
+    // ---- block writing (off unless asked for) ----
+    // Write all then writes each run block reading reads (the same merged
+    // runs) in one request and every other register on its own, in address
+    // order; the store command and the read-back follow as before. A run
+    // answered with an exception or not at all is written again one register
+    // at a time in the same chain and stays off until forgetRefusedBlocks().
+    void setBlockWriting(bool on);
+    bool blockWriting() const { return block_writing; }
+    QSet<int> refusedWriteBlocks() const { return refused_write_blocks; }   // by first register of the merged run
+
+    // "Записать изменения": reads all settings, then writes only the registers
+    // whose values differ from what it read (by blocks when block writing is
+    // on, joined only across differing registers), then the store command and
+    // the read-back with the write check, as write all. Nothing differs: says
+    // so and ends (Reason::NothingChanged) without a write or a store command.
+    void writeChanges();
 
     // ---- disturbed line ----
     // Runs next once the readings of the chain are known to be clean: after a
@@ -307,8 +328,15 @@ private:
     bool startRecheck();
     void recheckNext();
     void readAllNext();
-    void sendPlanned();
+    void sendPlanned(bool write = false);
+    void splitPlanned();
     bool blockRefused();
+    QVector<ReadPlan::Request> usableBlocks(const QSet<int> &refused) const;
+    void startPlannedWrite(const QVector<ReadPlan::Request> &plan);
+    void writePlannedNext();
+    bool writeBlockRefused(ExchangeOutcome::Reason why);
+    void changesRead();
+    void restoreWanted();
 
     SettingsModel &model;
     RegisterMap &map;
@@ -370,8 +398,12 @@ private:
     bool block_reading = false;
     QVector<ReadPlan::Request> merged_blocks;   // the trusted runs, joined
     QSet<int> refused_blocks;                   // runs answered with an error
-    bool block_chain = false;                   // the running read all goes by read_plan
-    QVector<ReadPlan::Request> read_plan;
+    bool block_chain = false;                   // the running read all or write all goes by read_plan
+    bool block_writing = false;
+    QSet<int> refused_write_blocks;             // merged runs a block write of was refused
+    bool changes_reading = false;               // "Записать изменения" reads the controller's values
+    QVector<qint16> changes_wanted;             // meanwhile, the image it is to write
+    QVector<ReadPlan::Request> read_plan;       // requests of the running read all or write all
     int read_pos = 0;
     int registers_read = 0;
 };

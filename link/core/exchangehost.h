@@ -21,6 +21,7 @@ QString settingsRead();          // "Настройки были прочита�
 QString writeOk();               // "Настройки успешно записаны"
 QString writeFailed();           // "Ошибка записи настроек! Возврат к заводским настройкам!"
 QString factoryLoaded();         // "Загружены заводские настройки"
+QString nothingChanged();        // "Записать изменения" found every value in the controller already
 QString partialWrite();          // a write chain failed part way: "Настройки в контроллере могли быть записаны частично.."
 QString titleInfo();             // "Справка"
 QString titleError();            // "Ошибка"

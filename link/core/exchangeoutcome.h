@@ -12,6 +12,7 @@ struct ExchangeOutcome
         WriteAll,
         BlockWrite,       // one block (protections, analog inputs, a single parameter, a page block)
         ListWrite,        // a page's register list
+        WriteChanges,     // "Записать изменения": read all, then only what differs
         Command,          // an operator command
         Identification,
         PasswordCheck,
@@ -36,6 +37,8 @@ struct ExchangeOutcome
         AssignmentConflict,   // the relay check rejected the choice
         OldFirmware,
         WrongPassword,
+        // done without writing
+        NothingChanged,       // the controller already held every value
         // failures
         NoReply,              // time-out after the client's retries
         ErrorReply,           // the controller answered with an exception

@@ -55,6 +55,19 @@ void writeBlockReading(bool on)
     conf.sync();
 }
 
+bool readBlockWriting()
+{
+    QSettings conf(QString::fromLatin1(kFileName), QSettings::IniFormat);
+    return conf.value(QString::fromLatin1(kGroup) + QStringLiteral("/BlockWriting"), false).toBool();
+}
+
+void writeBlockWriting(bool on)
+{
+    QSettings conf(QString::fromLatin1(kFileName), QSettings::IniFormat);
+    conf.setValue(QString::fromLatin1(kGroup) + QStringLiteral("/BlockWriting"), on);
+    conf.sync();
+}
+
 QList<PortInfo> availablePorts()
 {
     if (lister())

@@ -34,6 +34,9 @@ void Write_Config(const s_port_settings &s);
 // "BlockReading" of the same group: read all by blocks (off when absent).
 bool readBlockReading();
 void writeBlockReading(bool on);
+// "BlockWriting" of the same group: write all by blocks (off when absent).
+bool readBlockWriting();
+void writeBlockWriting(bool on);
 
 // One system serial port: name and description.
 using PortInfo = QPair<QString, QString>;

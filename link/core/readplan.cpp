@@ -74,4 +74,27 @@ QVector<Request> requests(const QVector<Request> &merged, int first, int last)
     return out;
 }
 
+Request blockOf(const QVector<Request> &merged, int address)
+{
+    for (const Request &b : merged)
+        if (b.start <= address && address <= b.last())
+            return b;
+    return {address, 0};
+}
+
+QVector<Request> requestsFor(const QVector<Request> &merged, const QVector<int> &registers)
+{
+    QVector<Request> out;
+    Request block{0, 0};   // the merged block of the last request
+    for (int a : registers) {
+        if (!out.isEmpty() && a == out.last().last() + 1 && block.size > 0 && a <= block.last()) {
+            ++out.last().size;
+            continue;
+        }
+        block = blockOf(merged, a);
+        out.append({a, 1});
+    }
+    return out;
+}
+
 } // namespace ReadPlan

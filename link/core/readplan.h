@@ -31,5 +31,10 @@ QVector<Request> mergeBlocks(QVector<Request> blocks);
 // Requests for first..last: the merged blocks inside that range, single
 // registers between them.
 QVector<Request> requests(const QVector<Request> &merged, int first, int last);
+// Requests for only the registers listed (ascending): neighbours that lie in
+// the same merged block go out together, every other one on its own.
+QVector<Request> requestsFor(const QVector<Request> &merged, const QVector<int> &registers);
+// The merged block holding a register; size 0 when none does.
+Request blockOf(const QVector<Request> &merged, int address);
 
 } // namespace ReadPlan
