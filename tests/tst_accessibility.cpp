@@ -19,6 +19,7 @@
 #include "link/settingsdialog.h"
 #include "link/trafficmonitor.h"
 #include "tests/testsupport.h"
+#include "tests/windowsupport.h"
 #include "update/updexdialog.h"
 
 #include <QAbstractItemView>
@@ -236,7 +237,7 @@ private slots:
         w.reset(new MainWindow);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.data()));
-        QTest::qWait(700);   // past the automatic connection attempt
+        QVERIFY(WindowTest::waitForStartupAttempt(*w));
         for (int i = 0; i < w->ui->tabWidget->count(); ++i)
             w->ui->tabWidget->setTabEnabled(i, true);
         w->Create_Settings_Table();

@@ -6,6 +6,7 @@
 #include "app/mainwindow.h"
 #include "editors/mainwindow_protect.h"
 #include "tests/testsupport.h"
+#include "tests/windowsupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -132,7 +133,7 @@ private slots:
     void rmiLoadEditWrite()
     {
         MainWindow w;
-        QTest::qWait(700);   // the automatic connection attempt finds no port
+        QVERIFY(WindowTest::waitForStartupAttempt(w));
         rec.boxes.clear();
         const int in = 7;
         for (int p = 1; p <= 8; ++p) {
@@ -277,7 +278,7 @@ private slots:
         QFETCH(int, size);
         QFETCH(bool, direction);
         MainWindow w;
-        QTest::qWait(700);
+        QVERIFY(WindowTest::waitForStartupAttempt(w));
         rec.boxes.clear();
         if (direction)
             w.settings.itemByAddress(start + 6)->value = 65;

@@ -164,12 +164,13 @@ private slots:
             args << "--force";
         const Run r = cli(args, 240000);
         QVERIFY2(r.exitCode == exitCode, qPrintable(r.err));
-        QTest::qWait(300);   // the simulator logs a request just after its reply
-        const QStringList writes = LinkTest::simLogMatching(log, QStringLiteral("write holding"));
         if (exitCode == 0) {
-            QCOMPARE(LinkTest::simLogMatching(log, QStringLiteral("write holding 1176: 3 ")).size(), 1);
+            // The simulator logs a request just after its reply.
+            QTRY_COMPARE(LinkTest::simLogMatching(log, QStringLiteral("write holding 1176: 3 ")).size(), 1);
             return;
         }
+        QTest::qWait(300);   // a request sent at the end would reach the log by now
+        const QStringList writes = LinkTest::simLogMatching(log, QStringLiteral("write holding"));
         QVERIFY2(r.err.contains(why), qPrintable(r.err));
         QVERIFY2(r.err.contains(QStringLiteral("--force")), qPrintable(r.err));
         QVERIFY2(writes.isEmpty(), qPrintable(writes.join('\n')));

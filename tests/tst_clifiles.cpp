@@ -184,7 +184,8 @@ private slots:
         QVERIFY2(diff.exitCode == 0, qPrintable(diff.out + diff.err));
     }
 
-    void writeThenReadGivesTheSameValues()
+    // Refused writes: each exits 1 and leaves the controller as it was.
+    void refusedWritesLeaveTheControllerAsItWas()
     {
         const QVector<qint16> x = changedValues(0);
         const QVector<qint16> y = changedValues(3);
@@ -195,7 +196,6 @@ private slots:
         QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
         const QStringList port{"--port", sim.linkPath()};
 
-        // Refusals first: each exits 1 and leaves the controller as it was.
         const Run wrong = cli(QStringList{"write", path("y.vdat")} + port + QStringList{"--password", "1111"});
         QCOMPARE(wrong.exitCode, 1);
         QVERIFY2(wrong.err.contains(QStringLiteral("wrong password")), qPrintable(wrong.err));
@@ -212,6 +212,18 @@ private slots:
 
         QCOMPARE(cli(QStringList{"read"} + port + QStringList{"--password", "4321", "--out", path("r0.vdat")}).exitCode, 0);
         QCOMPARE(cli({"diff", path("x.vdat"), path("r0.vdat")}).exitCode, 0);
+    }
+
+    void writeThenReadGivesTheSameValues()
+    {
+        const QVector<qint16> x = changedValues(0);
+        const QVector<qint16> y = changedValues(3);
+        QVERIFY(x != y);
+        QVERIFY(writeAll(path("x.vdat"), fileOf(x)));
+        QVERIFY(writeAll(path("y.vdat"), fileOf(y)));
+        SimHarness sim({"--settings", path("x.vdat")});
+        QVERIFY2(sim.isReady(), qPrintable(sim.errorText()));
+        const QStringList port{"--port", sim.linkPath()};
 
         const Run write = cli(QStringList{"write", path("y.vdat")} + port + QStringList{"--password", "4321"});
         QVERIFY2(write.exitCode == 0, qPrintable(write.err));

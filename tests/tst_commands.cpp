@@ -207,6 +207,7 @@ private slots:
             QCOMPARE(rec->boxes.size(), questions);
             QCOMPARE(w->settings.image(slot)->value, qint16(factory + 2));
             QVERIFY(w->status_timer->isActive());   // polling goes on
+            // A command would go out within 100 ms: none reaches the log.
             QTest::qWait(300);
             QVERIFY(writesSince(from).isEmpty());
         }
@@ -262,6 +263,7 @@ private slots:
                                                 : QStringLiteral("Контроллер не подключен"));
         QCOMPARE(win.ui->statusBar->currentMessage(), status);
         QCOMPARE(answer->opened, opened + (connected ? 2 : 0));
+        // A command would go out within 100 ms: none reaches the log.
         QTest::qWait(300);
         QVERIFY(LinkTest::simLogMatching(log, "write", from).isEmpty());
 

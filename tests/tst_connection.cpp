@@ -69,6 +69,7 @@ private slots:
         PasswordAnswer answer(-1);
         MainWindow w;
 
+        // Not before the half second: nothing has been read yet.
         QTest::qWait(300);
         QVERIFY(!w.controller_connected);
         QVERIFY(LinkTest::simLogMatching(logPath(), "read").isEmpty());
@@ -96,6 +97,7 @@ private slots:
         const int before = LinkTest::simLogMatching(logPath(), "read input 1 x34").size();
         w.ui->connect->trigger();
         QCOMPARE(w.ui->statusBar->currentMessage(), QStringLiteral("Контроллер уже подключен"));
+        // A second identification would go out at once: time for it to reach the log.
         QTest::qWait(300);
         QCOMPARE(LinkTest::simLogMatching(logPath(), "read input 1 x34").size(), before);
     }
@@ -272,6 +274,8 @@ private slots:
         QVERIFY(!w.port_open);
         QVERIFY(!w.access_granted);
         QCOMPARE(w.controller_status_label->text(), kNotConnected);
+        // A second report would follow a poll (1000 ms), its time-out (1000 ms)
+        // and the report's delay: none comes.
         QTest::qWait(2500);
         QCOMPARE(countText(rec.boxes, kLinkError), 1);
         QCOMPARE(rec.boxes.size(), 1);
@@ -330,7 +334,8 @@ private slots:
         // The client reports the lost device, unless it had already let the
         // silent line go (it closes the device after an unanswered identification).
         QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty() || w.mb_master->state() == QModbusDevice::UnconnectedState, 5000);
-        QTest::qWait(200);
+        // Either way the port ends up closed (a failed port is closed on the next turn).
+        QTRY_COMPARE_WITH_TIMEOUT(w.mb_master->state(), QModbusDevice::UnconnectedState, 5000);
 
         SimHarness again(QStringList{"--password", "0"});
         QVERIFY2(again.isReady(), qPrintable(again.errorText()));
@@ -369,6 +374,8 @@ private slots:
         w.ui->disconnect->trigger();
         QVERIFY(!w.controller_connected);
         QCOMPARE(w.ui->statusBar->currentMessage(), QStringLiteral("Контроллер отключен"));
+        // The aborted poll's time-out (1000 ms) and the error report's delay
+        // (1000 ms) pass without a report.
         QTest::qWait(2000);
         QVERIFY(rec.boxes.isEmpty());
         QVERIFY(!w.engine.busy());

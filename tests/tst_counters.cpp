@@ -258,7 +258,7 @@ private slots:
         QFETCH(QString, what);
         MessageRecorder boxes;
         MainWindow w;
-        QTest::qWait(700);   // the automatic connection attempt finds no port
+        QVERIFY(WindowTest::waitForStartupAttempt(w));
         enableTabs(w);
         boxes.boxes.clear();
         if (what == QLatin1String("read"))
@@ -279,7 +279,7 @@ private slots:
         MessageRecorder boxes;
         LinkTest::PasswordAnswer answer(-1);
         MainWindow w;
-        QTest::qWait(700);
+        QVERIFY(WindowTest::waitForStartupAttempt(w));
         boxes.boxes.clear();
         w.engine.setControllerConnected(true);   // connected, password not accepted
         w.ui->erase_counters->trigger();
@@ -437,7 +437,7 @@ private slots:
         QCOMPARE(ask.title, QStringLiteral("Предупреждение"));
         QCOMPARE(ask.text, QStringLiteral("ВНИМАНИЕ! Счетчики будут сброшены. Продолжить?"));
         QCOMPARE(ask.buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет")}));
-        QTest::qWait(400);
+        QTest::qWait(400);   // the command would go out within 100 ms: none reaches the log
         QVERIFY(LinkTest::simLogMatching(log, "write holding").isEmpty());
 
         // "Да": command 25, and the counters read afterwards are zero.
@@ -477,7 +477,7 @@ private slots:
         const char *const spins[] = {"s_6121_spinBox", "s_6122_spinBox", "s_6123_spinBox", "s_6124_spinBox"};
         for (int i = 0; i < 4; ++i)
             w.findChild<QSpinBox *>(QLatin1String(spins[i]))->setValue(values[i]);
-        QTest::qWait(200);
+        QTest::qWait(200);   // a write would reach the simulator's log by now
         QVERIFY(LinkTest::simLogMatching(log, "write").isEmpty());   // nothing sent by the boxes
         w.findChild<QLineEdit *>(QStringLiteral("Emer_Stops"))->setText(QStringLiteral("5"));
 

@@ -254,7 +254,8 @@ private slots:
         // update holds it, and only then.
         QVERIFY(p.rig.waitFor([&] { return !p.rig.engine.busy(); }, 10000));
         QCOMPARE(p.rig.status_timer.isActive(), why == QLatin1String("access"));
-        // And nothing goes out later either.
+        // And nothing goes out later either: the dropped command would have gone
+        // out 100 ms (kCommandDelay) after the poll.
         QTest::qWait(400);
         QVERIFY(!p.rig.engine.hasPending());
         QCOMPARE(p.rig.engine.command_word(), qint16(0));

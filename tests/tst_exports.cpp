@@ -75,10 +75,7 @@ class TestExports : public QObject
 
     bool idle()
     {
-        QDeadlineTimer deadline(5000);
-        while (w->engine.busy() && !deadline.hasExpired())
-            QTest::qWait(20);
-        return !w->engine.busy();
+        return QTest::qWaitFor([this] { return !w->engine.busy(); }, 5000);
     }
 
     bool pagesRead()

@@ -7,6 +7,7 @@
 #include "app/mainwindow_form.h"
 #include "tests/settingsfixture.h"
 #include "tests/testsupport.h"
+#include "tests/windowsupport.h"
 #include "tests/linksupport.h"
 #include "files/mainwindow_files.h"
 #include "model/settingsmodel.h"
@@ -20,6 +21,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +49,45 @@ bool rememberedKeyExists()
     QSettings ini(QStringLiteral("vtan_manager_settings.conf"), QSettings::IniFormat);
     return ini.contains(QStringLiteral("SettingsDirGroup/SettingsDir"));
 }
+
+// Permissions do not stop root: while an object of this class lives, a process
+// running as root works under an unprivileged user's effective ids (the saved
+// ones stay root, so they come back at the end), with `folder` made reachable
+// for that user. For any other user it does nothing.
+class WithoutRoot
+{
+public:
+    explicit WithoutRoot(const QString &folder) : m_folder(folder)
+    {
+        if (::geteuid() != 0)
+            return;
+        m_root = true;
+        const passwd *nobody = ::getpwnam("nobody");
+        const uid_t uid = nobody ? nobody->pw_uid : 65534;
+        const gid_t gid = nobody ? nobody->pw_gid : 65534;
+        m_permissions = QFile::permissions(folder);
+        QFile::setPermissions(folder, m_permissions | QFile::ExeOther);
+        m_gid = ::getegid();
+        m_dropped = ::setegid(gid) == 0 && ::seteuid(uid) == 0;
+    }
+    ~WithoutRoot()
+    {
+        if (!m_root)
+            return;
+        if (::seteuid(0) != 0 || ::setegid(m_gid) != 0)
+            qFatal("cannot become root again");
+        QFile::setPermissions(m_folder, m_permissions);
+    }
+    // False when root could not give up its rights.
+    bool ok() const { return !m_root || m_dropped; }
+
+private:
+    QString m_folder;
+    QFile::Permissions m_permissions;
+    gid_t m_gid = 0;
+    bool m_root = false;
+    bool m_dropped = false;
+};
 
 const QString kNotLoaded = QStringLiteral("Настройки не загружены");
 const QString kNoFile = QStringLiteral("Файл с настройками не открыт");
@@ -94,6 +135,10 @@ private slots:
     void accessGate()
     {
         QFETCH(QString, action);
+        // The password dialog below runs an event loop: the window's own
+        // connection attempt must not land in it.
+        QVERIFY(WindowTest::waitForStartupAttempt(*w));
+        msgs->boxes.clear();
         w->engine.setAccessGranted(false);
         SettingsFile::setRememberedPath(path("x.vdat"));
         dialogs->answers << path("x.vdat");
@@ -478,14 +523,17 @@ private slots:
 
     void readOnlyFolderKeepsTheExistingFile()
     {
-        if (::geteuid() == 0)
-            QSKIP("permissions do not stop root");
         QDir(dir.path()).mkdir(QStringLiteral("ro"));
         const QString file = path("ro/kept.vdat");
         QVERIFY(writeAll(file, "old content"));
-        QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::ExeOwner);
+        // Readable and searchable for everybody, writable for nobody.
+        QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
         SettingsFile::setRememberedPath(file);
-        w->ui->save->trigger();
+        {
+            WithoutRoot unprivileged(dir.path());
+            QVERIFY(unprivileged.ok());
+            w->ui->save->trigger();
+        }
         QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(msgs->boxes.size(), 2);   // the question, then the error
         QCOMPARE(msgs->boxes[1].title, QStringLiteral("Ошибка"));

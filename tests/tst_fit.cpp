@@ -15,6 +15,7 @@
 #include "app/mainwindow.h"
 #include "app/mainwindow_form.h"
 #include "tests/testsupport.h"
+#include "tests/windowsupport.h"
 #include "update/updexdialog.h"
 #include "app/messagebox.h"
 #include "app/windowplace.h"
@@ -354,7 +355,7 @@ private slots:
         w.reset(new MainWindow);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.data()));
-        QTest::qWait(700);   // past the automatic connection attempt
+        QVERIFY(WindowTest::waitForStartupAttempt(*w));
         for (int i = 0; i < w->ui->tabWidget->count(); ++i)
             w->ui->tabWidget->setTabEnabled(i, true);
         w->Create_Settings_Table();

@@ -209,7 +209,8 @@ private slots:
             return true;
         };
         QTRY_VERIFY_WITH_TIMEOUT((err += QString::fromUtf8(p.readAllStandardError()), reported()), 20000);
-        // Still running a moment later: it did not fall over after start-up.
+        // Still running a moment later: it did not fall over after start-up
+        // (its automatic connection attempt comes half a second in).
         QTest::qWait(1500);
         err += QString::fromUtf8(p.readAllStandardError());
         QCOMPARE(p.state(), QProcess::Running);
@@ -309,6 +310,7 @@ private slots:
         dialog.show();
         QTRY_COMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes.first().text, QStringLiteral("Cannot execute updex process"));
+        // A utility that did start would have left its mark by now.
         QTest::qWait(200);
         QVERIFY(!QFileInfo::exists(work.filePath(QStringLiteral("ran"))));
         QVERIFY(!QFileInfo::exists(work.filePath(QStringLiteral("tools/ran"))));

@@ -82,7 +82,7 @@ private slots:
     {
         MessageRecorder boxes;
         MainWindow w;
-        QTest::qWait(700);
+        QVERIFY(WindowTest::waitForStartupAttempt(w));
         boxes.boxes.clear();
         w.ui->write_all_settings->trigger();
         QCOMPARE(boxes.boxes.size(), 1);

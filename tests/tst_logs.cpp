@@ -423,7 +423,7 @@ private slots:
         MessageRecorder boxes;
         LinkTest::PasswordAnswer answer(-1);
         MainWindow w;
-        QTest::qWait(700);
+        QVERIFY(WindowTest::waitForStartupAttempt(w));
         boxes.boxes.clear();
         w.engine.setControllerConnected(connected);
         for (QAction *action : {w.ui->read_event_log, w.ui->read_alarm_log}) {

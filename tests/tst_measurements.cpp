@@ -186,7 +186,7 @@ private slots:
     {
         MessageRecorder boxes;
         MainWindow w;
-        QTest::qWait(700);
+        QVERIFY(WindowTest::waitForStartupAttempt(w));
         enableTabs(w);
         boxes.boxes.clear();
         startButton(w)->click();
@@ -202,7 +202,7 @@ private slots:
         MessageRecorder boxes;
         LinkTest::PasswordAnswer answer(-1);
         MainWindow w;
-        QTest::qWait(700);
+        QVERIFY(WindowTest::waitForStartupAttempt(w));
         enableTabs(w);
         boxes.boxes.clear();
         w.engine.setControllerConnected(true);
@@ -219,7 +219,7 @@ private slots:
     {
         MessageRecorder boxes;
         MainWindow w;
-        QTest::qWait(700);
+        QVERIFY(WindowTest::waitForStartupAttempt(w));
         enableTabs(w);
         w.engine.setControllerConnected(true);
         w.engine.setAccessGranted(true);

@@ -785,7 +785,7 @@ private slots:
         MessageRecorder boxes;
         MainWindow w;
         unlock(w);
-        QTest::qWait(700);   // the automatic connection attempt
+        QVERIFY(WindowTest::waitForStartupAttempt(w));
         boxes.boxes.clear();
         for (const WriteButton &wb : writeButtons()) {
             child<QPushButton>(w, wb.button)->click();

@@ -158,6 +158,7 @@ private slots:
         });
         QCOMPARE(int(item->value), 400);
         item->value = 500;                    // changed behind the table's back
+        // Past the 10 ms after which OK refreshes the table: no refresh came.
         QTest::qWait(60);
         QCOMPARE(cell(w, row, 3), QStringLiteral("400"));
     }
@@ -181,6 +182,7 @@ private slots:
         QCOMPARE(spy.size(), 1);
         QCOMPARE(spy.at(0).at(0).toInt(), 1001);
         QCOMPARE(spy.at(0).at(1).toInt(), 1);
+        // Past the 10 ms after which OK refreshes the table: none was scheduled.
         QTest::qWait(60);
         QCOMPARE(cell(w, row, 3), QStringLiteral("-3.0"));
     }
@@ -270,6 +272,8 @@ private slots:
     void rowCheckRunsAfterAcceptance()
     {
         MainWindow w;
+        QVERIFY(WindowTest::waitForStartupAttempt(w));   // it reports no port
+        rec.boxes.clear();
         const int row = rowOfNumber(w, "5510");   // relay 3 function
         GlobalVar::s_parametr_item *item = w.settings.rows().at(row).item;
         w.settings.itemByAddress(1513)->value = 92;   // relay 45 already "Статус ОК"
@@ -318,7 +322,7 @@ private slots:
         QFETCH(int, value);
         QFETCH(QStringList, boxes);
         MainWindow w;
-        QTest::qWait(700);   // past the automatic connection attempt
+        QVERIFY(WindowTest::waitForStartupAttempt(w));
         rec.boxes.clear();
         w.engine.setControllerConnected(connected);
         w.engine.setAccessGranted(false);
@@ -347,6 +351,8 @@ private slots:
     void rowWithoutCheck()
     {
         MainWindow w;
+        QVERIFY(WindowTest::waitForStartupAttempt(w));   // it reports no port
+        rec.boxes.clear();
         const int row = rowOfNumber(w, "2583");   // second output of 2580: no check
         w.settings.itemByAddress(1506)->value = 92;  // relay 3 has a function
         SetCaseParam *c = w.case_param_dialog;

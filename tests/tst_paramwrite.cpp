@@ -90,7 +90,8 @@ private slots:
         QVERIFY(!w.engine.busy());
         QCOMPARE(int(w.settings.snapshot[0]), -12345);
 
-        // Whatever follows on the line (the polling resumes), no setting is written.
+        // Whatever follows on the line (the polling resumes, once a second), no
+        // setting is written.
         QTest::qWait(1500);
         QVERIFY2(holdingTraffic(log).isEmpty(), qPrintable(holdingTraffic(log).join('\n')));
         QCOMPARE(boxes.boxes.size(), 1);

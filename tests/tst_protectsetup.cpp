@@ -449,7 +449,7 @@ private slots:
     void writeThenCancelKeepsWrittenValues()
     {
         MainWindow w;
-        QTest::qWait(700);   // the automatic connection attempt finds no port
+        QVERIFY(WindowTest::waitForStartupAttempt(w));
         rec.boxes.clear();
         freeRelays(w);
         ProtectSetup *d = open(w, QStringLiteral("3061"), {-32768, -32768, 2, 2, -32768, 13});

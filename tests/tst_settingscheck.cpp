@@ -416,7 +416,7 @@ private slots:
             QVERIFY2(box.text.contains(n), qPrintable(box.text));
         QVERIFY(w.status_timer->isActive());
         QVERIFY(!w.engine.busy());
-        QTest::qWait(300);
+        QTest::qWait(300);   // a stray request would reach the simulator's log by now
         QCOMPARE(holdingTraffic(log), QStringList());
         QCOMPARE(imageOf(w.settings), before);
     }

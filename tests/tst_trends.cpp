@@ -123,7 +123,10 @@ class TestTrends : public QObject
         w->ui->tabWidget->setCurrentWidget(w->ui->measurements_tab);
         w->findChild<QTabWidget *>(QStringLiteral("msr_tabWidget"))->setCurrentIndex(1);   // the chart drawn too
         w->MB_Send_Command(1);   // the genset starts: live values
-        QTest::qWait(1500);
+        if (!QTest::qWaitFor([this] {
+                return !LinkTest::simLogMatching(simLog, "write holding 1: 1 (").isEmpty() && !w->engine.busy();
+            }, 10000))
+            return false;
         w->findChild<QPushButton *>(QStringLiteral("msr_start_pushButton"))->click();
         w->status_timer->start(ExchangeEngine::kPollInterval);
         QSignalSpy polled(&w->controller_link, &ControllerLink::measurementsPolled);

@@ -319,7 +319,8 @@ private slots:
         QCOMPARE(rec->boxes.size(), 1);
         QCOMPARE(rec->boxes[0].text, LinkText::missingInterface());
         QVERIFY(!w->status_timer->isActive());
-        QTest::qWait(1800);   // no boot loader command, no update dialog
+        // No boot loader command, no update dialog, past the moment they would come.
+        QTest::qWait(UpdateLaunch::kGoToBootDelay + UpdateLaunch::kWriteFirmwareDelay + 300);
         QCOMPARE(rec->boxes.size(), 1);
         QVERIFY(!QApplication::activeModalWidget());
     }
@@ -359,7 +360,7 @@ private slots:
             w->engine.schedule(1000, [] {});
         trigger();
         trigger();   // a second click while waiting opens no second dialog
-        QTest::qWait(350);
+        QTest::qWait(350);   // three busy retries (kBusyRetryDelay): still no dialog
         QVERIFY(files.requests.isEmpty());
         QVERIFY(!w->update_in_progress);
         if (ring) {   // a full turn of the ring: both indexes equal again, nothing sent
@@ -367,7 +368,7 @@ private slots:
                 w->engine.pushRequest();
         }
         QTRY_COMPARE_WITH_TIMEOUT(files.requests.size(), 1, 3000);
-        QTest::qWait(300);
+        QTest::qWait(300);   // no second dialog follows a few retries later
         QCOMPARE(files.requests.size(), 1);
     }
 

@@ -160,9 +160,8 @@ private slots:
         sampler.start(20);
         d.show();
         QTRY_VERIFY_WITH_TIMEOUT(d.buttonBox->isEnabled(), 10000);
-        QTest::qWait(50);
+        QTRY_COMPARE(states.value(states.size() - 1), QStringLiteral("100 ok Done successfully"));   // the sampler saw the end
         QVERIFY2(states.contains(QStringLiteral("95 - Start application")), qPrintable(states.join(" | ")));
-        QCOMPARE(states.last(), QStringLiteral("100 ok Done successfully"));
         QCOMPARE(states.filter(QStringLiteral(" ok ")).size(), 1);   // OK only at the end
         QVERIFY(rec.boxes.isEmpty());
         d.buttonBox->button(QDialogButtonBox::Ok)->click();
@@ -179,7 +178,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(finished(d), 10000);
         d.hide();
         d.show();
-        QTest::qWait(300);
+        QTest::qWait(300);   // a second run would have been started by now
         QCOMPARE(fake.runs(), 1);
     }
 
@@ -204,7 +203,8 @@ private slots:
         UpdexDialog d(nullptr, {QStringLiteral("mbrtu")}, 0);
         d.show();
         QTRY_VERIFY_WITH_TIMEOUT(finished(d), 10000);
-        QTest::qWait(100);
+        QTRY_COMPARE(rec.boxes.size(), 1);
+        QTest::qWait(100);   // and no second box
         QCOMPARE(rec.boxes.size(), 1);
         QCOMPARE(rec.boxes[0].text, QStringLiteral("Cannot execute updex process"));
         QCOMPARE(d.stageLbl->text(), QStringLiteral("Write firmware"));
@@ -254,7 +254,7 @@ private slots:
         QVERIFY(!d.isVisible());
         QVERIFY(!d.isRunning());
         QCOMPARE(d.result(), int(QDialog::Rejected));
-        QTest::qWait(100);
+        QTest::qWait(100);   // the utility's end, killed, comes within this
         QCOMPARE(rec.boxes.size(), 2);   // its end is not reported as a failure
     }
 

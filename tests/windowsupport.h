@@ -3,6 +3,8 @@
 // running vtan-sim, finding a table row and working a modal parameter dialog.
 #include "app/mainwindow.h"
 #include "app/mainwindow_form.h"
+#include "link/core/controllerlink.h"
+#include "link/core/exchangehost.h"
 #include "tests/boxfallback.h"
 #include "tests/simharness.h"
 
@@ -18,13 +20,31 @@
 
 namespace WindowTest {
 
+// The connection attempt a new window makes by itself half a second after it
+// is built has been made: it opened the port, or told in the status bar why
+// it did not (no port chosen, the port failed to open, already connected, busy).
+inline bool startupAttemptMade(MainWindow &w)
+{
+    const QString shown = w.statusBar()->currentMessage();
+    return w.port_open || shown == LinkText::missingInterface() || shown == LinkText::openFailed()
+           || shown == LinkText::alreadyConnected() || shown == LinkText::busy();
+}
+
+// Waits for that attempt, so that what it says or opens does not land in the
+// middle of the test; false when it never came.
+inline bool waitForStartupAttempt(MainWindow &w)
+{
+    return QTest::qWaitFor([&w] { return startupAttemptMade(w); }, 10000);
+}
+
 // Opens the window's own client on the simulator and lets the window count as
 // connected with the password accepted, as the connection sequence would leave
 // it; no polling yet.
 inline bool attach(MainWindow &w, const SimHarness &sim)
 {
     // Let the automatic connection attempt after start-up pass first.
-    QTest::qWait(700);
+    if (!waitForStartupAttempt(w))
+        return false;
     ModbusRtuClient *m = w.mb_master;
     m->disconnectDevice();
     m->setConnectionParameter(QModbusDevice::SerialPortNameParameter, sim.linkPath());
