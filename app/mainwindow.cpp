@@ -20,6 +20,7 @@
 #include "link/settingsdialog.h"
 #include "i18n/qttranslationswitch.h"
 
+#include "editors/core/pagebindings.h"
 #include "model/valueformat.h"
 #include "link/core/portconfig.h"
 
@@ -32,26 +33,6 @@
 #include <QStatusBar>
 
 namespace {
-// Display fields the user must not edit: counters and measurements.
-const char *const kReadOnlyFields[] = {
-    "Counter_e", "Counter_hours", "Counter_relative_hours", "Counter_min", "Counter_full_hours",
-    "GB_Full_Sw", "MB_Full_Sw", "Start_OK", "Start_Fail", "Emer_Stops", "GB_On_OK", "GB_On_Fail",
-    "GB_Off_OK", "GB_Off_Fail", "MB_On_OK", "MB_On_Fail", "MB_Off_OK", "MB_Off_Fail",
-    "Gen_volt_L1N", "Gen_volt_L2N", "Gen_volt_L3N", "Gen_volt_L1L2", "Gen_volt_L2L3", "Gen_volt_L3L1",
-    "Gen_volt_LN", "Gen_volt_LL", "Gen_cur_I1", "Gen_cur_I2", "Gen_cur_I3", "Gen_freq_L1", "Gen_rpm",
-    "Gen_P", "Gen_Q", "Gen_S", "Gen_E", "Gen_PF", "Gen_press_oil", "Gen_temp", "Gen_fuel_level",
-    "Gen_MPU", "Gen_Battery", "Main_volt_L1N", "Main_volt_L2N", "Main_volt_L3N", "Main_volt_L1L2",
-    "Main_volt_L2L3", "Main_volt_L3L1", "Main_volt_LN", "Main_volt_LL",
-};
-
-// Group boxes of settings the controller reserves.
-const char *const kReservedGroupBoxes[] = {
-    "status_groupBox_5", "relay_out2_groupBox_3", "Voltage_groupBox_25", "status_groupBox_23",
-    "status_groupBox_19", "groupBox_240", "groupBox_190", "groupBox_170", "status_groupBox_17",
-    "Power_groupBox_30", "Power_groupBox_31", "Power_groupBox_39", "Power_groupBox_40",
-    "class_groupBox_15",
-};
-
 // Escape would close the progress dialog, the one dialog without a cancel
 // button, while the exchange behind it goes on: it is kept open.
 class IgnoreEscape : public QObject
@@ -83,7 +64,7 @@ protected:
 };
 } // namespace
 
-QString MainWindow::versionText() { return QStringLiteral("3.005"); }
+QString MainWindow::versionText() { return QStringLiteral(VTAN_PROGRAM_VERSION); }
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
@@ -228,9 +209,8 @@ MainWindow::~MainWindow()
 
 void MainWindow::makeDisplayFieldsReadOnly()
 {
-    for (const char *name : kReadOnlyFields)
-        if (auto *edit = form_index.find<QLineEdit *>(QString::fromLatin1(name)))
-            edit->setReadOnly(true);
+    // The counters and measurements pages make every value field read-only
+    // as they build it; of the counters the minutes are not shown at all.
     if (auto *w = form_index.find<QWidget *>(QStringLiteral("Counter_min")))
         w->hide();
     if (auto *w = form_index.find<QWidget *>(QStringLiteral("label_10")))
@@ -266,8 +246,8 @@ void MainWindow::Default_Settings_Load()
 
 void MainWindow::Reseved_Settings()
 {
-    for (const char *name : kReservedGroupBoxes)
-        if (auto *box = form_index.find<QGroupBox *>(QString::fromLatin1(name)))
+    for (const QString &name : PageBindings::reservedGroupBoxes())
+        if (auto *box = form_index.find<QGroupBox *>(name))
             box->hide();
     if (auto *tabs = form_index.find<QTabWidget *>(QStringLiteral("tabWidget_4")))
         if (tabs->count() > 6)

@@ -167,8 +167,8 @@ public:
     // Every operation that starts an exchange passes this one.
     bool Exchange_Gate();
     // Runs the write of one of the sixteen settings-page write buttons,
-    // by slot or button object name (PageWrites::table()).
-    void Page_Write(const QString &slotOrButton);
+    // by button object name (PageWrites::table()).
+    void Page_Write(const QString &button);
 
     // ---- connection ----
     void MB_Port_Connect();
@@ -177,10 +177,9 @@ public:
     LinkUi &link() { return *link_ui; }
 
     // ---- checks ----
-    // The check operations by the names the catalogue and the register table use.
-    using CheckOperation = void (MainWindow::*)();
-    static CheckOperation checkOperation(const QString &name);   // nullptr when unknown
-    static bool isRelayCheck(CheckOperation op);
+    // Runs the check a row names on record (check_item), shows its message and
+    // refreshes the boxes; relay_check_result takes the relay check's result.
+    AssignChecks::Result runCheck(Catalogue::Check check, GlobalVar::s_parametr_item *record);
     // Before "Записать": true when the set has no conflict or the user writes anyway.
     bool Confirm_Write_All();
 
@@ -462,7 +461,6 @@ private:
 
     // ---- checks ----
     void Relay_Tables_Init();
-    void Verify_Input_Position(int num_input);
 
     void makeDisplayFieldsReadOnly();
 

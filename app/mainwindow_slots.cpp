@@ -218,9 +218,9 @@ void MainWindow::MB_Mas_Init()
 bool MainWindow::Access_Gate() { return engine.Access_Gate(); }
 bool MainWindow::Exchange_Gate() { return engine.Exchange_Gate(); }
 
-void MainWindow::Page_Write(const QString &slotOrButton)
+void MainWindow::Page_Write(const QString &button)
 {
-    engine.writePage(PageWrites::indexOf(slotOrButton));
+    engine.writePage(PageWrites::indexOf(button));
 }
 
 // ---- engine ----

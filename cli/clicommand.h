@@ -21,4 +21,3 @@ const QList<const CliCommand *> &cliCommands();
 void cliError(const QString &message);          // "vtan-cli: message" on stderr
 void cliOut(const QString &text);               // UTF-8 on stdout, no newline added
 bool cliOutFlush();                             // flushes stdout; false once any write to it failed
-QString csvField(const QString &field);         // RFC 4180 quoting when needed

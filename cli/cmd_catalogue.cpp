@@ -1,4 +1,5 @@
 // "vtan-cli catalogue" and "vtan-cli image": the built-in parameter set as CSV.
+#include "files/core/csvwriter.h"
 #include "cli/clicommand.h"
 #include "model/catalogue.h"
 #include "model/settingsmodel.h"
@@ -39,10 +40,7 @@ int runCatalogue(const QStringList &args)
             row.verify,
             Catalogue::submenuOfRow(r),
         };
-        QStringList quoted;
-        for (const QString &f : fields)
-            quoted << csvField(f);
-        out += quoted.join(QLatin1Char(',')) + QLatin1Char('\n');
+        out += CsvWriter::line(fields, CsvWriter::kPlain) + QLatin1Char('\n');
     }
     cliOut(out);
     return CliOk;

@@ -1,5 +1,6 @@
 // "vtan-cli counters": the controller's operating counters as CSV, read by the
 // same two engine states the window's "Прочитать" on the counters page runs.
+#include "files/core/csvwriter.h"
 #include "cli/clicommand.h"
 #include "cli/clisession.h"
 #include "logs/core/counters.h"
@@ -45,10 +46,7 @@ int runCounters(const QStringList &arguments)
     for (const Counters::Field &f : shown) {
         const QStringList fields{QString::fromLatin1(f.objectName), QString::fromUtf8(f.title),
                                  Counters::text(f, s.data), QString::fromUtf8(f.unit)};
-        QStringList quoted;
-        for (const QString &x : fields)
-            quoted << csvField(x);
-        out += quoted.join(QLatin1Char(',')) + QLatin1Char('\n');
+        out += CsvWriter::line(fields, CsvWriter::kPlain) + QLatin1Char('\n');
     }
     cliOut(out);
     return CliOk;

@@ -1,5 +1,6 @@
 // "vtan-cli log events|alarms": one of the controller's logs as CSV, read by
 // the same engine states the window's log actions run.
+#include "files/core/csvwriter.h"
 #include "cli/clicommand.h"
 #include "cli/clisession.h"
 #include "logs/core/logreader.h"
@@ -53,9 +54,7 @@ int runLog(const QStringList &arguments)
             fields << LogBook::codeText(log, r.code()) << LogBook::timeText(r) << LogBook::dateText(r);
         else
             fields << QString() << QString() << QString();
-        for (QString &f : fields)
-            f = csvField(f);
-        out += fields.join(QLatin1Char(',')) + QLatin1Char('\n');
+        out += CsvWriter::line(fields, CsvWriter::kPlain) + QLatin1Char('\n');
     }
     cliOut(out);
     return CliOk;

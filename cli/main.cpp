@@ -107,16 +107,6 @@ bool cliOutFlush()
     return stdoutErrno == 0;
 }
 
-QString csvField(const QString &field)
-{
-    if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('"'))
-        && !field.contains(QLatin1Char('\n')) && !field.contains(QLatin1Char('\r')))
-        return field;
-    QString q = field;
-    q.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 int main(int argc, char **argv)
 {
     // Over the file-size limit a write fails and says so, instead of SIGXFSZ

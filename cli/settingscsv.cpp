@@ -1,3 +1,4 @@
+#include "files/core/csvwriter.h"
 #include "cli/settingscsv.h"
 #include "cli/clicommand.h"
 #include "model/catalogue.h"
@@ -46,10 +47,7 @@ QString value(int slot, qint16 raw)
 
 QString line(const QStringList &fields)
 {
-    QStringList quoted;
-    for (const QString &f : fields)
-        quoted << csvField(f);
-    return quoted.join(QLatin1Char(',')) + QLatin1Char('\n');
+    return CsvWriter::line(fields, CsvWriter::kPlain) + QLatin1Char('\n');
 }
 
 } // namespace SettingsCsv

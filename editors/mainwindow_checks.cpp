@@ -8,31 +8,6 @@
 using namespace AssignChecks;
 
 namespace {
-struct CheckEntry {
-    const char *name;
-    MainWindow::CheckOperation op;
-    bool relay;
-};
-
-const CheckEntry kChecks[] = {
-    {"Verify_Relay_Drv_Eng", &MainWindow::Verify_Relay_Drv_Eng, true},
-    {"Verify_Relay_Drv_Dev", &MainWindow::Verify_Relay_Drv_Dev, true},
-    {"Verify_Relay_Alarm", &MainWindow::Verify_Relay_Alarm, true},
-    {"Verify_Bin_Input_1", &MainWindow::Verify_Bin_Input_1, false},
-    {"Verify_Bin_Input_2", &MainWindow::Verify_Bin_Input_2, false},
-    {"Verify_Bin_Input_3", &MainWindow::Verify_Bin_Input_3, false},
-    {"Verify_Bin_Input_4", &MainWindow::Verify_Bin_Input_4, false},
-    {"Verify_Bin_Input_5", &MainWindow::Verify_Bin_Input_5, false},
-    {"Verify_Bin_Input_6", &MainWindow::Verify_Bin_Input_6, false},
-    {"Verify_Bin_Input_7", &MainWindow::Verify_Bin_Input_7, false},
-    {"Verify_Bin_Input_8", &MainWindow::Verify_Bin_Input_8, false},
-    {"Verify_AIN_6_Bin", &MainWindow::Verify_AIN_6_Bin, false},
-    {"Verify_AIN_7_Bin", &MainWindow::Verify_AIN_7_Bin, false},
-    {"Verify_AIN_8_Bin", &MainWindow::Verify_AIN_8_Bin, false},
-    {"Verify_AIN_9_Bin", &MainWindow::Verify_AIN_9_Bin, false},
-    {"Verify_AIN_10_Bin", &MainWindow::Verify_AIN_10_Bin, false},
-};
-
 // Page boxes the checks refresh, in table order.
 const char *const kRelayBoxes[kRelayCount] = {
     "Relay3", "Relay24", "Relay25", "Relay26", "Relay27", "Relay29", "Relay43", "Relay45",
@@ -46,22 +21,6 @@ const char *const kAinContactBoxes[kAinCount] = {
 };
 } // namespace
 
-MainWindow::CheckOperation MainWindow::checkOperation(const QString &name)
-{
-    for (const CheckEntry &e : kChecks)
-        if (name == QLatin1String(e.name))
-            return e.op;
-    return nullptr;
-}
-
-bool MainWindow::isRelayCheck(CheckOperation op)
-{
-    for (const CheckEntry &e : kChecks)
-        if (op && e.op == op)
-            return e.relay;
-    return false;
-}
-
 void MainWindow::Relay_Tables_Init()
 {
     RelayTables t;
@@ -70,6 +29,22 @@ void MainWindow::Relay_Tables_Init()
     std::copy(std::begin(t.p_Relay_Driver_Info), std::end(t.p_Relay_Driver_Info), p_Relay_Driver_Info);
     std::copy(std::begin(t.p_Relay_Alarm_Info), std::end(t.p_Relay_Alarm_Info), p_Relay_Alarm_Info);
     relay_outs_info = relayOutsInfo(t);
+}
+
+AssignChecks::Result MainWindow::runCheck(Catalogue::Check check, GlobalVar::s_parametr_item *record)
+{
+    check_item = record;
+    const Result r = AssignChecks::run(check, settings, record);
+    if (Catalogue::isRelayCheck(check))
+        relay_check_result = r.conflict;
+    if (r.conflict == NoConflict)
+        return r;
+    Msg::critical(this, QStringLiteral("Ошибка"), r.message);
+    if (check == Catalogue::Check::Verify_Relay_Drv_Eng)
+        Update_Relay_Outs();
+    else if (Catalogue::inputCheckPosition(check) >= 0)
+        Update_Bin_Inputs();
+    return r;
 }
 
 void MainWindow::Verify_Relay(signed short *p_func_relay, int mode)
@@ -84,23 +59,9 @@ void MainWindow::Verify_Relay(signed short *p_func_relay, int mode)
         Update_Relay_Outs();
 }
 
-void MainWindow::Verify_Relay_Drv_Eng()
-{
-    if (check_item)
-        Verify_Relay(&check_item->value, EngineFunction);
-}
-
-void MainWindow::Verify_Relay_Drv_Dev()
-{
-    if (check_item)
-        Verify_Relay(&check_item->value, ExecutiveDevice);
-}
-
-void MainWindow::Verify_Relay_Alarm()
-{
-    if (check_item)
-        Verify_Relay(&check_item->value, ProtectionOutput);
-}
+void MainWindow::Verify_Relay_Drv_Eng() { runCheck(Catalogue::Check::Verify_Relay_Drv_Eng, check_item); }
+void MainWindow::Verify_Relay_Drv_Dev() { runCheck(Catalogue::Check::Verify_Relay_Drv_Dev, check_item); }
+void MainWindow::Verify_Relay_Alarm() { runCheck(Catalogue::Check::Verify_Relay_Alarm, check_item); }
 
 void MainWindow::Update_Relay_Outs()
 {
@@ -120,24 +81,19 @@ void MainWindow::Verify_Bin_Inputs(int num_input, GlobalVar::s_parametr_item *bi
     Update_Bin_Inputs();
 }
 
-void MainWindow::Verify_Input_Position(int num_input)
-{
-    Verify_Bin_Inputs(num_input, settings.itemByAddress(inputFunctionAddresses()[num_input]));
-}
-
-void MainWindow::Verify_Bin_Input_1() { Verify_Input_Position(0); }
-void MainWindow::Verify_Bin_Input_2() { Verify_Input_Position(1); }
-void MainWindow::Verify_Bin_Input_3() { Verify_Input_Position(2); }
-void MainWindow::Verify_Bin_Input_4() { Verify_Input_Position(3); }
-void MainWindow::Verify_Bin_Input_5() { Verify_Input_Position(4); }
-void MainWindow::Verify_Bin_Input_6() { Verify_Input_Position(5); }
-void MainWindow::Verify_Bin_Input_7() { Verify_Input_Position(6); }
-void MainWindow::Verify_Bin_Input_8() { Verify_Input_Position(7); }
-void MainWindow::Verify_AIN_6_Bin() { Verify_Input_Position(8); }
-void MainWindow::Verify_AIN_7_Bin() { Verify_Input_Position(9); }
-void MainWindow::Verify_AIN_8_Bin() { Verify_Input_Position(10); }
-void MainWindow::Verify_AIN_9_Bin() { Verify_Input_Position(11); }
-void MainWindow::Verify_AIN_10_Bin() { Verify_Input_Position(12); }
+void MainWindow::Verify_Bin_Input_1() { runCheck(Catalogue::Check::Verify_Bin_Input_1, check_item); }
+void MainWindow::Verify_Bin_Input_2() { runCheck(Catalogue::Check::Verify_Bin_Input_2, check_item); }
+void MainWindow::Verify_Bin_Input_3() { runCheck(Catalogue::Check::Verify_Bin_Input_3, check_item); }
+void MainWindow::Verify_Bin_Input_4() { runCheck(Catalogue::Check::Verify_Bin_Input_4, check_item); }
+void MainWindow::Verify_Bin_Input_5() { runCheck(Catalogue::Check::Verify_Bin_Input_5, check_item); }
+void MainWindow::Verify_Bin_Input_6() { runCheck(Catalogue::Check::Verify_Bin_Input_6, check_item); }
+void MainWindow::Verify_Bin_Input_7() { runCheck(Catalogue::Check::Verify_Bin_Input_7, check_item); }
+void MainWindow::Verify_Bin_Input_8() { runCheck(Catalogue::Check::Verify_Bin_Input_8, check_item); }
+void MainWindow::Verify_AIN_6_Bin() { runCheck(Catalogue::Check::Verify_AIN_6_Bin, check_item); }
+void MainWindow::Verify_AIN_7_Bin() { runCheck(Catalogue::Check::Verify_AIN_7_Bin, check_item); }
+void MainWindow::Verify_AIN_8_Bin() { runCheck(Catalogue::Check::Verify_AIN_8_Bin, check_item); }
+void MainWindow::Verify_AIN_9_Bin() { runCheck(Catalogue::Check::Verify_AIN_9_Bin, check_item); }
+void MainWindow::Verify_AIN_10_Bin() { runCheck(Catalogue::Check::Verify_AIN_10_Bin, check_item); }
 
 void MainWindow::Update_Bin_Inputs()
 {

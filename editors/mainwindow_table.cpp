@@ -182,10 +182,8 @@ void MainWindow::Setup_Parametr_Dispatcher(GlobalVar::s_param_info param_info)
         case_param_dialog->show();
         if (case_param_dialog->exec() != QDialog::Accepted)
             return;
-        if (CheckOperation check = checkOperation(param_info.verify)) {
-            check_item = param_info.item;
-            (this->*check)();
-        }
+        if (param_info.check != Catalogue::Check::None)
+            runCheck(param_info.check, param_info.item);
         QTimer::singleShot(10, this, SLOT(Update_Settings_Table()));
         return;
     }

@@ -17,7 +17,6 @@ namespace {
 constexpr int kStatusTimeout = 5000;
 constexpr int kOldFirmwareDisconnectDelay = 500;
 constexpr int kPasswordRetryDelay = 10;
-constexpr int kFactoryCommand = 24;
 } // namespace
 
 void LinkUi::Connection_Init()
@@ -250,7 +249,7 @@ void LinkUi::Return_To_Defaults()
             w.engine.pollRestart();
         return;
     }
-    w.MB_Send_Command(kFactoryCommand);
+    w.MB_Send_Command(ExchangeEngine::kFactoryCommand);
     if (w.mb_sts != ExchangeEngine::Command)
         return;   // refused: the program keeps its settings as the controller does
     w.settings.Note_Controller_Defaults();

@@ -94,12 +94,8 @@ public:
 
     bool writeCheck(RegisterMap::Check check, GlobalVar::s_parametr_item *item) override
     {
-        const MainWindow::CheckOperation op = MainWindow::checkOperation(QLatin1String(RegisterMap::checkName(check)));
-        if (!op)
-            return true;
-        w->check_item = item;
-        (w->*op)();
-        return !(MainWindow::isRelayCheck(op) && w->relay_check_result != 0);
+        const AssignChecks::Result r = w->runCheck(check, item);
+        return !(Catalogue::isRelayCheck(check) && r.conflict != 0);
     }
 
 private:

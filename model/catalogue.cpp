@@ -94,13 +94,60 @@ int addressOfName(const QString &name)
     return firstAddress([&name](const Row &r) { return r.name == name; });
 }
 
-QVector<int> addressesChecked(const QString &verify)
+QVector<int> addressesChecked(Check check)
 {
     QVector<int> out;
     for (const Row &r : rowTable())
-        if (r.verify == verify)
+        if (r.check == check)
             out << slotTable().at(r.slot).address;
     return out;
+}
+
+const char *checkName(Check check)
+{
+    switch (check) {
+    case Check::None: return nullptr;
+    case Check::Verify_Relay_Alarm: return "Verify_Relay_Alarm";
+    case Check::Verify_Relay_Drv_Dev: return "Verify_Relay_Drv_Dev";
+    case Check::Verify_Relay_Drv_Eng: return "Verify_Relay_Drv_Eng";
+    case Check::Verify_MPU: return "Verify_MPU";
+    case Check::Verify_Bin_Input_1: return "Verify_Bin_Input_1";
+    case Check::Verify_Bin_Input_2: return "Verify_Bin_Input_2";
+    case Check::Verify_Bin_Input_3: return "Verify_Bin_Input_3";
+    case Check::Verify_Bin_Input_4: return "Verify_Bin_Input_4";
+    case Check::Verify_Bin_Input_5: return "Verify_Bin_Input_5";
+    case Check::Verify_Bin_Input_6: return "Verify_Bin_Input_6";
+    case Check::Verify_Bin_Input_7: return "Verify_Bin_Input_7";
+    case Check::Verify_Bin_Input_8: return "Verify_Bin_Input_8";
+    case Check::Verify_AIN_6_Bin: return "Verify_AIN_6_Bin";
+    case Check::Verify_AIN_7_Bin: return "Verify_AIN_7_Bin";
+    case Check::Verify_AIN_8_Bin: return "Verify_AIN_8_Bin";
+    case Check::Verify_AIN_9_Bin: return "Verify_AIN_9_Bin";
+    case Check::Verify_AIN_10_Bin: return "Verify_AIN_10_Bin";
+    }
+    return nullptr;
+}
+
+Check checkNamed(const QString &name)
+{
+    if (name.isEmpty())
+        return Check::None;
+    for (int c = int(Check::None) + 1; c <= int(kLastCheck); ++c)
+        if (name == QLatin1String(checkName(Check(c))))
+            return Check(c);
+    return Check::None;
+}
+
+bool isRelayCheck(Check check)
+{
+    return check == Check::Verify_Relay_Alarm || check == Check::Verify_Relay_Drv_Dev
+        || check == Check::Verify_Relay_Drv_Eng;
+}
+
+int inputCheckPosition(Check check)
+{
+    const int p = int(check) - int(Check::Verify_Bin_Input_1);
+    return check >= Check::Verify_Bin_Input_1 && check <= kLastCheck ? p : -1;
 }
 
 } // namespace Catalogue

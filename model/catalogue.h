@@ -3,6 +3,8 @@
 // and choice texts. The one description of every parameter; the register map,
 // the page bindings and the assignment checks take their facts from here.
 // Static data; built once on first use.
+#include "model/check.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -10,11 +12,15 @@
 namespace Catalogue {
 
 constexpr int kSlotCount = 729;
-constexpr int kRowCount = 627;
 constexpr int kChoiceCount = 142;
 constexpr int kReservedCount = 61;
 constexpr int kFirstAddress = 1001;     // holding addresses of the image
 constexpr int kLastAddress = 1777;
+
+// Choice indexes of a relay setting: "Не испол-ся", then relays 3 .. 45.
+constexpr int kNoRelay = 2;
+constexpr int kFirstRelay = 3;
+constexpr int kLastRelay = 10;
 
 // Value kinds of a setting: how its raw value is shown (ValueFormat) and
 // edited. The codes are those of s_param_info::type.
@@ -35,6 +41,7 @@ struct Row {
     QString number;
     QString name;
     QString verify;   // check operation name, empty for none
+    Check check;      // the same, resolved when the catalogue is built
 };
 
 // One protection group: consecutive numbers and rows, items in this order.
@@ -55,7 +62,7 @@ const QVector<Row> &rowTable();
 const QStringList &choiceTexts();
 const QVector<ProtectionGroup> &protectionGroups();   // in row order
 QString choiceText(int index);          // empty outside 0..141
-QString submenuOfRow(int row);          // empty outside 0..626
+QString submenuOfRow(int row);          // empty outside the table
 int rowOfSlot(int slot);                // -1 when the slot has no row
 int slotOfAddress(int address);         // -1 when no slot has that address
 int rowOfAddress(int address);          // -1 when the address has no row
@@ -63,7 +70,7 @@ int rowOfAddress(int address);          // -1 when the address has no row
 int addressOfNumber(const QString &number);
 int addressOfName(const QString &name);  // the same by the row's name
 // Holding addresses of the rows naming the check operation, in row order.
-QVector<int> addressesChecked(const QString &verify);
+QVector<int> addressesChecked(Check check);
 
 constexpr int kPasswordSlot = 552;      // parameter 6241, holding 1596
 constexpr int kModbusAddressSlot = 481; // parameter 6081, holding 1525

@@ -1,5 +1,7 @@
 #pragma once
 // Record types shared by the model, the link and the editors.
+#include "model/check.h"
+
 #include <QMetaType>
 #include <QString>
 #include <QtGlobal>
@@ -23,6 +25,7 @@ public:
         int address = 0;              // holding address of the row's record
         QString name;
         QString verify;               // check operation name, empty for none
+        Catalogue::Check check = Catalogue::Check::None;   // the same, resolved
     };
 
     // What the window hands to the single-parameter dialogs.

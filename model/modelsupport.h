@@ -21,6 +21,12 @@ constexpr int kPmOff = 1;             // 8001 "ОТКЛ", what a refused 8001 be
 bool mpuUnsupported(int value2592, const QString &modelName);
 bool pmUnsupported(int value8001, const QString &modelName);
 
+// The boxes of a refused value: what is refused, and what it became.
+QString mpuRefusedText();   // "Параметр 2592 = MPU. Функция не поддерживается ..."
+QString mpuResetText();
+QString pmRefusedText();
+QString pmResetText();
+
 // Holding addresses of the two settings.
 int mpuAddress();
 int pmAddress();

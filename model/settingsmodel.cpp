@@ -55,6 +55,7 @@ SettingsModel::SettingsModel(int factoryPassword)
         info.address = slotTab[r.slot].address;
         info.name = r.name;
         info.verify = r.verify;
+        info.check = r.check;
         settings_rows.append(info);
     }
 }

@@ -3,6 +3,7 @@
 // commands, a small generator-set plant, counters, logs and identification.
 // Knows nothing about serial lines or frames; every call carries the
 // monotonic time in milliseconds so tests can drive the clock.
+#include "model/catalogue.h"
 #include "model/modelsupport.h"
 
 #include <QDateTime>
@@ -36,9 +37,9 @@ class ControllerState
 {
 public:
     static constexpr int kCommandAddress = 1;
-    static constexpr int kFirstSetting = 1001;
-    static constexpr int kLastSetting = 1777;
-    static constexpr int kLastHolding = 1777;
+    static constexpr int kFirstSetting = Catalogue::kFirstAddress;
+    static constexpr int kLastSetting = Catalogue::kLastAddress;
+    static constexpr int kLastHolding = Catalogue::kLastAddress;
     static constexpr int kModbusAddressRegister = 1525;   // parameter 6081
     static constexpr int kClockRegister = 1588;           // hour, minute, second, year, month, day
     static constexpr int kPasswordRegister = 1596;        // parameter 6241
@@ -46,7 +47,7 @@ public:
     static constexpr int kHoursOffsetThousands = 1545;    // parameter 6122
     static constexpr int kGbSwitchOffset = 1546;          // parameter 6123
     static constexpr int kMbSwitchOffset = 1547;          // parameter 6124
-    static constexpr int kMinimaBase = 1001;              // input 1001..1777: minimum of holding 1001..1777
+    static constexpr int kMinimaBase = kFirstSetting;     // input 1001..1777: minimum of holding 1001..1777
     static constexpr int kMaximaBase = 3001;              // input 3001..3777: maximum of holding 1001..1777
     static constexpr int kStatusRegister = 33;            // input: plant state bits (see statusWord)
     static constexpr int kFirmwareRegister = 34;

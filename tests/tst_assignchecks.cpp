@@ -152,6 +152,20 @@ private slots:
         QCOMPARE(r.message, message);
         QCOMPARE(int(item->value), left);
         QCOMPARE(int(r.value), left);
+
+        // The same case through the check the setting's catalogue row names.
+        const int row = Catalogue::rowOfAddress(address);
+        if (row >= 0 && Catalogue::rowTable().at(row).check != Catalogue::Check::None) {
+            SettingsModel again(1234);
+            clearRelayFunctions(again);
+            apply(again, setup);
+            GlobalVar::s_parametr_item *same = again.itemByAddress(address);
+            same->value = static_cast<qint16>(value);
+            const Result viaRow = AssignChecks::run(Catalogue::rowTable().at(row).check, again, same);
+            QCOMPARE(viaRow.conflict, conflict);
+            QCOMPARE(viaRow.message, message);
+            QCOMPARE(int(same->value), left);
+        }
     }
 
     // The protection dialog checks a working copy that is not in the image.
@@ -305,17 +319,32 @@ private slots:
     {
         SettingsModel m(1234);
         QSet<QString> names;
-        for (const GlobalVar::s_param_info &row : m.rows())
-            if (!row.verify.isEmpty())
+        for (const GlobalVar::s_param_info &row : m.rows()) {
+            QCOMPARE(row.check, Catalogue::checkNamed(row.verify));
+            if (!row.verify.isEmpty()) {
                 names.insert(row.verify);
-        QCOMPARE(names.size(), 16);
-        for (const QString &n : names) {
-            MainWindow::CheckOperation op = MainWindow::checkOperation(n);
-            QVERIFY2(op, qPrintable(n));
-            QCOMPARE(MainWindow::isRelayCheck(op), n.startsWith(QLatin1String("Verify_Relay")));
+                QVERIFY2(row.check != Catalogue::Check::None, qPrintable(row.verify));
+                QCOMPARE(QLatin1String(Catalogue::checkName(row.check)), row.verify);
+                QCOMPARE(Catalogue::isRelayCheck(row.check), row.verify.startsWith(QLatin1String("Verify_Relay")));
+            }
         }
-        QVERIFY(!MainWindow::checkOperation(QStringLiteral("Verify_Nothing")));
-        QVERIFY(!MainWindow::isRelayCheck(nullptr));
+        QCOMPARE(names.size(), 16);
+        QCOMPARE(Catalogue::checkNamed(QStringLiteral("Verify_Nothing")), Catalogue::Check::None);
+        QVERIFY(!Catalogue::isRelayCheck(Catalogue::Check::None));
+    }
+
+    // Unchecked rows and the model check accept unchanged through run().
+    void runAcceptsOtherChecks()
+    {
+        SettingsModel m(1234);
+        GlobalVar::s_parametr_item *item = m.itemByAddress(1162);
+        item->value = 1;
+        for (Catalogue::Check c : {Catalogue::Check::None, Catalogue::Check::Verify_MPU}) {
+            const Result r = AssignChecks::run(c, m, item);
+            QCOMPARE(r.conflict, 0);
+            QCOMPARE(int(r.value), 1);
+        }
+        QCOMPARE(AssignChecks::run(Catalogue::Check::Verify_Relay_Alarm, m, nullptr).conflict, 0);
     }
 };
 

@@ -5,7 +5,7 @@
 #include "tests/linksupport.h"
 #include "model/settingsmodel.h"
 #include "tests/simharness.h"
-#include "tests/testsupport.h"
+#include "tests/workfolder.h"
 
 #include <QtTest>
 

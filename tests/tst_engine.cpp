@@ -476,7 +476,7 @@ private slots:
         case 3: engine.writeList({1600, 1601}); break;
         case 4: engine.writeNumParam(1600, 1); break;
         case 5: engine.writeCaseParam(1003, 1); break;
-        case 6: engine.writePage(PageWrites::indexOf("on_s_6000_writeButton_clicked")); break;
+        case 6: engine.writePage(PageWrites::indexOf("s_6000_writeButton")); break;
         case 7: engine.MB_Send_Command(3); break;
         }
         QCOMPARE(host.statuses, QStringList{status});

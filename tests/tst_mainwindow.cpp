@@ -271,13 +271,13 @@ private slots:
         }
     }
 
-    // The slot names the write table holds are slots of the window.
+    // Every button of the write table is a button of the window with its slot.
     void writeTableSlotsExist()
     {
         MainWindow w;
         for (const PageWrite &p : PageWrites::table()) {
-            const QByteArray slot = QByteArray(p.slot) + "()";
-            QVERIFY2(w.metaObject()->indexOfSlot(slot.constData()) >= 0, p.slot);
+            const QByteArray slot = "on_" + QByteArray(p.button) + "_clicked()";
+            QVERIFY2(w.metaObject()->indexOfSlot(slot.constData()) >= 0, slot.constData());
             QVERIFY2(w.findChild<QWidget *>(QLatin1String(p.button)), p.button);
         }
     }

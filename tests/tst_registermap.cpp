@@ -225,7 +225,7 @@ private slots:
         Fixture f;
         const quint16 i = f.map.findHolding(address);
         QVERIFY(i != RegisterMap::kNoEntry);
-        QCOMPARE(QString::fromLatin1(RegisterMap::checkName(f.map.holdingEntry(i).check)), check);
+        QCOMPARE(QString::fromLatin1(Catalogue::checkName(f.map.holdingEntry(i).check)), check);
     }
 
     void checksDifferFromTheCatalogueOnlyWhereListed()
@@ -251,7 +251,7 @@ private slots:
             const RegisterMap::Entry &e = f.map.holdingEntry(i);
             const int row = Catalogue::rowOfAddress(e.address);
             const QString inCatalogue = row < 0 ? QString() : Catalogue::rowTable().at(row).verify;
-            const QString inMap = QString::fromLatin1(RegisterMap::checkName(e.check));
+            const QString inMap = QString::fromLatin1(Catalogue::checkName(e.check));
             if (inCatalogue != inMap)
                 differences << QStringLiteral("%1 %2 %3 %4")
                                    .arg(e.address)

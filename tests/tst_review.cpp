@@ -120,9 +120,9 @@ private slots:
             QVERIFY2(shown.contains(found), qPrintable(shown.join(' ')));
         QVERIFY2(!shown.contains(notFound), qPrintable(shown.join(QLatin1Char(' '))));
         QCOMPARE(w.files().filterBar()->count->text(),
-                 QStringLiteral("Показано: %1 из %2").arg(shown.size()).arg(Catalogue::kRowCount));
+                 QStringLiteral("Показано: %1 из %2").arg(shown.size()).arg(Catalogue::rowTable().size()));
         w.files().filterBar()->search->clear();
-        QCOMPARE(visibleNumbers(w).size(), Catalogue::kRowCount);
+        QCOMPARE(visibleNumbers(w).size(), Catalogue::rowTable().size());
     }
 
     // Each filter after a file load, a page edit and a write, against the
@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(bar->filter(), SettingsFilterBar::DiffersFromFile);
         QCOMPARE(visibleNumbers(w), QStringList{number});
         bar->chooseFilter(SettingsFilterBar::AllRows);
-        QCOMPARE(visibleNumbers(w).size(), Catalogue::kRowCount);
+        QCOMPARE(visibleNumbers(w).size(), Catalogue::rowTable().size());
     }
 
     void hiddenRowsStillRefreshAndChangesAreMarked()

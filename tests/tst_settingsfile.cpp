@@ -4,7 +4,7 @@
 #include "tests/filesupport.h"
 #include "model/settingsmodel.h"
 #include "tests/settingsfixture.h"
-#include "tests/testsupport.h"
+#include "tests/workfolder.h"
 
 #include <QDir>
 #include <QRandomGenerator>

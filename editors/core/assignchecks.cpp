@@ -20,27 +20,28 @@ std::array<int, N> toTable(const QVector<int> &addresses, const char *what)
     return t;
 }
 
-QVector<int> checked(const QString &verify) { return Catalogue::addressesChecked(verify); }
+using Catalogue::Check;
+QVector<int> checked(Check check) { return Catalogue::addressesChecked(check); }
 
 } // namespace
 
 const std::array<int, kRelayCount> &relayFunctionAddresses()
 {
-    static const auto t = toTable<kRelayCount>(checked(QStringLiteral("Verify_Relay_Drv_Eng")), "relay functions");
+    static const auto t = toTable<kRelayCount>(checked(Check::Verify_Relay_Drv_Eng), "relay functions");
     return t;
 }
 
 const std::array<int, kDriverCount> &relayDriverAddresses()
 {
     static const auto t = toTable<kDriverCount>(
-        checked(QStringLiteral("Verify_Relay_Drv_Dev")) << kCloseBeforeStartOutput.address, "executive devices");
+        checked(Check::Verify_Relay_Drv_Dev) << kCloseBeforeStartOutput.address, "executive devices");
     return t;
 }
 
 const std::array<int, kAlarmCount> &relayAlarmAddresses()
 {
     static const auto t = [] {
-        QVector<int> a = checked(QStringLiteral("Verify_Relay_Alarm"));
+        QVector<int> a = checked(Check::Verify_Relay_Alarm);
         for (const Unlisted &output : kCloseBeforeStartProtection)
             a << output.address;
         return toTable<kAlarmCount>(a, "protection outputs");
@@ -52,10 +53,8 @@ const std::array<int, kInputCount> &inputFunctionAddresses()
 {
     static const auto t = [] {
         QVector<int> a;
-        for (int i = 1; i <= kBinInputCount; ++i)
-            a << checked(QStringLiteral("Verify_Bin_Input_%1").arg(i));
-        for (int k = 0; k < kAinCount; ++k)
-            a << checked(QStringLiteral("Verify_AIN_%1_Bin").arg(6 + k));
+        for (int i = 0; i < kInputCount; ++i)
+            a << checked(Catalogue::inputCheckAt(i));
         return toTable<kInputCount>(a, "input functions");
     }();
     return t;
@@ -224,6 +223,27 @@ Result Verify_Bin_Inputs(int num_input, qint16 *bin_input, qint16 *const *functi
         r.message = inputConflictText();
     }
     return r;
+}
+
+Result run(Check check, SettingsModel &model, GlobalVar::s_parametr_item *record)
+{
+    const int position = Catalogue::inputCheckPosition(check);
+    if (position >= 0)
+        return Verify_Bin_Inputs(model, position, model.itemByAddress(inputFunctionAddresses()[position]));
+    RelayMode mode;
+    switch (check) {
+    case Check::Verify_Relay_Drv_Eng: mode = EngineFunction; break;
+    case Check::Verify_Relay_Drv_Dev: mode = ExecutiveDevice; break;
+    case Check::Verify_Relay_Alarm: mode = ProtectionOutput; break;
+    default: {
+        Result r;
+        r.value = record ? record->value : 0;
+        return r;
+    }
+    }
+    RelayTables t;
+    buildRelayTables(model, t);
+    return Verify_Relay(record ? &record->value : nullptr, mode, t);
 }
 
 } // namespace AssignChecks

@@ -2,6 +2,7 @@
 // Relay and input assignment checks over the settings image. The window, the
 // settings pages, the protection dialog and the tests share these; none of them
 // shows anything: the caller shows the message and refreshes its boxes.
+#include "model/catalogue.h"
 #include "model/globalvar.h"
 
 #include <QString>
@@ -20,9 +21,9 @@ constexpr int kBinInputCount = 8;
 constexpr int kAinCount = 5;
 
 // Relay codes.
-constexpr int kNoRelay = 2;
-constexpr int kFirstRelay = 3;
-constexpr int kLastRelay = 10;
+using Catalogue::kNoRelay;
+using Catalogue::kFirstRelay;
+using Catalogue::kLastRelay;
 // Relay function codes.
 constexpr int kNoRelayFunction = 91;
 // Input function codes and the analog input kind that makes it a contact input.
@@ -97,6 +98,12 @@ Result Verify_Bin_Inputs(SettingsModel &model, int num_input, GlobalVar::s_param
 // position i (null when absent), ainContact[k] whether analog input k takes part.
 Result Verify_Bin_Inputs(int num_input, qint16 *bin_input, qint16 *const *functions,
                          const bool *ainContact);
+
+// The check a catalogue row names, run on its record: a relay check on the
+// record's value (engine function, executive device or protection output by
+// the check), an input check on the function setting of the input it names.
+// Any other check accepts unchanged.
+Result run(Catalogue::Check check, SettingsModel &model, GlobalVar::s_parametr_item *record);
 
 // Position of an input function setting, -1 when the record is none of them.
 int inputPositionOf(SettingsModel &model, const GlobalVar::s_parametr_item *item);

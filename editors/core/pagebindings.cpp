@@ -685,6 +685,19 @@ int indexOf(const QString &widget)
     return index.value(widget, -1);
 }
 
+const QStringList &reservedGroupBoxes()
+{
+    static const QStringList boxes = [] {
+        // Section 8071..8075 the controller reserves whole: its own box goes too.
+        QStringList names{QStringLiteral("groupBox_240")};
+        for (const Binding &b : bindings())
+            if (b.groupBox && !names.contains(QLatin1String(b.groupBox)))
+                names << QString::fromLatin1(b.groupBox);
+        return names;
+    }();
+    return boxes;
+}
+
 QString groupBoxName(const Binding &b)
 {
     return b.groupBox ? QString::fromLatin1(b.groupBox)

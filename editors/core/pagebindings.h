@@ -106,6 +106,8 @@ const QVector<DialogButton> &dialogButtons();
 const QVector<WriteButton> &writeButtons();
 
 int indexOf(const QString &widget);             // binding index, -1 when not bound
+// Group boxes of settings the controller reserves, which the window hides.
+const QStringList &reservedGroupBoxes();
 bool pageOnly(const Binding &b);                // the setting has no all-settings row
 QString groupBoxName(const Binding &b);
 int decimals(const Binding &b);                 // 0 for whole units and choices

@@ -2,55 +2,62 @@
 
 #include "model/catalogue.h"
 #include "model/settingsmodel.h"
+#include "model/valueformat.h"
+
+#include <QByteArray>
 
 namespace ProtectInfo {
 
 namespace {
 
-// The value box follows this table, not the all-settings kind: the starter
-// protection shows whole revolutions where the table shows tenths.
-const Button kButtons[] = {
-    {"s_1000_lv1_pushButton", 1001, "%", 0.1, 1},
-    {"s_1010_lv2_pushButton", 1011, "%", 0.1, 1},
-    {"s_1050_lv1_pushButton", 1051, "%", 0.1, 1},
-    {"s_1060_lv2_pushButton", 1061, "%", 0.1, 1},
-    {"s_1100_lv1_pushButton", 1101, "%", 0.1, 1},
-    {"s_1110_lv2_pushButton", 1111, "%", 0.1, 1},
-    {"s_1150_lv1_pushButton", 1151, "%", 0.1, 1},
-    {"s_1160_lv2_pushButton", 1161, "%", 0.1, 1},
-    {"s_1200_lv1_pushButton", 1201, "%", 0.1, 1},
-    {"s_1210_lv2_pushButton", 1211, "%", 0.1, 1},
-    {"s_1250_lv1_pushButton", 1251, "%", 0.1, 1},
-    {"s_1260_lv2_pushButton", 1261, "%", 0.1, 1},
-    {"s_1300_lv1_pushButton", 1301, "%", 0.1, 1},
-    {"s_1310_lv2_pushButton", 1311, "%", 0.1, 1},
-    {"s_1350_lv1_pushButton", 1351, "%", 0.1, 1},
-    {"s_1360_lv2_pushButton", 1361, "%", 0.1, 1},
-    {"s_2040_pushButton", 2041, "", 0.1, 1},
-    {"s_2050_pushButton", 2051, "", 0.1, 1},
-    {"s_2060_pushButton", 2061, "", 0.1, 1},
-    {"s_2080_pushButton", 2081, "", 0.1, 1},
-    {"s_2090_pushButton", 2091, "", 0.1, 1},
-    {"s_2100_pushButton", 2101, "", 0.1, 1},
-    {"s_3000_lv1_pushButton", 3001, "%", 0.1, 1},
-    {"s_3010_lv2_pushButton", 3011, "%", 0.1, 1},
-    {"s_3020_pushButton", 3021, "%", 0.1, 1},
-    {"s_3030_pushButton", 3031, "Об/мин", 1.0, 0},
-    {"s_3040_pushButton", 3041, "", 0.1, 1},
-    {"s_3050_pushButton", 3051, "", 0.1, 1},
-    {"s_3060_pushButton", 3061, "", 0.1, 1},
-    {"s_3070_pushButton", 3071, "", 0.1, 1},
-    {"s_3080_pushButton", 3081, "град", 1.0, 0},
-    {"s_3090_lv1_pushButton", 3091, "град", 1.0, 0},
-    {"s_3100_lv2_pushButton", 3101, "град", 1.0, 0},
-    {"s_6100_pushButton", 6101, "В", 0.1, 1},
-    {"s_6110_pushButton", 6111, "В", 0.1, 1},
-    {"s_6250_pushButton", 6251, "В", 0.1, 1},
-    {"s_9120_pushButton", 9121, "%", 0.1, 1},
-    {"s_9130_pushButton", 9131, "%", 0.1, 1},
-    {"s_9140_pushButton", 9141, "", 0.1, 1},
-    {"s_9170_pushButton", 9171, "", 0.1, 1},
+// The protection buttons of the settings pages, page order. A button opens
+// the group numbered after its name: s_NNNN_... opens NNNN + 1.
+const char *const kButtonNames[] = {
+    "s_1000_lv1_pushButton", "s_1010_lv2_pushButton", "s_1050_lv1_pushButton", "s_1060_lv2_pushButton",
+    "s_1100_lv1_pushButton", "s_1110_lv2_pushButton", "s_1150_lv1_pushButton", "s_1160_lv2_pushButton",
+    "s_1200_lv1_pushButton", "s_1210_lv2_pushButton", "s_1250_lv1_pushButton", "s_1260_lv2_pushButton",
+    "s_1300_lv1_pushButton", "s_1310_lv2_pushButton", "s_1350_lv1_pushButton", "s_1360_lv2_pushButton",
+    "s_2040_pushButton", "s_2050_pushButton", "s_2060_pushButton", "s_2080_pushButton",
+    "s_2090_pushButton", "s_2100_pushButton",
+    "s_3000_lv1_pushButton", "s_3010_lv2_pushButton", "s_3020_pushButton", "s_3030_pushButton",
+    "s_3040_pushButton", "s_3050_pushButton", "s_3060_pushButton", "s_3070_pushButton",
+    "s_3080_pushButton", "s_3090_lv1_pushButton", "s_3100_lv2_pushButton",
+    "s_6100_pushButton", "s_6110_pushButton", "s_6250_pushButton",
+    "s_9120_pushButton", "s_9130_pushButton", "s_9140_pushButton", "s_9170_pushButton",
 };
+
+// The value box takes unit, step and decimals from the group's value row,
+// except where the dialog deliberately shows the value otherwise.
+struct ValueBox {
+    int firstNumber;
+    const char *unit;
+    double step;
+    int decimals;
+};
+const ValueBox kValueBoxExceptions[] = {
+    {3031, "Об/мин", 1.0, 0},   // the starter protection: whole revolutions, the table shows tenths
+};
+
+Button buttonNamed(const char *name)
+{
+    Button b{name, QByteArray(name).mid(2, 4).toInt() + 1, "", 0.1, 1};
+    for (const Catalogue::ProtectionGroup &g : Catalogue::protectionGroups()) {
+        const int v = g.items.indexOf(QLatin1Char('V'));
+        if (g.firstNumber != b.firstNumber || v < 0)
+            continue;
+        const Catalogue::Row &row = Catalogue::rowTable().at(g.firstRow + v);
+        b.unit = row.unit;
+        b.step = ValueFormat::stepOfKind(row.type);
+        b.decimals = ValueFormat::decimalsOfKind(row.type);
+    }
+    for (const ValueBox &e : kValueBoxExceptions)
+        if (e.firstNumber == b.firstNumber) {
+            b.unit = QString::fromUtf8(e.unit);
+            b.step = e.step;
+            b.decimals = e.decimals;
+        }
+    return b;
+}
 
 // The close-before-start protection has no all-settings rows: its items and
 // first register are known here instead of from the catalogue.
@@ -101,25 +108,32 @@ void place(GlobalVar::s_protect_info_item &info, char code, GlobalVar::s_paramet
     }
 }
 
-const Button *buttonOf(int firstNumber)
-{
-    for (const Button &b : kButtons)
-        if (b.firstNumber == firstNumber)
-            return &b;
-    return nullptr;
-}
-
 } // namespace
 
 const QVector<Button> &buttons()
 {
-    static const QVector<Button> list(std::begin(kButtons), std::end(kButtons));
+    static const QVector<Button> list = [] {
+        QVector<Button> l;
+        for (const char *name : kButtonNames)
+            l << buttonNamed(name);
+        return l;
+    }();
     return list;
 }
 
+namespace {
+const Button *buttonOf(int firstNumber)
+{
+    for (const Button &b : buttons())
+        if (b.firstNumber == firstNumber)
+            return &b;
+    return nullptr;
+}
+} // namespace
+
 int firstNumberOfButton(const QString &button)
 {
-    for (const Button &b : kButtons)
+    for (const Button &b : buttons())
         if (button == QLatin1String(b.button))
             return b.firstNumber;
     return -1;
@@ -173,7 +187,7 @@ bool protectionOf(SettingsModel &model, int firstNumber, GlobalVar::s_parametr_i
     for (int k = 0; k < items.size(); ++k)
         place(info, items.at(k).toLatin1(), refs.at(k), QString::number(firstNumber + k));
     if (info.attr_prot_value) {
-        info.str_dim_prot_value = QString::fromUtf8(button->unit);
+        info.str_dim_prot_value = button->unit;
         info.value_step = button->step;
         info.value_decimals = button->decimals;
     }

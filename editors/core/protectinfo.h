@@ -16,7 +16,7 @@ namespace ProtectInfo {
 struct Button {
     const char *button;   // object name, e.g. "s_1000_lv1_pushButton"
     int firstNumber;      // number of the protection's first present parameter
-    const char *unit;     // value box: unit, step (also the scale) and decimals
+    QString unit;         // value box: unit, step (also the scale) and decimals
     double step;
     int decimals;
 };

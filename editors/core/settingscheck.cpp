@@ -2,7 +2,6 @@
 
 #include "editors/core/assignchecks.h"
 #include "editors/core/pagebindings.h"
-#include "link/core/exchangehost.h"
 #include "model/catalogue.h"
 #include "model/modelsupport.h"
 #include "model/settingsmodel.h"
@@ -238,8 +237,8 @@ QVector<Conflict> checkImage(SettingsModel &model, const std::optional<QString> 
             QString (*text)();
         };
         const ModelRule rules[] = {
-            {ModelSupport::mpuAddress(), 2592, ModelSupport::mpuUnsupported, LinkText::mpuUnsupported},
-            {ModelSupport::pmAddress(), 8001, ModelSupport::pmUnsupported, LinkText::pmUnsupported},
+            {ModelSupport::mpuAddress(), 2592, ModelSupport::mpuUnsupported, ModelSupport::mpuRefusedText},
+            {ModelSupport::pmAddress(), 8001, ModelSupport::pmUnsupported, ModelSupport::pmRefusedText},
         };
         for (const ModelRule &rule : rules) {
             if (!model.itemByAddress(rule.address) || !rule.refused(realValue(model, rule.address), *modelName))

@@ -1,4 +1,5 @@
 #include "files/core/settingsreview.h"
+#include "files/core/csvwriter.h"
 #include "model/settingsmodel.h"
 #include "model/valueformat.h"
 
@@ -10,16 +11,6 @@ namespace SettingsReview {
 namespace {
 
 const Catalogue::Row &rowAt(int row) { return Catalogue::rowTable().at(row); }
-
-QString csvField(const QString &field)
-{
-    if (!field.contains(QLatin1Char(';')) && !field.contains(QLatin1Char('"'))
-        && !field.contains(QLatin1Char('\n')) && !field.contains(QLatin1Char('\r')))
-        return field;
-    QString q = field;
-    q.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
 
 QString cell(const QString &text, const char *cls = nullptr)
 {
@@ -92,22 +83,13 @@ QVector<Difference> compare(const QVector<qint16> &a, const QVector<qint16> &b)
 
 QByteArray differencesCsv(const QVector<Difference> &list, const QString &nameA, const QString &nameB)
 {
-    QStringList lines;
-    const QStringList header = {QStringLiteral("Номер"), QStringLiteral("Название"), QStringLiteral("Подменю"),
-                                nameA, nameB};
-    auto line = [](const QStringList &fields) {
-        QStringList quoted;
-        for (const QString &f : fields)
-            quoted << csvField(f);
-        return quoted.join(QLatin1Char(';'));
-    };
-    lines << line(header);
+    CsvWriter csv(CsvWriter::kCompare);
+    csv.addRow({QStringLiteral("Номер"), QStringLiteral("Название"), QStringLiteral("Подменю"), nameA, nameB});
     for (const Difference &d : list)
-        lines << line({rowAt(d.row).number, rowAt(d.row).name, Catalogue::submenuOfRow(d.row),
-                       isSecret(d.row) ? kHidden : valueText(d.row, d.a),
-                       isSecret(d.row) ? kHidden : valueText(d.row, d.b)});
-    // The byte order mark makes spreadsheet programs read the file as UTF-8.
-    return QByteArray("\xEF\xBB\xBF") + (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+        csv.addRow({rowAt(d.row).number, rowAt(d.row).name, Catalogue::submenuOfRow(d.row),
+                    isSecret(d.row) ? kHidden : valueText(d.row, d.a),
+                    isSecret(d.row) ? kHidden : valueText(d.row, d.b)});
+    return csv.toUtf8();
 }
 
 QVector<int> rowsDifferingFromDefaults(const SettingsModel &model)

@@ -123,10 +123,6 @@ QString partialWrite()
     return tr("Настройки в контроллере могли быть записаны частично. Прочитайте настройки из контроллера "
               "и запишите их снова");
 }
-QString mpuUnsupported() { return tr("Параметр 2592 = MPU. Функция не поддерживается данным типом контроллера"); }
-QString mpuReset() { return tr("Параметр 2592 был перенастроен на значение \"Частота\""); }
-QString pmUnsupported() { return tr("Параметр 8001 = Включен. Функция не поддерживается данным типом контроллера"); }
-QString pmReset() { return tr("Параметр 8001 был перенастроен на значение \"Отключен\""); }
 QString titleInfo() { return tr("Справка"); }
 QString titleError() { return tr("Ошибка"); }
 QString titleWarning() { return tr("Предупреждение"); }
@@ -1269,7 +1265,7 @@ void ExchangeEngine::writeCaseParam(int start, int size)
         if (e.check == RegisterMap::Check::Verify_MPU) {
             Verify_MPU();
         } else if (e.check != RegisterMap::Check::None) {
-            if (!host->writeCheck(e.check, e.param()) && RegisterMap::isRelayCheck(e.check)) {
+            if (!host->writeCheck(e.check, e.param()) && Catalogue::isRelayCheck(e.check)) {
                 emit chainFinished({Chain::BlockWrite, Result::Refused, Reason::AssignmentConflict});
                 return;   // refused: nothing is sent
             }
@@ -1372,8 +1368,8 @@ void ExchangeEngine::Verify_MPU()
         return;
     item->value = ModelSupport::kFrequencyInput;
     host->settingCorrected(ModelSupport::kMpuSlot, 0);
-    host->messageBox(ExchangeHost::Box::Critical, LinkText::titleError(), LinkText::mpuUnsupported());
-    host->messageBox(ExchangeHost::Box::Warning, LinkText::titleWarning(), LinkText::mpuReset());
+    host->messageBox(ExchangeHost::Box::Critical, LinkText::titleError(), ModelSupport::mpuRefusedText());
+    host->messageBox(ExchangeHost::Box::Warning, LinkText::titleWarning(), ModelSupport::mpuResetText());
 }
 
 void ExchangeEngine::Verify_PM()
@@ -1383,8 +1379,8 @@ void ExchangeEngine::Verify_PM()
         return;
     item->value = ModelSupport::kPmOff;
     host->settingCorrected(ModelSupport::kPmSlot, 1);
-    host->messageBox(ExchangeHost::Box::Critical, LinkText::titleError(), LinkText::pmUnsupported());
-    host->messageBox(ExchangeHost::Box::Warning, LinkText::titleWarning(), LinkText::pmReset());
+    host->messageBox(ExchangeHost::Box::Critical, LinkText::titleError(), ModelSupport::pmRefusedText());
+    host->messageBox(ExchangeHost::Box::Warning, LinkText::titleWarning(), ModelSupport::pmResetText());
 }
 
 // ---- disturbed line ----

@@ -23,10 +23,6 @@ QString writeFailed();           // "Ошибка записи настроек!
 QString factoryLoaded();         // "Загружены заводские настройки"
 QString nothingChanged();        // "Записать изменения" found every value in the controller already
 QString partialWrite();          // a write chain failed part way: "Настройки в контроллере могли быть записаны частично.."
-QString mpuUnsupported();
-QString mpuReset();
-QString pmUnsupported();
-QString pmReset();
 QString titleInfo();             // "Справка"
 QString titleError();            // "Ошибка"
 QString titleWarning();          // "Предупреждение"

@@ -11,14 +11,14 @@ QVector<int> span(int first, int last)
     return v;
 }
 
-PageWrite block(const char *slot, const char *button, PageWrite::Before before, int start, int size)
+PageWrite block(const char *button, PageWrite::Before before, int start, int size)
 {
-    return {slot, button, before, PageWrite::Block, {start}, size};
+    return {button, before, PageWrite::Block, {start}, size};
 }
 
-PageWrite list(const char *slot, const char *button, PageWrite::Before before, const QVector<int> &regs)
+PageWrite list(const char *button, PageWrite::Before before, const QVector<int> &regs)
 {
-    return {slot, button, before, PageWrite::List, regs, int(regs.size())};
+    return {button, before, PageWrite::List, regs, int(regs.size())};
 }
 
 } // namespace
@@ -28,38 +28,38 @@ namespace PageWrites {
 const QVector<PageWrite> &table()
 {
     static const QVector<PageWrite> t = {
-        list("on_s_6000_writeButton_clicked", "s_6000_writeButton", PageWrite::Nothing,
+        list("s_6000_writeButton", PageWrite::Nothing,
              {1514, 1516, 1525, 1562, 1595, 1596, 1599, 1600}),
-        block("on_s_7000_writeButton_clicked", "s_7000_writeButton", PageWrite::Nothing, 1637, 13),
-        list("on_s_8000_writeButton_clicked", "s_8000_writeButton", PageWrite::VerifyPM,
+        block("s_7000_writeButton", PageWrite::Nothing, 1637, 13),
+        list("s_8000_writeButton", PageWrite::VerifyPM,
              span(1650, 1657) + span(1703, 1708)),
-        block("on_s_8000_add_writeButton_clicked", "s_8000_add_writeButton", PageWrite::Nothing, 1683, 20),
-        block("on_s_8000_2_writeButton_clicked", "s_8000_2_writeButton", PageWrite::Nothing, 1658, 25),
-        block("on_s_9000_writeButton_clicked", "s_9000_writeButton", PageWrite::Nothing, 1709, 30),
-        block("on_s_9000_2_writeButton_clicked", "s_9000_2_writeButton", PageWrite::Nothing, 1739, 7),
-        block("on_s_9000_3_writeButton_clicked", "s_9000_3_writeButton", PageWrite::Nothing, 1763, 10),
-        block("on_s_2500_writeButton_clicked", "s_2500_writeButton", PageWrite::VerifyMPU, 1138, 32),
-        list("on_s_2500_add_writeButton_clicked", "s_2500_add_writeButton", PageWrite::Nothing,
+        block("s_8000_add_writeButton", PageWrite::Nothing, 1683, 20),
+        block("s_8000_2_writeButton", PageWrite::Nothing, 1658, 25),
+        block("s_9000_writeButton", PageWrite::Nothing, 1709, 30),
+        block("s_9000_2_writeButton", PageWrite::Nothing, 1739, 7),
+        block("s_9000_3_writeButton", PageWrite::Nothing, 1763, 10),
+        block("s_2500_writeButton", PageWrite::VerifyMPU, 1138, 32),
+        list("s_2500_add_writeButton", PageWrite::Nothing,
              span(1170, 1186) + span(1621, 1626)),
-        list("on_s_AIN_writeButton_clicked", "s_AIN_writeButton", PageWrite::Nothing,
+        list("s_AIN_writeButton", PageWrite::Nothing,
              QVector<int>{1260, 1298, 1336, 1374, 1412} + span(1616, 1620) + span(1627, 1631)),
-        list("on_s_BIN_writeButton_clicked", "s_BIN_writeButton", PageWrite::Nothing,
+        list("s_BIN_writeButton", PageWrite::Nothing,
              span(1450, 1505) + span(1602, 1609)),
-        block("on_s_RL_writeButton_clicked", "s_RL_writeButton", PageWrite::Nothing, 1506, 8),
-        list("on_s_2000_writeButton_clicked", "s_2000_writeButton", PageWrite::Nothing,
+        block("s_RL_writeButton", PageWrite::Nothing, 1506, 8),
+        list("s_2000_writeButton", PageWrite::Nothing,
              span(1097, 1105) + QVector<int>{1597, 1601}),
-        list("on_s_2000_add_writeButton_clicked", "s_2000_add_writeButton", PageWrite::Nothing,
+        list("s_2000_add_writeButton", PageWrite::Nothing,
              {1121, 1122, 1598}),
-        block("on_s_3500_writeButton_clicked", "s_3500_writeButton", PageWrite::Nothing, 1247, 13),
+        block("s_3500_writeButton", PageWrite::Nothing, 1247, 13),
     };
     return t;
 }
 
-int indexOf(const QString &name)
+int indexOf(const QString &button)
 {
     const auto &t = table();
     for (int i = 0; i < t.size(); ++i)
-        if (name == QLatin1String(t[i].slot) || name == QLatin1String(t[i].button))
+        if (button == QLatin1String(t[i].button))
             return i;
     return -1;
 }

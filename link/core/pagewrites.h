@@ -1,7 +1,7 @@
 #pragma once
 // The sixteen write buttons of the settings pages: which registers each one
-// writes and what runs before. Held as data; the window's button slots and
-// vtan-cli run them through ExchangeEngine::writePage.
+// writes and what runs before. Held as data, by the buttons' object names; the
+// window's button slots and vtan-cli run them through ExchangeEngine::writePage.
 #include <QString>
 #include <QVector>
 
@@ -9,7 +9,6 @@ struct PageWrite {
     enum Before { Nothing, VerifyPM, VerifyMPU };
     enum Form { Block, List };
 
-    const char *slot;        // the window slot, e.g. "on_s_7000_writeButton_clicked"
     const char *button;      // the button's object name, e.g. "s_7000_writeButton"
     Before before;
     Form form;
@@ -21,6 +20,6 @@ struct PageWrite {
 
 namespace PageWrites {
 const QVector<PageWrite> &table();
-// Index of the entry for a slot or button name; -1 when unknown.
-int indexOf(const QString &slotOrButton);
+// Index of the entry for a button name; -1 when unknown.
+int indexOf(const QString &button);
 } // namespace PageWrites

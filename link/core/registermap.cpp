@@ -40,25 +40,13 @@ const CheckException kCheckExceptions[] = {
     {"9143", Check::None},
 };
 
-Check checkNamed(const QString &name)
-{
-    if (name.isEmpty())
-        return Check::None;
-    for (int c = int(Check::None) + 1; c <= int(Check::Verify_AIN_10_Bin); ++c)
-        if (name == QLatin1String(RegisterMap::checkName(Check(c))))
-            return Check(c);
-    qFatal("register map: no check operation %s", qPrintable(name));
-    return Check::None;
-}
-
 // Check of every settings address that has one, from the catalogue and the exceptions.
 QHash<int, Check> settingsChecks()
 {
     QHash<int, Check> checks;
     for (const Catalogue::Row &row : Catalogue::rowTable()) {
-        const Check c = checkNamed(row.verify);
-        if (c != Check::None)
-            checks.insert(Catalogue::slotTable().at(row.slot).address, c);
+        if (row.check != Check::None)
+            checks.insert(Catalogue::slotTable().at(row.slot).address, row.check);
     }
     for (const CheckException &e : kCheckExceptions) {
         const int address = Catalogue::addressOfNumber(QLatin1String(e.number));
@@ -113,37 +101,6 @@ bool isSettingsAddress(int a)
 }
 
 } // namespace
-
-const char *RegisterMap::checkName(Check check)
-{
-    switch (check) {
-    case Check::None: return nullptr;
-    case Check::Verify_Relay_Alarm: return "Verify_Relay_Alarm";
-    case Check::Verify_Relay_Drv_Dev: return "Verify_Relay_Drv_Dev";
-    case Check::Verify_Relay_Drv_Eng: return "Verify_Relay_Drv_Eng";
-    case Check::Verify_MPU: return "Verify_MPU";
-    case Check::Verify_Bin_Input_1: return "Verify_Bin_Input_1";
-    case Check::Verify_Bin_Input_2: return "Verify_Bin_Input_2";
-    case Check::Verify_Bin_Input_3: return "Verify_Bin_Input_3";
-    case Check::Verify_Bin_Input_4: return "Verify_Bin_Input_4";
-    case Check::Verify_Bin_Input_5: return "Verify_Bin_Input_5";
-    case Check::Verify_Bin_Input_6: return "Verify_Bin_Input_6";
-    case Check::Verify_Bin_Input_7: return "Verify_Bin_Input_7";
-    case Check::Verify_Bin_Input_8: return "Verify_Bin_Input_8";
-    case Check::Verify_AIN_6_Bin: return "Verify_AIN_6_Bin";
-    case Check::Verify_AIN_7_Bin: return "Verify_AIN_7_Bin";
-    case Check::Verify_AIN_8_Bin: return "Verify_AIN_8_Bin";
-    case Check::Verify_AIN_9_Bin: return "Verify_AIN_9_Bin";
-    case Check::Verify_AIN_10_Bin: return "Verify_AIN_10_Bin";
-    }
-    return nullptr;
-}
-
-bool RegisterMap::isRelayCheck(Check check)
-{
-    return check == Check::Verify_Relay_Alarm || check == Check::Verify_Relay_Drv_Dev
-        || check == Check::Verify_Relay_Drv_Eng;
-}
 
 RegisterMap::RegisterMap(SettingsModel &model, ControllerData &data)
 {

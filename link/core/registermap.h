@@ -3,6 +3,7 @@
 // in the program. The exchange engine stores every value it reads and fetches
 // every value it writes through these two sorted tables.
 #include "link/core/controllerdata.h"
+#include "model/catalogue.h"
 #include "model/settingsmodel.h"
 
 #include <QModbusDataUnit>
@@ -17,8 +18,8 @@ public:
     static constexpr quint16 kNoEntry = 65535;
 
     // Settings registers and the two minimum / maximum windows of input registers.
-    static constexpr int kSettingsFirst = 1001;
-    static constexpr int kSettingsLast = 1777;
+    static constexpr int kSettingsFirst = Catalogue::kFirstAddress;
+    static constexpr int kSettingsLast = Catalogue::kLastAddress;
     static constexpr int kMaxWindowFirst = 3001;
     static constexpr int kMaxWindowLast = 3777;
     static constexpr int kMaxWindowOffset = 2000;
@@ -39,18 +40,7 @@ public:
     };
 
     // Operation run before a single enumerated write of the register.
-    enum class Check : quint8 {
-        None,
-        Verify_Relay_Alarm,
-        Verify_Relay_Drv_Dev,
-        Verify_Relay_Drv_Eng,
-        Verify_MPU,
-        Verify_Bin_Input_1, Verify_Bin_Input_2, Verify_Bin_Input_3, Verify_Bin_Input_4,
-        Verify_Bin_Input_5, Verify_Bin_Input_6, Verify_Bin_Input_7, Verify_Bin_Input_8,
-        Verify_AIN_6_Bin, Verify_AIN_7_Bin, Verify_AIN_8_Bin, Verify_AIN_9_Bin, Verify_AIN_10_Bin,
-    };
-    static const char *checkName(Check check);   // "Verify_MPU", nullptr for None
-    static bool isRelayCheck(Check check);
+    using Check = Catalogue::Check;
 
     struct Entry {
         quint16 address = 0;        // 0: empty slot

@@ -1,5 +1,6 @@
 #include "link/core/trafficrecorder.h"
 
+#include "files/core/csvwriter.h"
 #include "files/core/filewrite.h"
 #include "model/catalogue.h"
 #include "model/valueformat.h"
@@ -344,21 +345,12 @@ QString csvHeader()
     return QStringLiteral("time,direction,function,start,count,values,parameters,reply_ms,outcome");
 }
 
-static QString csvField(const QString &field)
-{
-    if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('"')) && !field.contains(QLatin1Char('\n')))
-        return field;
-    QString q = field;
-    q.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 QString csvRow(const TrafficEvent &e)
 {
-    return QStringList{timeText(e.time), direction(e), functionName(e), QString::number(e.start),
-                       QString::number(e.count), csvField(valuesText(e)), csvField(paramsText(e)),
-                       e.reply_ms < 0 ? QString() : QString::number(e.reply_ms), csvField(outcomeText(e))}
-        .join(QLatin1Char(','));
+    return CsvWriter::line({timeText(e.time), direction(e), functionName(e), QString::number(e.start),
+                            QString::number(e.count), valuesText(e), paramsText(e),
+                            e.reply_ms < 0 ? QString() : QString::number(e.reply_ms), outcomeText(e)},
+                           CsvWriter::kPlain);
 }
 
 QString functionNameRu(const TrafficEvent &e)
