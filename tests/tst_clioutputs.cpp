@@ -286,10 +286,10 @@ private slots:
     void settingsFileOverOneMiBIsRefused_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::newRow("show") << QStringList{"show", "BIG"};
-        QTest::newRow("diff") << QStringList{"diff", "BIG", "IN"};
-        QTest::newRow("check") << QStringList{"check", "BIG"};
-        QTest::newRow("report") << QStringList{"report", "BIG", "--out", "OUT"};
+        QTest::newRow("show") << QStringList{"show", "@BIG@"};
+        QTest::newRow("diff") << QStringList{"diff", "@BIG@", "@IN@"};
+        QTest::newRow("check") << QStringList{"check", "@BIG@"};
+        QTest::newRow("report") << QStringList{"report", "@BIG@", "--out", "@OUT@"};
     }
     void settingsFileOverOneMiBIsRefused()
     {
@@ -298,9 +298,9 @@ private slots:
         const QString big = path("big.vdat");
         QVERIFY(writeAll(big, settingsFile(4)));
         QVERIFY(QFile::resize(big, (1 << 20) + 1));
-        args.replaceInStrings("BIG", big);
-        args.replaceInStrings("IN", path("in.vdat"));
-        args.replaceInStrings("OUT", path("big.html"));
+        args.replaceInStrings("@BIG@", big);
+        args.replaceInStrings("@IN@", path("in.vdat"));
+        args.replaceInStrings("@OUT@", path("big.html"));
         const Run r = cli(args);
         QVERIFY2(r.exitCode == 1, qPrintable(QStringLiteral("exit %1: %2").arg(r.exitCode).arg(r.err)));
         QVERIFY2(r.err.contains(SettingsFile::tooLargeText()), qPrintable(r.err));
