@@ -32,6 +32,22 @@ double openMs(const QString &path, double *archiveOpenMs)
     return t.nsecsElapsed() / 1e6;
 }
 
+// The window's two queries alone, on an archive of their own: what is left of
+// the window's open is filling and showing its tables.
+void queryMs(const QString &path, double *controllersMs, double *snapshotsMs)
+{
+    SettingsArchive archive(path);
+    archive.open();
+    QElapsedTimer t;
+    t.start();
+    const QVector<SettingsArchive::Controller> list = archive.controllers(QString());
+    *controllersMs = t.nsecsElapsed() / 1e6;
+    t.restart();
+    if (!list.isEmpty())
+        archive.snapshots(list.first().serial);
+    *snapshotsMs = t.nsecsElapsed() / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -74,8 +90,11 @@ int main(int argc, char **argv)
         f << openMs(full, &o2);
         eo << o1;
         fo << o2;
-        std::printf("round %d: window empty %.1f ms | 10,000 snapshots %.1f ms; archive open %.1f | %.1f ms\n",
-                    r + 1, e.last(), f.last(), o1, o2);
+        double qc = 0, qs = 0;
+        queryMs(full, &qc, &qs);
+        std::printf("round %d: window empty %.1f ms | 10,000 snapshots %.1f ms; archive open %.1f | %.1f ms;"
+                    " queries: controllers %.1f ms, snapshots %.1f ms\n",
+                    r + 1, e.last(), f.last(), o1, o2, qc, qs);
     }
     const double me = Bench::median(e), mf = Bench::median(f);
     std::printf("archive window open, median of %d rounds: empty %.1f ms, 10,000 snapshots %.1f ms, ratio %.2f\n",
