@@ -1094,19 +1094,30 @@ bool ExchangeEngine::writeBlockRefused(Reason why)
     return true;
 }
 
-void ExchangeEngine::writeChanges()
+// What both writes of the whole set do first: the gate, the conflict question
+// and the model checks. False when the chain is not to go on.
+bool ExchangeEngine::beginWholeWrite(std::function<void()> again)
 {
-    AskingFor asked(this, Chain::WriteChanges);
-    if (!Exchange_Gate([this] { writeChanges(); }))
-        return;
+    if (!Exchange_Gate(std::move(again)))
+        return false;
+    // Stopped before the checks: their boxes run the event loop, and no poll
+    // may start meanwhile.
     stopPolling();
     if (!host->confirmWriteAll()) {
         pollRestart();
         closeChain(Result::Refused, Reason::Cancelled);
-        return;
+        return false;
     }
     Verify_MPU();
     Verify_PM();
+    return true;
+}
+
+void ExchangeEngine::writeChanges()
+{
+    AskingFor asked(this, Chain::WriteChanges);
+    if (!beginWholeWrite([this] { writeChanges(); }))
+        return;
     changes_wanted.clear();
     for (int i = 0; i < Catalogue::kSlotCount; ++i)
         changes_wanted << model.image(i)->value;
@@ -1152,18 +1163,8 @@ void ExchangeEngine::changesRead()
 void ExchangeEngine::writeAllSettings()
 {
     AskingFor asked(this, Chain::WriteAll);
-    if (!Exchange_Gate([this] { writeAllSettings(); }))
+    if (!beginWholeWrite([this] { writeAllSettings(); }))
         return;
-    // Stopped before the checks: their boxes run the event loop, and no poll
-    // may start meanwhile.
-    stopPolling();
-    if (!host->confirmWriteAll()) {
-        pollRestart();
-        closeChain(Result::Refused, Reason::Cancelled);
-        return;
-    }
-    Verify_MPU();
-    Verify_PM();
     model.Buffering_Settings();
     f.mb_size = 1;
     f.mb_sts = WriteAll;

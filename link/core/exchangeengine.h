@@ -341,6 +341,7 @@ private:
     bool writeBlockRefused(ExchangeOutcome::Reason why);
     void changesRead();
     void restoreWanted();
+    bool beginWholeWrite(std::function<void()> again);
 
     SettingsModel &model;
     RegisterMap &map;
