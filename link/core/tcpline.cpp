@@ -47,8 +47,14 @@ void TcpLine::take(RtuReply *r, QModbusReply *q)
     r->err = q->error();
     r->err_text = q->errorString();
     r->unit = q->result();
-    if (q->error() == QModbusDevice::ProtocolError && q->rawResult().isException())
-        r->exception = int(q->rawResult().exceptionCode());
+    // The exception code is the response's one data byte. QModbusPdu's own
+    // isException() reads the function code as an enum that has no value for
+    // 0x83 or 0x86, which is undefined behaviour.
+    if (q->error() == QModbusDevice::ProtocolError) {
+        const QByteArray data = q->rawResult().data();
+        if (data.size() == 1)
+            r->exception = quint8(data.at(0));
+    }
     if (r->err == QModbusDevice::TimeoutError) {
         r->last_trouble = RtuReply::Trouble::Timeout;
         r->err_text = QCoreApplication::translate("MainWindow", "Нет ответа через шлюз");
