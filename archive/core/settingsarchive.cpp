@@ -370,10 +370,16 @@ QVector<SettingsArchive::Snapshot> SettingsArchive::snapshots(const QString &ser
         return list;
     QSqlQuery q(QSqlDatabase::database(connection, false));
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT id, serial, model, firmware, time, confirmed, operation, user, file, note, differing"
-                             " FROM snapshots WHERE COALESCE(?, '') = '' OR serial = ? ORDER BY id"));
-    q.addBindValue(serial);
-    q.addBindValue(serial);
+    // Two statements, not one with an OR: the OR keeps SQLite from the
+    // (serial, id) index and scans every snapshot of every controller.
+    const QString columns = QStringLiteral(
+        "SELECT id, serial, model, firmware, time, confirmed, operation, user, file, note, differing FROM snapshots");
+    if (serial.isEmpty()) {
+        q.prepare(columns + QStringLiteral(" ORDER BY id"));
+    } else {
+        q.prepare(columns + QStringLiteral(" WHERE serial = ? ORDER BY id"));
+        q.addBindValue(serial);
+    }
     if (!q.exec()) {
         error = q.lastError().text();
         return list;
