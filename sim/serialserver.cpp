@@ -1,4 +1,5 @@
 #include "sim/serialserver.h"
+#include "sim/fdwrite.h"
 #include "sim/linespeed.h"
 
 #include <QFile>
@@ -262,23 +263,7 @@ void SerialServer::sendNoise()
 
 bool SerialServer::writeAll(const QByteArray &frame)
 {
-    const int fd = modbus_get_socket(m_ctx);
-    int done = 0;
-    while (done < frame.size()) {
-        const ssize_t n = ::write(fd, frame.constData() + done, size_t(frame.size() - done));
-        if (n > 0) {
-            done += int(n);
-            continue;
-        }
-        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            pollfd p{fd, POLLOUT, 0};
-            if (::poll(&p, 1, 1000) <= 0)
-                return false;
-            continue;
-        }
-        return false;
-    }
-    return true;
+    return writeFully(modbus_get_socket(m_ctx), frame, false);
 }
 
 } // namespace Sim

@@ -1,4 +1,5 @@
 #include "sim/tcpserver.h"
+#include "sim/fdwrite.h"
 #include "sim/linespeed.h"
 
 #include <QThread>
@@ -218,24 +219,7 @@ void TcpServer::sendDue()
 
 bool TcpServer::writeAll(const QByteArray &frame)
 {
-    if (m_client < 0)
-        return false;
-    int done = 0;
-    while (done < frame.size()) {
-        const ssize_t n = ::send(m_client, frame.constData() + done, size_t(frame.size() - done), MSG_NOSIGNAL);
-        if (n > 0) {
-            done += int(n);
-            continue;
-        }
-        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            pollfd p{m_client, POLLOUT, 0};
-            if (::poll(&p, 1, 1000) <= 0)
-                return false;
-            continue;
-        }
-        return false;
-    }
-    return true;
+    return writeFully(m_client, frame, true);
 }
 
 } // namespace Sim
