@@ -124,6 +124,7 @@ ArchiveWindow::ArchiveWindow(SettingsArchive &a, QWidget *parent)
     split->addWidget(snapshots);
     split->setStretchFactor(1, 2);
     split->setChildrenCollapsible(false);
+    split->setSizes({420, 580});   // the controllers' four columns shown whole
     // Two rows: the window fits an 800 x 600 screen.
     auto *buttons = new QVBoxLayout;
     auto *row1 = new QHBoxLayout;
@@ -143,7 +144,7 @@ ArchiveWindow::ArchiveWindow(SettingsArchive &a, QWidget *parent)
     layout->addWidget(split, 1);
     layout->addWidget(statusLabel);
     layout->addLayout(buttons);
-    resize(760, 480);
+    resize(1000, 480);   // every column shown; WindowPlace shrinks it on a small screen
 
     connect(search, &QLineEdit::textChanged, this, [this] { fillControllers(); });
     connect(controllers, &QTableWidget::itemSelectionChanged, this, [this] { fillSnapshots(); });
