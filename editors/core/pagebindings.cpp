@@ -1,12 +1,15 @@
 #include "editors/core/pagebindings.h"
 
 #include "editors/core/assignchecks.h"
+#include "editors/core/protectinfo.h"
 #include "model/modelsupport.h"
 #include "model/settingsmodel.h"
 #include "model/valueformat.h"
 
 #include <QHash>
 #include <cmath>
+#include <cstring>
+#include <deque>
 
 namespace PageBindings {
 
@@ -33,6 +36,23 @@ QStringList inputFunctions(const QString &code85)
         QStringLiteral("Блокир. вкл. ВС"), QStringLiteral("Разрешение пуска"),
         QStringLiteral("Без защит"), QStringLiteral("Доступ блокирован"),
     };
+}
+
+// A box title that shows the numbers of the protection its button opens writes
+// them as %1 (the first) and %2 (the last); they come from the protection's
+// group in the catalogue, so the title follows the group.
+const char *numbered(const char *title, const char *button)
+{
+    if (!title || !std::strstr(title, "%1"))
+        return title;
+    static std::deque<QByteArray> texts;   // behind the tables' pointers for good
+    const QString name = QString::fromLatin1(button);
+    Q_ASSERT(ProtectInfo::firstNumberOfButton(name) > 0);
+    texts.push_back(QString::fromUtf8(title)
+                        .arg(ProtectInfo::firstNumberOfButton(name))
+                        .arg(ProtectInfo::lastNumberOfButton(name))
+                        .toUtf8());
+    return texts.back().constData();
 }
 
 const QVector<ChoiceList> &lists()
@@ -480,106 +500,114 @@ const QVector<Page> &pages()
 
 const QVector<Section> &sections()
 {
-    static const QVector<Section> t = {
-        {"main_settings_tab", "main_controller_groupBox", "Контроллер", 2, 2},
-        {"main_settings_tab", "main_genset_groupBox", "Режимы ДГУ", 2, 2},
-        {"main_settings_tab", "battery_groupBox", "Аккумулятор", 1, 2},
+    static const QVector<Section> t = [] {
+        QVector<Section> rows = {
+            {"main_settings_tab", "main_controller_groupBox", "Контроллер", 2, 2},
+            {"main_settings_tab", "main_genset_groupBox", "Режимы ДГУ", 2, 2},
+            {"main_settings_tab", "battery_groupBox", "Аккумулятор", 1, 2},
 
-        {"genset_setup_tab", "genset_nominal_groupBox", "Номинальные значения", 2, 2},
-        {"genset_setup_tab", "genset_start_groupBox", "Пуск", 2, 2},
-        {"genset_setup_tab", "genset_speed_groupBox", "Обороты двигателя", 2, 2},
-        {"genset_setup_tab", "genset_trans_groupBox", "Трансформаторы", 2, 2},
-        {"genset_setup_tab", "genset_stop_groupBox", "Останов", 2, 2},
-        {"genset_setup_tab", "genset_coil_groupBox", "Топливная катушка", 2, 2},
-        {"genset_setup_tab", "genset_device_groupBox", "(2581 - 2584)", 2, 2},
+            {"genset_setup_tab", "genset_nominal_groupBox", "Номинальные значения", 2, 2},
+            {"genset_setup_tab", "genset_start_groupBox", "Пуск", 2, 2},
+            {"genset_setup_tab", "genset_speed_groupBox", "Обороты двигателя", 2, 2},
+            {"genset_setup_tab", "genset_trans_groupBox", "Трансформаторы", 2, 2},
+            {"genset_setup_tab", "genset_stop_groupBox", "Останов", 2, 2},
+            {"genset_setup_tab", "genset_coil_groupBox", "Топливная катушка", 2, 2},
+            {"genset_setup_tab", "genset_device_groupBox", "(2581 - 2584)", 2, 2},
 
-        {"tab", "add_heater_groupBox", "Подогрев (2611 - 2616)", 2, 2},
-        {"tab", "add_cooler_groupBox", "Охлаждение (2621 - 2624)", 2, 2},
-        {"tab", "add_2640_groupBox", "(2641 - 2642)", 2, 2},
-        {"tab", "add_pump_groupBox", "Топливный насос (2631 - 2636)", 2, 2},
-        {"tab", "add_2650_groupBox", "(2651 - 2656)", 2, 2},
+            {"tab", "add_heater_groupBox", "Подогрев (2611 - 2616)", 2, 2},
+            {"tab", "add_cooler_groupBox", "Охлаждение (2621 - 2624)", 2, 2},
+            {"tab", "add_2640_groupBox", "(2641 - 2642)", 2, 2},
+            {"tab", "add_pump_groupBox", "Топливный насос (2631 - 2636)", 2, 2},
+            {"tab", "add_2650_groupBox", "(2651 - 2656)", 2, 2},
 
-        {"protect_genset_tab", "overspeed_groupBox", "Разнос", 2, 2},
-        {"protect_genset_tab", "underspeed_groupBox", "Снижение об. (3021 - 3026)", 1, 2},
-        {"protect_genset_tab", "starter_prot_groupBox", "Стартер (3031 - 3036)", 1, 2},
-        {"protect_genset_tab", "run_signal_groupBox", "Сигнал о работе (3041- 3045)", 1, 2},
-        {"protect_genset_tab", "hz_v_fault_groupBox", "Гц/В неисправность (3051 - 3055)", 1, 2},
-        {"protect_genset_tab", "start_fail_groupBox", "Несостоявшийся пуск (3061 - 3063)", 1, 2},
-        {"protect_genset_tab", "stop_fail_groupBox", "Несостоявшийся останов (3071 - 3075)", 1, 2},
-        {"protect_genset_tab", "heating_prot_groupBox", "Подогрев (3081 - 3086)", 1, 2},
-        {"protect_genset_tab", "cooling_prot_groupBox", "Охлаждение", 2, 2},
+            {"protect_genset_tab", "overspeed_groupBox", "Разнос", 2, 2},
+            {"protect_genset_tab", "underspeed_groupBox", "Снижение об. (%1 - %2)", 1, 2},
+            {"protect_genset_tab", "starter_prot_groupBox", "Стартер (%1 - %2)", 1, 2},
+            {"protect_genset_tab", "run_signal_groupBox", "Сигнал о работе (%1- %2)", 1, 2},
+            {"protect_genset_tab", "hz_v_fault_groupBox", "Гц/В неисправность (%1 - %2)", 1, 2},
+            {"protect_genset_tab", "start_fail_groupBox", "Несостоявшийся пуск (%1 - %2)", 1, 2},
+            {"protect_genset_tab", "stop_fail_groupBox", "Несостоявшийся останов (%1 - %2)", 1, 2},
+            {"protect_genset_tab", "heating_prot_groupBox", "Подогрев (%1 - %2)", 1, 2},
+            {"protect_genset_tab", "cooling_prot_groupBox", "Охлаждение", 2, 2},
 
-        {"ain_setup_tab", "ain6_groupBox", "Аналоговый вход 6", 1, 2},
-        {"ain_setup_tab", "ain7_groupBox", "Аналоговый вход 7", 1, 2},
-        {"ain_setup_tab", "ain8_groupBox", "Аналоговый вход 8", 1, 2},
-        {"ain_setup_tab", "ain9_groupBox", "Аналоговый вход 9", 1, 2},
-        {"ain_setup_tab", "ain10_groupBox", "Аналоговый вход 10", 1, 2},
+            {"ain_setup_tab", "ain6_groupBox", "Аналоговый вход 6", 1, 2},
+            {"ain_setup_tab", "ain7_groupBox", "Аналоговый вход 7", 1, 2},
+            {"ain_setup_tab", "ain8_groupBox", "Аналоговый вход 8", 1, 2},
+            {"ain_setup_tab", "ain9_groupBox", "Аналоговый вход 9", 1, 2},
+            {"ain_setup_tab", "ain10_groupBox", "Аналоговый вход 10", 1, 2},
 
-        {"din_setup_tab", "din12_groupBox", "Дискретный вход 12", 1, 2},
-        {"din_setup_tab", "din13_groupBox", "Дискретный вход 13", 1, 2},
-        {"din_setup_tab", "din14_groupBox", "Дискретный вход 14", 1, 2},
-        {"din_setup_tab", "din15_groupBox", "Дискретный вход 15", 1, 2},
-        {"din_setup_tab", "din16_groupBox", "Дискретный вход 16", 1, 2},
-        {"din_setup_tab", "din17_groupBox", "Дискретный вход 17", 1, 2},
-        {"din_setup_tab", "din18_groupBox", "Дискретный вход 18", 1, 2},
-        {"din_setup_tab", "din19_groupBox", "Дискретный вход 19", 1, 2},
+            {"din_setup_tab", "din12_groupBox", "Дискретный вход 12", 1, 2},
+            {"din_setup_tab", "din13_groupBox", "Дискретный вход 13", 1, 2},
+            {"din_setup_tab", "din14_groupBox", "Дискретный вход 14", 1, 2},
+            {"din_setup_tab", "din15_groupBox", "Дискретный вход 15", 1, 2},
+            {"din_setup_tab", "din16_groupBox", "Дискретный вход 16", 1, 2},
+            {"din_setup_tab", "din17_groupBox", "Дискретный вход 17", 1, 2},
+            {"din_setup_tab", "din18_groupBox", "Дискретный вход 18", 1, 2},
+            {"din_setup_tab", "din19_groupBox", "Дискретный вход 19", 1, 2},
 
-        {"rl_setup_tab", "rl3_groupBox", "Релейный выход 3", 1, 2},
-        {"rl_setup_tab", "rl24_groupBox", "Релейный выход 24", 1, 2},
-        {"rl_setup_tab", "rl25_groupBox", "Релейный выход 25", 1, 2},
-        {"rl_setup_tab", "rl26_groupBox", "Релейный выход 26", 1, 2},
-        {"rl_setup_tab", "rl27_groupBox", "Релейный выход 27", 1, 2},
-        {"rl_setup_tab", "rl29_groupBox", "Релейный выход 29", 1, 2},
-        {"rl_setup_tab", "rl43_groupBox", "Релейный выход 43", 1, 2},
-        {"rl_setup_tab", "rl45_groupBox", "Релейный выход 45", 1, 2},
+            {"rl_setup_tab", "rl3_groupBox", "Релейный выход 3", 1, 2},
+            {"rl_setup_tab", "rl24_groupBox", "Релейный выход 24", 1, 2},
+            {"rl_setup_tab", "rl25_groupBox", "Релейный выход 25", 1, 2},
+            {"rl_setup_tab", "rl26_groupBox", "Релейный выход 26", 1, 2},
+            {"rl_setup_tab", "rl27_groupBox", "Релейный выход 27", 1, 2},
+            {"rl_setup_tab", "rl29_groupBox", "Релейный выход 29", 1, 2},
+            {"rl_setup_tab", "rl43_groupBox", "Релейный выход 43", 1, 2},
+            {"rl_setup_tab", "rl45_groupBox", "Релейный выход 45", 1, 2},
 
-        {"generator_protect_tab", "overvoltage_groupBox", "Превышение напряжения", 2, 2},
-        {"generator_protect_tab", "undervoltage_groupBox", "Снижение напряжения", 2, 2},
-        {"generator_protect_tab", "overcurrent_groupBox", "Превышение тока", 2, 2},
-        {"generator_protect_tab", "maxcurrent_groupBox", "Максимальный ток", 2, 2},
-        {"generator_protect_tab", "overfrequency_groupBox", "Превышение частоты", 2, 2},
-        {"generator_protect_tab", "underfrequency_groupBox", "Снижение частоты", 2, 2},
-        {"generator_protect_tab", "overload_groupBox", "Превышение мощности", 2, 2},
-        {"generator_protect_tab", "reverse_power_groupBox", "Превышение обратной мощности", 2, 2},
+            {"generator_protect_tab", "overvoltage_groupBox", "Превышение напряжения", 2, 2},
+            {"generator_protect_tab", "undervoltage_groupBox", "Снижение напряжения", 2, 2},
+            {"generator_protect_tab", "overcurrent_groupBox", "Превышение тока", 2, 2},
+            {"generator_protect_tab", "maxcurrent_groupBox", "Максимальный ток", 2, 2},
+            {"generator_protect_tab", "overfrequency_groupBox", "Превышение частоты", 2, 2},
+            {"generator_protect_tab", "underfrequency_groupBox", "Снижение частоты", 2, 2},
+            {"generator_protect_tab", "overload_groupBox", "Превышение мощности", 2, 2},
+            {"generator_protect_tab", "reverse_power_groupBox", "Превышение обратной мощности", 2, 2},
 
-        {"breakers_setup_tab", "gb_setup_groupBox", "Выключатель генератора", 6, 5},
-        {"breakers_setup_tab", "mb_setup_groupBox", "Выключатель сети", 6, 5},
+            {"breakers_setup_tab", "gb_setup_groupBox", "Выключатель генератора", 6, 5},
+            {"breakers_setup_tab", "mb_setup_groupBox", "Выключатель сети", 6, 5},
 
-        {"mains_setup_tab", "mains_voltage_groupBox", "Напряжение сети (3501 - 3505)", 2, 2},
-        {"mains_setup_tab", "mains_frequency_groupBox", "Частота сети (3511 - 3514)", 2, 2},
-        {"mains_setup_tab", "mains_vt_groupBox", "Трансформатор напряжения (3521 - 3523)", 3, 2},
+            {"mains_setup_tab", "mains_voltage_groupBox", "Напряжение сети (3501 - 3505)", 2, 2},
+            {"mains_setup_tab", "mains_frequency_groupBox", "Частота сети (3511 - 3514)", 2, 2},
+            {"mains_setup_tab", "mains_vt_groupBox", "Трансформатор напряжения (3521 - 3523)", 3, 2},
 
-        {"communication_tab", "comm_can_groupBox", "Связь (7001 - 7002)", 1, 2},
-        {"communication_tab", "comm_classes_groupBox", "Классы неисправностей (7003 - 7008)", 2, 2},
-        {"communication_tab", "comm_prot_groupBox", "Защита связи (7012 - 7015)", 2, 2},
+            {"communication_tab", "comm_can_groupBox", "Связь (7001 - 7002)", 1, 2},
+            {"communication_tab", "comm_classes_groupBox", "Классы неисправностей (7003 - 7008)", 2, 2},
+            {"communication_tab", "comm_prot_groupBox", "Защита связи (7012 - 7015)", 2, 2},
 
-        {"pm_general_settings_tab", "pm_mode_groupBox", "СУЭС (8001 - 8005)", 3, 2},
-        {"pm_general_settings_tab", "pm_config_groupBox", "Конфигурация (8011 - 8012)", 2, 2},
-        {"pm_general_settings_tab", "pm_priority_groupBox", "Приоритет (8021)", 1, 2},
-        {"pm_general_settings_tab", "pm_bus_groupBox", "Выключатель шины (8131 - 8136)", 3, 2},
+            {"pm_general_settings_tab", "pm_mode_groupBox", "СУЭС (8001 - 8005)", 3, 2},
+            {"pm_general_settings_tab", "pm_config_groupBox", "Конфигурация (8011 - 8012)", 2, 2},
+            {"pm_general_settings_tab", "pm_priority_groupBox", "Приоритет (8021)", 1, 2},
+            {"pm_general_settings_tab", "pm_bus_groupBox", "Выключатель шины (8131 - 8136)", 3, 2},
 
-        {"pm_load_dep_start_stop_tab", "load_start1_groupBox", "Старт от нагр. 1 (8091 - 8095)", 2, 2},
-        {"pm_load_dep_start_stop_tab", "load_stop1_groupBox", "Стоп от нагр. 1 (8101 - 8105)", 2, 2},
-        {"pm_load_dep_start_stop_tab", "load_kind_groupBox", "Старт/стоп (8081 - 8082)", 1, 2},
-        {"pm_load_dep_start_stop_tab", "load_start2_groupBox", "Старт от нагр. 2 (8111 - 8114)", 2, 2},
-        {"pm_load_dep_start_stop_tab", "load_stop2_groupBox", "Стоп от нагр. 2 (8121 - 8124)", 2, 2},
+            {"pm_load_dep_start_stop_tab", "load_start1_groupBox", "Старт от нагр. 1 (8091 - 8095)", 2, 2},
+            {"pm_load_dep_start_stop_tab", "load_stop1_groupBox", "Стоп от нагр. 1 (8101 - 8105)", 2, 2},
+            {"pm_load_dep_start_stop_tab", "load_kind_groupBox", "Старт/стоп (8081 - 8082)", 1, 2},
+            {"pm_load_dep_start_stop_tab", "load_start2_groupBox", "Старт от нагр. 2 (8111 - 8114)", 2, 2},
+            {"pm_load_dep_start_stop_tab", "load_stop2_groupBox", "Стоп от нагр. 2 (8121 - 8124)", 2, 2},
 
-        {"pm_priority", "prio_ids_groupBox", "Приоритеты (8031 - 8055)", 4, 2},
-        {"pm_priority", "prio_hours_groupBox", "Наработка (8061 - 8063)", 1, 2},
-        {"pm_priority", "groupBox_240", "Оптимизация топлива", 3, 2},
+            {"pm_priority", "prio_ids_groupBox", "Приоритеты (8031 - 8055)", 4, 2},
+            {"pm_priority", "prio_hours_groupBox", "Наработка (8061 - 8063)", 1, 2},
+            {"pm_priority", "groupBox_240", "Оптимизация топлива", 3, 2},
 
-        {"regulations_tab", "reg_speed_groupBox", "Настройки РЧВ", 2, 4},
-        {"regulations_tab", "reg_voltage_groupBox", "Настройки РН", 2, 4},
-        {"regulations_tab", "reg_9080_groupBox", "(9081 - 9084)", 2, 2},
+            {"regulations_tab", "reg_speed_groupBox", "Настройки РЧВ", 2, 4},
+            {"regulations_tab", "reg_voltage_groupBox", "Настройки РН", 2, 4},
+            {"regulations_tab", "reg_9080_groupBox", "(9081 - 9084)", 2, 2},
 
-        {"ramp_up_and_down", "ramp_up_groupBox", "Прием нагрузки (9101 - 9105)", 2, 2},
-        {"ramp_up_and_down", "ramp_down_groupBox", "Сброс нагрузки (9111 - 9112)", 1, 2},
-        {"ramp_up_and_down", "ramp_prot_groupBox", "Защита разгрузки (9141-9145)", 1, 2},
+            {"ramp_up_and_down", "ramp_up_groupBox", "Прием нагрузки (9101 - 9105)", 2, 2},
+            {"ramp_up_and_down", "ramp_down_groupBox", "Сброс нагрузки (9111 - 9112)", 1, 2},
+            {"ramp_up_and_down", "ramp_prot_groupBox", "Защита разгрузки (%1-%2)", 1, 2},
 
-        {"cbe_settings", "cbe_9150_groupBox", "(9151 - 9154)", 2, 2},
-        {"cbe_settings", "cbe_9160_groupBox", "(9161 - 9166)", 2, 2},
-        {"cbe_settings", "cbe_prot_groupBox", "Защита (9171-9175)", 1, 2},
-    };
+            {"cbe_settings", "cbe_9150_groupBox", "(9151 - 9154)", 2, 2},
+            {"cbe_settings", "cbe_9160_groupBox", "(9161 - 9166)", 2, 2},
+            {"cbe_settings", "cbe_prot_groupBox", "Защита (%1-%2)", 1, 2},
+        };
+        // A section that is the box of a protection button takes its numbers.
+        for (Section &sec : rows)
+            for (const DialogButton &d : dialogButtons())
+                if (!d.group && d.target == DialogButton::Protection && !std::strcmp(d.section, sec.objectName))
+                    sec.title = numbered(sec.title, d.button);
+        return rows;
+    }();
     return t;
 }
 
@@ -595,58 +623,65 @@ const QVector<DialogButton> &dialogButtons()
     const char *const level1 = "1 уровень";
     const char *const level2 = "2 уровень";
     const char *const setup = "Настройка";
-    static const QVector<DialogButton> t = {
-        {"battery_groupBox", "Защита от превышения напряжения АКБ", "(6111 - 6116)", "s_6110_pushButton", level1, D::Protection, -1},
-        {"battery_groupBox", "Защита от превышения напряжения АКБ", "(6251 - 6256)", "s_6250_pushButton", level2, D::Protection, -1},
-        {"battery_groupBox", "Защита от снижения напряжения АКБ (6101 - 6106)", " (6101 - 6106)", "s_6100_pushButton", setup, D::Protection, -1},
+    static const QVector<DialogButton> t = [&] {
+        QVector<DialogButton> rows = {
+            {"battery_groupBox", "Защита от превышения напряжения АКБ", "(%1 - %2)", "s_6110_pushButton", level1, D::Protection, -1},
+            {"battery_groupBox", "Защита от превышения напряжения АКБ", "(%1 - %2)", "s_6250_pushButton", level2, D::Protection, -1},
+            {"battery_groupBox", "Защита от снижения напряжения АКБ (%1 - %2)", " (%1 - %2)", "s_6100_pushButton", setup, D::Protection, -1},
 
-        {"overspeed_groupBox", "(3001 - 3006)", nullptr, "s_3000_lv1_pushButton", level1, D::Protection, -1},
-        {"overspeed_groupBox", "(3011 - 3016)", nullptr, "s_3010_lv2_pushButton", level2, D::Protection, -1},
-        {"underspeed_groupBox", nullptr, nullptr, "s_3020_pushButton", setup, D::Protection, -1},
-        {"starter_prot_groupBox", nullptr, nullptr, "s_3030_pushButton", setup, D::Protection, -1},
-        {"run_signal_groupBox", nullptr, nullptr, "s_3040_pushButton", setup, D::Protection, -1},
-        {"hz_v_fault_groupBox", nullptr, nullptr, "s_3050_pushButton", setup, D::Protection, -1},
-        {"start_fail_groupBox", nullptr, nullptr, "s_3060_pushButton", setup, D::Protection, -1},
-        {"stop_fail_groupBox", nullptr, nullptr, "s_3070_pushButton", setup, D::Protection, -1},
-        {"heating_prot_groupBox", nullptr, nullptr, "s_3080_pushButton", setup, D::Protection, -1},
-        {"cooling_prot_groupBox", "(3091 - 3096)", nullptr, "s_3090_lv1_pushButton", level1, D::Protection, -1},
-        {"cooling_prot_groupBox", "(3101 - 3106)", nullptr, "s_3100_lv2_pushButton", level2, D::Protection, -1},
+            {"overspeed_groupBox", "(%1 - %2)", nullptr, "s_3000_lv1_pushButton", level1, D::Protection, -1},
+            {"overspeed_groupBox", "(%1 - %2)", nullptr, "s_3010_lv2_pushButton", level2, D::Protection, -1},
+            {"underspeed_groupBox", nullptr, nullptr, "s_3020_pushButton", setup, D::Protection, -1},
+            {"starter_prot_groupBox", nullptr, nullptr, "s_3030_pushButton", setup, D::Protection, -1},
+            {"run_signal_groupBox", nullptr, nullptr, "s_3040_pushButton", setup, D::Protection, -1},
+            {"hz_v_fault_groupBox", nullptr, nullptr, "s_3050_pushButton", setup, D::Protection, -1},
+            {"start_fail_groupBox", nullptr, nullptr, "s_3060_pushButton", setup, D::Protection, -1},
+            {"stop_fail_groupBox", nullptr, nullptr, "s_3070_pushButton", setup, D::Protection, -1},
+            {"heating_prot_groupBox", nullptr, nullptr, "s_3080_pushButton", setup, D::Protection, -1},
+            {"cooling_prot_groupBox", "(%1 - %2)", nullptr, "s_3090_lv1_pushButton", level1, D::Protection, -1},
+            {"cooling_prot_groupBox", "(%1 - %2)", nullptr, "s_3100_lv2_pushButton", level2, D::Protection, -1},
 
-        {"ain6_groupBox", nullptr, nullptr, "ain6_SetButton", setup, D::AnalogInput, 0},
-        {"ain7_groupBox", nullptr, nullptr, "ain7_SetButton", setup, D::AnalogInput, 1},
-        {"ain8_groupBox", nullptr, nullptr, "ain8_SetButton", setup, D::AnalogInput, 2},
-        {"ain9_groupBox", nullptr, nullptr, "ain9_SetButton", setup, D::AnalogInput, 3},
-        {"ain10_groupBox", nullptr, nullptr, "ain10_SetButton", setup, D::AnalogInput, 4},
+            {"ain6_groupBox", nullptr, nullptr, "ain6_SetButton", setup, D::AnalogInput, 0},
+            {"ain7_groupBox", nullptr, nullptr, "ain7_SetButton", setup, D::AnalogInput, 1},
+            {"ain8_groupBox", nullptr, nullptr, "ain8_SetButton", setup, D::AnalogInput, 2},
+            {"ain9_groupBox", nullptr, nullptr, "ain9_SetButton", setup, D::AnalogInput, 3},
+            {"ain10_groupBox", nullptr, nullptr, "ain10_SetButton", setup, D::AnalogInput, 4},
 
-        {"overvoltage_groupBox", "(1151 - 1156)", nullptr, "s_1150_lv1_pushButton", level1, D::Protection, -1},
-        {"overvoltage_groupBox", "(1161 - 1166)", nullptr, "s_1160_lv2_pushButton", level2, D::Protection, -1},
-        {"undervoltage_groupBox", "(1201 - 1206)", nullptr, "s_1200_lv1_pushButton", level1, D::Protection, -1},
-        {"undervoltage_groupBox", "(1211 - 1216)", nullptr, "s_1210_lv2_pushButton", level2, D::Protection, -1},
-        {"overcurrent_groupBox", "(1051 - 1056)", nullptr, "s_1050_lv1_pushButton", level1, D::Protection, -1},
-        {"overcurrent_groupBox", "(1061 - 1066)", nullptr, "s_1060_lv2_pushButton", level2, D::Protection, -1},
-        {"maxcurrent_groupBox", "(1101 - 1106)", nullptr, "s_1100_lv1_pushButton", level1, D::Protection, -1},
-        {"maxcurrent_groupBox", "(1111 - 1116)", nullptr, "s_1110_lv2_pushButton", level2, D::Protection, -1},
-        {"overfrequency_groupBox", "(1251 - 1256)", nullptr, "s_1250_lv1_pushButton", level1, D::Protection, -1},
-        {"overfrequency_groupBox", "(1261 - 1266)", nullptr, "s_1260_lv2_pushButton", level2, D::Protection, -1},
-        {"underfrequency_groupBox", "(1301 - 1306)", nullptr, "s_1300_lv1_pushButton", level1, D::Protection, -1},
-        {"underfrequency_groupBox", "(1311 - 1316)", nullptr, "s_1310_lv2_pushButton", level2, D::Protection, -1},
-        {"overload_groupBox", "(1351 - 1356)", nullptr, "s_1350_lv1_pushButton", level1, D::Protection, -1},
-        {"overload_groupBox", "(1361 - 1366)", nullptr, "s_1360_lv2_pushButton", level2, D::Protection, -1},
-        {"reverse_power_groupBox", "(1001 - 1006)", nullptr, "s_1000_lv1_pushButton", level1, D::Protection, -1},
-        {"reverse_power_groupBox", "(1011 - 1016)", nullptr, "s_1010_lv2_pushButton", level2, D::Protection, -1},
+            {"overvoltage_groupBox", "(%1 - %2)", nullptr, "s_1150_lv1_pushButton", level1, D::Protection, -1},
+            {"overvoltage_groupBox", "(%1 - %2)", nullptr, "s_1160_lv2_pushButton", level2, D::Protection, -1},
+            {"undervoltage_groupBox", "(%1 - %2)", nullptr, "s_1200_lv1_pushButton", level1, D::Protection, -1},
+            {"undervoltage_groupBox", "(%1 - %2)", nullptr, "s_1210_lv2_pushButton", level2, D::Protection, -1},
+            {"overcurrent_groupBox", "(%1 - %2)", nullptr, "s_1050_lv1_pushButton", level1, D::Protection, -1},
+            {"overcurrent_groupBox", "(%1 - %2)", nullptr, "s_1060_lv2_pushButton", level2, D::Protection, -1},
+            {"maxcurrent_groupBox", "(%1 - %2)", nullptr, "s_1100_lv1_pushButton", level1, D::Protection, -1},
+            {"maxcurrent_groupBox", "(%1 - %2)", nullptr, "s_1110_lv2_pushButton", level2, D::Protection, -1},
+            {"overfrequency_groupBox", "(%1 - %2)", nullptr, "s_1250_lv1_pushButton", level1, D::Protection, -1},
+            {"overfrequency_groupBox", "(%1 - %2)", nullptr, "s_1260_lv2_pushButton", level2, D::Protection, -1},
+            {"underfrequency_groupBox", "(%1 - %2)", nullptr, "s_1300_lv1_pushButton", level1, D::Protection, -1},
+            {"underfrequency_groupBox", "(%1 - %2)", nullptr, "s_1310_lv2_pushButton", level2, D::Protection, -1},
+            {"overload_groupBox", "(%1 - %2)", nullptr, "s_1350_lv1_pushButton", level1, D::Protection, -1},
+            {"overload_groupBox", "(%1 - %2)", nullptr, "s_1360_lv2_pushButton", level2, D::Protection, -1},
+            {"reverse_power_groupBox", "(%1 - %2)", nullptr, "s_1000_lv1_pushButton", level1, D::Protection, -1},
+            {"reverse_power_groupBox", "(%1 - %2)", nullptr, "s_1010_lv2_pushButton", level2, D::Protection, -1},
 
-        {"gb_setup_groupBox", "Защита", "Неисправность вкл (2041 - 2045)", "s_2040_pushButton", setup, D::Protection, -1},
-        {"gb_setup_groupBox", "Защита", "Неисправность откл (2051-2055)", "s_2050_pushButton", setup, D::Protection, -1},
-        {"gb_setup_groupBox", "Защита", "Ошибка положения (2061-2065)", "s_2060_pushButton", setup, D::Protection, -1},
-        {"mb_setup_groupBox", "Защита", "Неисправность вкл (2081 - 2085)", "s_2080_pushButton", setup, D::Protection, -1},
-        {"mb_setup_groupBox", "Защита", "Неисправность откл (2091 - 2095)", "s_2090_pushButton", setup, D::Protection, -1},
-        {"mb_setup_groupBox", "Защита", "Ошибка положения (2101 - 2105)", "s_2100_pushButton", setup, D::Protection, -1},
+            {"gb_setup_groupBox", "Защита", "Неисправность вкл (%1 - %2)", "s_2040_pushButton", setup, D::Protection, -1},
+            {"gb_setup_groupBox", "Защита", "Неисправность откл (%1-%2)", "s_2050_pushButton", setup, D::Protection, -1},
+            {"gb_setup_groupBox", "Защита", "Ошибка положения (%1-%2)", "s_2060_pushButton", setup, D::Protection, -1},
+            {"mb_setup_groupBox", "Защита", "Неисправность вкл (%1 - %2)", "s_2080_pushButton", setup, D::Protection, -1},
+            {"mb_setup_groupBox", "Защита", "Неисправность откл (%1 - %2)", "s_2090_pushButton", setup, D::Protection, -1},
+            {"mb_setup_groupBox", "Защита", "Ошибка положения (%1 - %2)", "s_2100_pushButton", setup, D::Protection, -1},
 
-        {"reg_speed_groupBox", " Защита (9121 - 9126)", nullptr, "s_9120_pushButton", setup, D::Protection, -1},
-        {"reg_voltage_groupBox", " Защита (9131 - 9136)", nullptr, "s_9130_pushButton", setup, D::Protection, -1},
-        {"ramp_prot_groupBox", nullptr, nullptr, "s_9140_pushButton", setup, D::Protection, -1},
-        {"cbe_prot_groupBox", nullptr, nullptr, "s_9170_pushButton", setup, D::Protection, -1},
-    };
+            {"reg_speed_groupBox", " Защита (%1 - %2)", nullptr, "s_9120_pushButton", setup, D::Protection, -1},
+            {"reg_voltage_groupBox", " Защита (%1 - %2)", nullptr, "s_9130_pushButton", setup, D::Protection, -1},
+            {"ramp_prot_groupBox", nullptr, nullptr, "s_9140_pushButton", setup, D::Protection, -1},
+            {"cbe_prot_groupBox", nullptr, nullptr, "s_9170_pushButton", setup, D::Protection, -1},
+        };
+        for (DialogButton &d : rows) {
+            d.group = numbered(d.group, d.button);
+            d.subgroup = numbered(d.subgroup, d.button);
+        }
+        return rows;
+    }();
     return t;
 }
 

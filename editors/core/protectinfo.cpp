@@ -26,6 +26,17 @@ const char *const kButtonNames[] = {
     "s_9120_pushButton", "s_9130_pushButton", "s_9140_pushButton", "s_9170_pushButton",
 };
 
+// The close-before-start protection has no all-settings rows: its items and
+// first register are known here instead of from the catalogue.
+struct Uncatalogued {
+    int firstNumber;
+    const char *items;
+    int firstAddress;
+};
+const Uncatalogued kUncatalogued[] = {
+    {9171, "T12PC", 1773},
+};
+
 // The value box takes unit, step and decimals from the group's value row,
 // except where the dialog deliberately shows the value otherwise.
 struct ValueBox {
@@ -40,10 +51,17 @@ const ValueBox kValueBoxExceptions[] = {
 
 Button buttonNamed(const char *name)
 {
-    Button b{name, QByteArray(name).mid(2, 4).toInt() + 1, "", 0.1, 1};
+    const int first = QByteArray(name).mid(2, 4).toInt() + 1;
+    Button b{name, first, first, "", 0.1, 1};
+    for (const Uncatalogued &u : kUncatalogued)
+        if (u.firstNumber == first)
+            b.lastNumber = first + int(qstrlen(u.items)) - 1;
     for (const Catalogue::ProtectionGroup &g : Catalogue::protectionGroups()) {
+        if (g.firstNumber != first || g.items.isEmpty())
+            continue;
+        b.lastNumber = Catalogue::rowTable().at(g.firstRow + g.items.size() - 1).number.toInt();
         const int v = g.items.indexOf(QLatin1Char('V'));
-        if (g.firstNumber != b.firstNumber || v < 0)
+        if (v < 0)
             continue;
         const Catalogue::Row &row = Catalogue::rowTable().at(g.firstRow + v);
         b.unit = row.unit;
@@ -58,17 +76,6 @@ Button buttonNamed(const char *name)
         }
     return b;
 }
-
-// The close-before-start protection has no all-settings rows: its items and
-// first register are known here instead of from the catalogue.
-struct Uncatalogued {
-    int firstNumber;
-    const char *items;
-    int firstAddress;
-};
-const Uncatalogued kUncatalogued[] = {
-    {9171, "T12PC", 1773},
-};
 
 // Points every reference at spare, names empty, attributes 0; the fixed steps.
 void clear(GlobalVar::s_protect_info_item &info, GlobalVar::s_parametr_item *spare)
@@ -136,6 +143,14 @@ int firstNumberOfButton(const QString &button)
     for (const Button &b : buttons())
         if (button == QLatin1String(b.button))
             return b.firstNumber;
+    return -1;
+}
+
+int lastNumberOfButton(const QString &button)
+{
+    for (const Button &b : buttons())
+        if (button == QLatin1String(b.button))
+            return b.lastNumber;
     return -1;
 }
 

@@ -16,12 +16,14 @@ namespace ProtectInfo {
 struct Button {
     const char *button;   // object name, e.g. "s_1000_lv1_pushButton"
     int firstNumber;      // number of the protection's first present parameter
+    int lastNumber;       // and of its last
     QString unit;         // value box: unit, step (also the scale) and decimals
     double step;
     int decimals;
 };
 const QVector<Button> &buttons();          // the 40 buttons, page order
 int firstNumberOfButton(const QString &button);   // -1 when no such button
+int lastNumberOfButton(const QString &button);    // -1 when no such button
 
 // Fills info (all but the relay tables) for the protection whose first present
 // parameter is firstNumber; absent fields point at spare. False, info
