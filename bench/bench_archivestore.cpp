@@ -18,14 +18,9 @@ namespace {
 
 bool readAll(EngineRig &rig, double *seconds)
 {
-    QElapsedTimer wall;
-    wall.start();
-    const int failures = rig.failures;
-    rig.engine.readAllSettings();
-    rig.waitIdle();
-    *seconds = wall.nsecsElapsed() / 1e9;
-    rig.status_timer.stop();
-    return rig.failures == failures && rig.engine.mb_sts == 0;
+    const Bench::Sample s = Bench::measure([&] { return Bench::engineReadAll(rig); });
+    *seconds = s.wall;
+    return s.ok;
 }
 
 } // namespace

@@ -52,8 +52,7 @@ void queryMs(const QString &path, double *controllersMs, double *snapshotsMs)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     const int rounds = Bench::rounds(argc, argv, 5);
     QTemporaryDir dir;

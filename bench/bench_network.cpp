@@ -18,64 +18,14 @@
 #include <QProcess>
 #include <QTimer>
 #include <cstdio>
-#include <ctime>
 
 namespace {
-
-double cpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
-struct Sample {
-    double wall = 0;
-    double cpu = 0;
-    bool ok = false;
-};
-
-template <typename Body>
-Sample measure(Body body)
-{
-    Sample s;
-    QElapsedTimer wall;
-    const double cpu0 = cpuSeconds();
-    wall.start();
-    s.ok = body();
-    s.wall = wall.nsecsElapsed() / 1e9;
-    s.cpu = cpuSeconds() - cpu0;
-    return s;
-}
 
 // Each reply sends the next request, as tightly as the toolkit's client chains them.
 bool bareLoop(QModbusTcpClient &client, int server)
 {
-    QEventLoop loop;
-    int address = 1001;
-    bool failed = false;
-    std::function<void()> next = [&] {
-        QModbusReply *reply = client.sendReadRequest(QModbusDataUnit(QModbusDataUnit::HoldingRegisters, address, 1), server);
-        if (!reply) {
-            failed = true;
-            loop.quit();
-            return;
-        }
-        QObject::connect(reply, &QModbusReply::finished, &loop, [&, reply] {
-            reply->deleteLater();
-            if (reply->error() != QModbusDevice::NoError) {
-                failed = true;
-                loop.quit();
-            } else if (++address > 1777) {
-                loop.quit();
-            } else {
-                next();
-            }
-        });
-    };
-    next();
-    loop.exec();
-    return !failed;
+    return Bench::chainedReads<QModbusReply>(
+        [&](const QModbusDataUnit &unit) { return client.sendReadRequest(unit, server); }, 1001, 1777);
 }
 
 bool waitConnected(QModbusTcpClient &client)
@@ -150,31 +100,26 @@ int main(int argc, char **argv)
     };
 
     bareLoop(bareClient, 10);   // warm-up
-    QVector<double> bareWall, bareCpu, engWall, engCpu;
-    for (int r = 0; r < rounds; ++r) {
-        reconnect(bareClient);
-        const Sample b = measure([&] { return bareLoop(bareClient, 10); });
-        reconnect(engineClient);
-        const Sample e = measure(engineReadAll);
-        if (!b.ok || !e.ok) {
-            std::fprintf(stderr, "bench_network: round %d failed (bare %d, engine %d)\n", r + 1, b.ok, e.ok);
-            return 1;
-        }
-        std::printf("round %d: bare %.3f s wall %.3f s cpu | engine %.3f s wall %.3f s cpu\n", r + 1, b.wall,
-                    b.cpu, e.wall, e.cpu);
-        bareWall << b.wall;
-        bareCpu << b.cpu;
-        engWall << e.wall;
-        engCpu << e.cpu;
-    }
+    Bench::Medians m;
+    const bool measured = Bench::bareAgainstEngine(
+        "bench_network", rounds,
+        [&] {
+            reconnect(bareClient);
+            return Bench::measure([&] { return bareLoop(bareClient, 10); });
+        },
+        [&] {
+            reconnect(engineClient);
+            return Bench::measure(engineReadAll);
+        },
+        &m);
+    if (!measured)
+        return 1;
     sim.terminate();
     sim.waitForFinished(5000);
-    const double bw = Bench::median(bareWall), bc = Bench::median(bareCpu);
-    const double ew = Bench::median(engWall), ec = Bench::median(engCpu);
     std::printf("read all over Modbus TCP (loopback), 777 requests, median of %d rounds:\n", rounds);
-    std::printf("  bare QModbusTcpClient loop  wall %.3f s  cpu %.3f s\n", bw, bc);
-    std::printf("  engine                      wall %.3f s  cpu %.3f s\n", ew, ec);
+    std::printf("  bare QModbusTcpClient loop  wall %.3f s  cpu %.3f s\n", m.bareWall, m.bareCpu);
+    std::printf("  engine                      wall %.3f s  cpu %.3f s\n", m.engineWall, m.engineCpu);
     std::printf("  ratio                       wall %.3f    cpu %.3f   (engine / bare; goal wall <= 1.5)\n",
-                ew / bw, ec / bc);
+                m.engineWall / m.bareWall, m.engineCpu / m.bareCpu);
     return 0;
 }

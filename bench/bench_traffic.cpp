@@ -17,13 +17,6 @@
 
 namespace {
 
-double cpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
 double threadCpuMs()
 {
     timespec ts{};
@@ -31,46 +24,11 @@ double threadCpuMs()
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-struct Sample {
-    double wall = 0;
-    double cpu = 0;
-    bool ok = false;
-};
-
-template <typename Body>
-Sample measure(Body body)
-{
-    Sample s;
-    QElapsedTimer wall;
-    const double cpu0 = cpuSeconds();
-    wall.start();
-    s.ok = body();
-    s.wall = wall.nsecsElapsed() / 1e9;
-    s.cpu = cpuSeconds() - cpu0;
-    return s;
-}
-
-// Each reply sends the next request, as tightly as a client can chain them.
-bool bareLoop(RtuLine &client)
-{
-    return Bench::bareReadLoop(client, 10, 1001, 1777);
-}
-
-bool engineReadAll(EngineRig &rig)
-{
-    const int failures = rig.failures;
-    rig.engine.readAllSettings();
-    rig.waitIdle();
-    rig.status_timer.stop();
-    return rig.failures == failures && rig.engine.mb_sts == 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     const int rounds = Bench::rounds(argc, argv, 3);
 
@@ -90,7 +48,10 @@ int main(int argc, char **argv)
         rig.engine.setObserver(v >= Closed ? &recorder : nullptr);
         if (v == Open)
             monitor.show();
-        const Sample s = measure([&] { return v == Bare ? bareLoop(rig.engine.rtuLine()) : engineReadAll(rig); });
+        // The bare loop: each reply sends the next request, as tightly as a client can chain them.
+        const Bench::Sample s = Bench::measure([&] {
+            return v == Bare ? Bench::bareReadLoop(rig.engine.rtuLine(), 10, 1001, 1777) : Bench::engineReadAll(rig);
+        });
         monitor.hide();
         return s;
     };
@@ -101,7 +62,7 @@ int main(int argc, char **argv)
         std::printf("round %d:", r + 1);
         for (int k = 0; k < Variants; ++k) {
             const int v = (k + r) % Variants;   // a different variant goes first each round
-            const Sample s = run(v);
+            const Bench::Sample s = run(v);
             if (!s.ok) {
                 std::fprintf(stderr, "\nbench_traffic: round %d, %s failed\n", r + 1, names[v]);
                 return 1;
