@@ -211,8 +211,8 @@ private slots:
         for (qint16 *p : t.p_Relay_Alarm_Info) alarms.insert(p);
         QVERIFY(!outs.contains(nullptr) && !drivers.contains(nullptr) && !alarms.contains(nullptr));
         QCOMPARE(outs.size(), kRelayCount);
-        QCOMPARE(drivers.size(), kDriverCount);
-        QCOMPARE(alarms.size(), kAlarmCount);
+        QCOMPARE(drivers.size(), 8);
+        QCOMPARE(alarms.size(), 113);
 
         int alarmRows = 0, engineRows = 0, deviceRows = 0, inputRows = 0;
         for (const GlobalVar::s_param_info &row : m.rows()) {
@@ -241,7 +241,7 @@ private slots:
             }
         }
         // Every protection output has a row except the two of 9170; 9153 has no row.
-        QCOMPARE(alarmRows, kAlarmCount - 2);
+        QCOMPARE(alarmRows, 111);
         QCOMPARE(engineRows, 8);
         QCOMPARE(deviceRows, 7);
         QCOMPARE(inputRows, 13);

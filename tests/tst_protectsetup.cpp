@@ -88,9 +88,9 @@ void freeRelays(MainWindow &w)
 {
     for (int i = 0; i < AssignChecks::kRelayCount; ++i)
         *w.relayOutsTable()[i] = 91;
-    for (int i = 0; i < AssignChecks::kDriverCount; ++i)
+    for (int i = 0; i < AssignChecks::relayDriverAddresses().size(); ++i)
         *w.relayDriverTable()[i] = 2;
-    for (int i = 0; i < AssignChecks::kAlarmCount; ++i)
+    for (int i = 0; i < AssignChecks::relayAlarmAddresses().size(); ++i)
         *w.relayAlarmTable()[i] = 2;
 }
 

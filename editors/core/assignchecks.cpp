@@ -10,14 +10,21 @@ namespace AssignChecks {
 
 namespace {
 
-template <std::size_t N>
-std::array<int, N> toTable(const QVector<int> &addresses, const char *what)
+// A table of a fixed size: the catalogue must name exactly that many settings.
+const QVector<int> &fixedSize(const QVector<int> &addresses, int size, const char *what)
 {
-    if (addresses.size() != int(N))
-        qFatal("assignment checks: %s has %d settings, not %d", what, int(addresses.size()), int(N));
-    std::array<int, N> t{};
-    std::copy(addresses.begin(), addresses.end(), t.begin());
-    return t;
+    if (addresses.size() != size)
+        qFatal("assignment checks: %s has %d settings, not %d", what, int(addresses.size()), size);
+    return addresses;
+}
+
+// A table the window also keeps a fixed copy of: it must fit in the copy.
+const QVector<int> &fitting(const QVector<int> &addresses, int room, const char *what)
+{
+    if (addresses.size() > room)
+        qFatal("assignment checks: %s has %d settings, the window's table room for %d", what,
+               int(addresses.size()), room);
+    return addresses;
 }
 
 using Catalogue::Check;
@@ -25,48 +32,49 @@ QVector<int> checked(Check check) { return Catalogue::addressesChecked(check); }
 
 } // namespace
 
-const std::array<int, kRelayCount> &relayFunctionAddresses()
+const QVector<int> &relayFunctionAddresses()
 {
-    static const auto t = toTable<kRelayCount>(checked(Check::Verify_Relay_Drv_Eng), "relay functions");
+    static const QVector<int> t = fixedSize(checked(Check::Verify_Relay_Drv_Eng), kRelayCount, "relay functions");
     return t;
 }
 
-const std::array<int, kDriverCount> &relayDriverAddresses()
+const QVector<int> &relayDriverAddresses()
 {
-    static const auto t = toTable<kDriverCount>(
-        checked(Check::Verify_Relay_Drv_Dev) << kCloseBeforeStartOutput.address, "executive devices");
+    static const QVector<int> t =
+        fitting(checked(Check::Verify_Relay_Drv_Dev) << kCloseBeforeStartOutput.address, kDriverCount,
+                "executive devices");
     return t;
 }
 
-const std::array<int, kAlarmCount> &relayAlarmAddresses()
+const QVector<int> &relayAlarmAddresses()
 {
-    static const auto t = [] {
+    static const QVector<int> t = [] {
         QVector<int> a = checked(Check::Verify_Relay_Alarm);
         for (const Unlisted &output : kCloseBeforeStartProtection)
             a << output.address;
-        return toTable<kAlarmCount>(a, "protection outputs");
+        return fitting(a, kAlarmCount, "protection outputs");
     }();
     return t;
 }
 
-const std::array<int, kInputCount> &inputFunctionAddresses()
+const QVector<int> &inputFunctionAddresses()
 {
-    static const auto t = [] {
+    static const QVector<int> t = [] {
         QVector<int> a;
         for (int i = 0; i < kInputCount; ++i)
             a << checked(Catalogue::inputCheckAt(i));
-        return toTable<kInputCount>(a, "input functions");
+        return fixedSize(a, kInputCount, "input functions");
     }();
     return t;
 }
 
-const std::array<int, kAinCount> &ainKindAddresses()
+const QVector<int> &ainKindAddresses()
 {
-    static const auto t = [] {
+    static const QVector<int> t = [] {
         QVector<int> a;
         for (int k = 0; k < kAinCount; ++k)
             a << ProtectInfo::ainKindAddress(ProtectInfo::kFirstAin + k);
-        return toTable<kAinCount>(a, "analog input kinds");
+        return fixedSize(a, kAinCount, "analog input kinds");
     }();
     return t;
 }
@@ -94,12 +102,14 @@ bool anyHolds(qint16 *const *table, int count, int code, QVector<const qint16 *>
 
 void buildRelayTables(SettingsModel &model, RelayTables &t)
 {
-    for (int i = 0; i < kRelayCount; ++i)
-        t.p_Relay_outs_info[i] = valueAt(model, relayFunctionAddresses()[i]);
-    for (int i = 0; i < kDriverCount; ++i)
-        t.p_Relay_Driver_Info[i] = valueAt(model, relayDriverAddresses()[i]);
-    for (int i = 0; i < kAlarmCount; ++i)
-        t.p_Relay_Alarm_Info[i] = valueAt(model, relayAlarmAddresses()[i]);
+    auto build = [&](std::vector<qint16 *> &table, const QVector<int> &addresses) {
+        table.clear();
+        for (int address : addresses)
+            table.push_back(valueAt(model, address));
+    };
+    build(t.p_Relay_outs_info, relayFunctionAddresses());
+    build(t.p_Relay_Driver_Info, relayDriverAddresses());
+    build(t.p_Relay_Alarm_Info, relayAlarmAddresses());
 }
 
 GlobalVar::s_relay_outs_info relayOutsInfo(const RelayTables &t)
@@ -133,6 +143,8 @@ Result Verify_Relay(qint16 *p_func_relay, int mode, qint16 *const *outs, qint16 
     if (a == kNoRelayFunction || a == kNoRelay)
         return r;
 
+    const int drivers = relayDriverAddresses().size();
+    const int alarms = relayAlarmAddresses().size();
     if (mode == EngineFunction) {
         int own = -1;
         for (int i = 0; i < kRelayCount; ++i)
@@ -140,9 +152,9 @@ Result Verify_Relay(qint16 *p_func_relay, int mode, qint16 *const *outs, qint16 
                 own = i;
         if (anyHolds(outs, kRelayCount, a, r.holders, p_func_relay))
             r.conflict = EngineConflict;
-        else if (own >= 0 && anyHolds(alarm, kAlarmCount, kFirstRelay + own, r.holders))
+        else if (own >= 0 && anyHolds(alarm, alarms, kFirstRelay + own, r.holders))
             r.conflict = ProtectionConflict;
-        else if (own >= 0 && anyHolds(driver, kDriverCount, kFirstRelay + own, r.holders))
+        else if (own >= 0 && anyHolds(driver, drivers, kFirstRelay + own, r.holders))
             r.conflict = DeviceConflict;
         if (r.conflict != NoConflict)
             *p_func_relay = kNoRelayFunction;
@@ -154,9 +166,9 @@ Result Verify_Relay(qint16 *p_func_relay, int mode, qint16 *const *outs, qint16 
         if (func && *func != kNoRelayFunction) {
             r.conflict = EngineConflict;
             r.holders << func;
-        } else if (mode == ExecutiveDevice && anyHolds(alarm, kAlarmCount, a, r.holders)) {
+        } else if (mode == ExecutiveDevice && anyHolds(alarm, alarms, a, r.holders)) {
             r.conflict = ProtectionConflict;
-        } else if (anyHolds(driver, kDriverCount, a, r.holders, p_func_relay)) {
+        } else if (anyHolds(driver, drivers, a, r.holders, p_func_relay)) {
             r.conflict = DeviceConflict;
         }
         if (r.conflict != NoConflict)

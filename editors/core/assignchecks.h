@@ -7,18 +7,23 @@
 
 #include <QString>
 #include <QVector>
-#include <array>
+#include <vector>
 
 class SettingsModel;
 
 namespace AssignChecks {
 
+// Tables of fixed size: one entry a relay, a discrete input, an analog input.
 constexpr int kRelayCount = 8;        // relays 3, 24, 25, 26, 27, 29, 43, 45
-constexpr int kDriverCount = 8;       // executive-device relay settings
-constexpr int kAlarmCount = 113;      // outputs 1 and 2 of every protection
-constexpr int kInputCount = 13;       // discrete inputs 12..19, analog inputs 6..10
-constexpr int kBinInputCount = 8;
-constexpr int kAinCount = 5;
+constexpr int kBinInputCount = 8;     // discrete inputs 12..19
+constexpr int kAinCount = 5;          // analog inputs 6..10
+constexpr int kInputCount = kBinInputCount + kAinCount;
+// The executive-device and protection-output tables take as many entries as
+// the catalogue has rows naming their check (see relayDriverAddresses()).
+// The window still keeps fixed copies of those two tables: room for this many
+// entries, the ones past the catalogue's null.
+constexpr int kDriverCount = 32;
+constexpr int kAlarmCount = 256;
 
 // Relay codes.
 using Catalogue::kNoRelay;
@@ -48,18 +53,20 @@ constexpr Unlisted kCloseBeforeStartProtection[] = {                    // prote
 
 // Holding addresses behind the tables, in table order: the catalogue rows that
 // name each check, in row order, and the unlisted settings above at the end.
-const std::array<int, kRelayCount> &relayFunctionAddresses();   // 5510 .. 5580
-const std::array<int, kDriverCount> &relayDriverAddresses();    // 2582 2612 2622 2634 2655 9082 9083 9153
-const std::array<int, kAlarmCount> &relayAlarmAddresses();      // 1003 1004 1013 ... 9170 outputs
-const std::array<int, kInputCount> &inputFunctionAddresses();   // 5001 .. 5071, 4004 .. 4804
-const std::array<int, kAinCount> &ainKindAddresses();           // 4001 .. 4801
+// Built once from the catalogue.
+const QVector<int> &relayFunctionAddresses();   // 5510 .. 5580
+const QVector<int> &relayDriverAddresses();     // 2582 2612 2622 2634 2655 9082 9083 9153
+const QVector<int> &relayAlarmAddresses();      // 1003 1004 1013 ... 9170 outputs
+const QVector<int> &inputFunctionAddresses();   // 5001 .. 5071, 4004 .. 4804
+const QVector<int> &ainKindAddresses();         // 4001 .. 4801
 
-// The three relay tables: references to the value of each setting. An entry is
-// null only when the image has no record at its address.
+// The three relay tables: references to the value of each setting, one per
+// address above. An entry is null only when the image has no record at its
+// address.
 struct RelayTables {
-    qint16 *p_Relay_outs_info[kRelayCount] = {};
-    qint16 *p_Relay_Driver_Info[kDriverCount] = {};
-    qint16 *p_Relay_Alarm_Info[kAlarmCount] = {};
+    std::vector<qint16 *> p_Relay_outs_info;
+    std::vector<qint16 *> p_Relay_Driver_Info;
+    std::vector<qint16 *> p_Relay_Alarm_Info;
 };
 void buildRelayTables(SettingsModel &model, RelayTables &tables);
 GlobalVar::s_relay_outs_info relayOutsInfo(const RelayTables &tables);
@@ -81,13 +88,14 @@ QString inputConflictText();
 // function (its relay is found by its place in p_Relay_outs_info); modes 1 and 2:
 // the setting holds a relay code. On a conflict the setting is reset (function
 // to 91, relay code to 2). A relay code outside 3..10 is taken as no relay: it
-// is never used to index a table and is accepted unchanged.
+// is never used to index a table and is accepted unchanged. The tables hold
+// one entry per address of relayFunctionAddresses() and so on.
 Result Verify_Relay(qint16 *p_func_relay, int mode, qint16 *const *p_Relay_outs_info,
                     qint16 *const *p_Relay_Driver_Info, qint16 *const *p_Relay_Alarm_Info);
 inline Result Verify_Relay(qint16 *p_func_relay, int mode, const RelayTables &t)
 {
-    return Verify_Relay(p_func_relay, mode, t.p_Relay_outs_info, t.p_Relay_Driver_Info,
-                        t.p_Relay_Alarm_Info);
+    return Verify_Relay(p_func_relay, mode, t.p_Relay_outs_info.data(), t.p_Relay_Driver_Info.data(),
+                        t.p_Relay_Alarm_Info.data());
 }
 
 // The input-function check for position num_input (0..7 discrete inputs 12..19,

@@ -7,6 +7,9 @@
 #include "model/settingsmodel.h"
 #include "model/valueformat.h"
 
+#include <algorithm>
+#include <vector>
+
 using namespace AssignChecks;
 
 namespace SettingsCheck {
@@ -22,30 +25,23 @@ const AssignChecks::Unlisted kUnlisted[] = {
 
 // Values of one table, copied so the checks can run on them without touching
 // the image, and the table of references the checks take.
-template <int N>
 struct Scratch {
-    qint16 values[N] = {};
-    qint16 *refs[N] = {};
-    int addresses[N] = {};
+    Scratch(SettingsModel &model, const QVector<int> &table, qint16 empty)
+        : values(std::size_t(table.size()), empty), refs(values.size()), addresses(table.begin(), table.end())
+    {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            refs[i] = model.itemByAddress(addresses[i]) ? &values[i] : nullptr;
+    }
+    int size() const { return int(refs.size()); }
     int indexOf(const qint16 *p) const
     {
-        for (int i = 0; i < N; ++i)
-            if (refs[i] == p)
-                return i;
-        return -1;
+        const auto it = std::find(refs.begin(), refs.end(), p);
+        return it == refs.end() ? -1 : int(it - refs.begin());
     }
+    std::vector<qint16> values;   // never grows: refs point into it
+    std::vector<qint16 *> refs;
+    std::vector<int> addresses;
 };
-
-template <int N, std::size_t M>
-void prepare(Scratch<N> &s, SettingsModel &model, const std::array<int, M> &addresses, qint16 empty)
-{
-    static_assert(std::size_t(N) == M, "one scratch entry per table entry");
-    for (int i = 0; i < N; ++i) {
-        s.addresses[i] = addresses[i];
-        s.values[i] = empty;
-        s.refs[i] = model.itemByAddress(addresses[i]) ? &s.values[i] : nullptr;
-    }
-}
 
 // The unit of a number setting, from its all-settings row; empty for a choice.
 QString unitOf(int slot)
@@ -162,12 +158,9 @@ QVector<Conflict> checkImage(SettingsModel &model, const std::optional<QString> 
     QVector<Conflict> conflicts;
 
     // Relays: every claim starts out empty and is added in table order.
-    Scratch<kRelayCount> outs;
-    Scratch<kDriverCount> driver;
-    Scratch<kAlarmCount> alarm;
-    prepare(outs, model, relayFunctionAddresses(), kNoRelayFunction);
-    prepare(driver, model, relayDriverAddresses(), kNoRelay);
-    prepare(alarm, model, relayAlarmAddresses(), kNoRelay);
+    Scratch outs(model, relayFunctionAddresses(), kNoRelayFunction);
+    Scratch driver(model, relayDriverAddresses(), kNoRelay);
+    Scratch alarm(model, relayAlarmAddresses(), kNoRelay);
 
     auto addressOf = [&](const qint16 *p) {
         int i = outs.indexOf(p);
@@ -182,15 +175,15 @@ QVector<Conflict> checkImage(SettingsModel &model, const std::optional<QString> 
     // A setting keeps its value after a clash, so later settings clash with it
     // too; each kind of holder gives its own conflict: the check reports the
     // first kind it finds, so the holders found are set aside and it runs again.
-    auto claim = [&](auto &table, int count, int mode) {
-        for (int i = 0; i < count; ++i) {
+    auto claim = [&](Scratch &table, int mode) {
+        for (int i = 0; i < table.size(); ++i) {
             if (!table.refs[i])
                 continue;
             const qint16 value = realValue(model, table.addresses[i]);
             QVector<QPair<qint16 *, qint16>> setAside;
             for (;;) {
                 *table.refs[i] = value;
-                const Result r = Verify_Relay(table.refs[i], mode, outs.refs, driver.refs, alarm.refs);
+                const Result r = Verify_Relay(table.refs[i], mode, outs.refs.data(), driver.refs.data(), alarm.refs.data());
                 if (r.conflict == NoConflict)
                     break;
                 conflicts << conflictOf(Conflict::Relay, r, model, table.addresses[i], addressOf);
@@ -207,13 +200,12 @@ QVector<Conflict> checkImage(SettingsModel &model, const std::optional<QString> 
     };
     // Protections before devices: protections may share a relay, so a device
     // on it is the one refused ("Реле занято защитой"), named with all of them.
-    claim(outs, kRelayCount, EngineFunction);
-    claim(alarm, kAlarmCount, ProtectionOutput);
-    claim(driver, kDriverCount, ExecutiveDevice);
+    claim(outs, EngineFunction);
+    claim(alarm, ProtectionOutput);
+    claim(driver, ExecutiveDevice);
 
     // Inputs: analog inputs take part only in contact mode.
-    Scratch<kInputCount> inputs;
-    prepare(inputs, model, inputFunctionAddresses(), kNoInputFunction);
+    Scratch inputs(model, inputFunctionAddresses(), kNoInputFunction);
     bool contact[kAinCount] = {};
     for (int k = 0; k < kAinCount; ++k)
         contact[k] = ainIsContact(model, k);
@@ -222,7 +214,7 @@ QVector<Conflict> checkImage(SettingsModel &model, const std::optional<QString> 
             continue;
         const qint16 value = realValue(model, inputs.addresses[i]);
         *inputs.refs[i] = value;
-        const Result r = Verify_Bin_Inputs(i, inputs.refs[i], inputs.refs, contact);
+        const Result r = Verify_Bin_Inputs(i, inputs.refs[i], inputs.refs.data(), contact);
         if (r.conflict != NoConflict)
             conflicts << conflictOf(Conflict::Input, r, model, inputs.addresses[i],
                                     [&](const qint16 *h) { return inputs.addresses[inputs.indexOf(h)]; });
