@@ -213,15 +213,9 @@ QStringList check(QWidget *window) { return problemsOf(window) + tabProblems(win
 class TestAccessibility : public QObject
 {
     Q_OBJECT
-    WorkFolder workDir;
-    QScopedPointer<MessageRecorder> rec;
-    QScopedPointer<MainWindow> w;
-    QList<QTabWidget *> tabWidgets;
-
-    void pages(QTabWidget *tabs, QList<int> path, const QString &name)
-    {
-        addPageRows(tabWidgets, tabs, path, name);
-    }
+    WholeWindow whole;
+    WorkFolder &workDir = whole.workDir;
+    QScopedPointer<MainWindow> &w = whole.w;
 
     // Shows a dialog, checks it and hides it again.
     QStringList dialogProblems(QDialog *d, const std::function<void()> &load = {})
@@ -239,37 +233,15 @@ class TestAccessibility : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(workDir.enter());
-        rec.reset(new MessageRecorder);
-        w.reset(new MainWindow);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.data()));
-        QVERIFY(WindowTest::waitForStartupAttempt(*w));
-        for (int i = 0; i < drive(*w).tabs()->count(); ++i)
-            drive(*w).tabs()->setTabEnabled(i, true);
-        w->Create_Settings_Table();
-        w->Update_Settings_Table();
-        tabWidgets = w->findChildren<QTabWidget *>();
-        tabWidgets.removeAll(drive(*w).tabs());
-        tabWidgets.prepend(drive(*w).tabs());
+        QVERIFY(whole.open());
     }
-    void cleanupTestCase()
-    {
-        w.reset();
-        rec.reset();
-        workDir.leave();
-    }
+    void cleanupTestCase() { whole.close(); }
 
-    void page_data()
-    {
-        QTest::addColumn<QList<int>>("path");
-        pages(tabWidgets.first(), {}, QString());
-    }
+    void page_data() { whole.pageRows(); }
     void page()
     {
         QFETCH(QList<int>, path);
-        for (int i = 0; i + 1 < path.size(); i += 2)
-            tabWidgets.at(path[i])->setCurrentIndex(path[i + 1]);
+        whole.showPage(path);
         QCoreApplication::processEvents();
         const QStringList problems = check(w.data());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
@@ -354,12 +326,7 @@ private slots:
             for (const GlobalVar::s_param_info &row : w->model().rows()) {
                 if ((row.type == 2) != choice || !row.item)
                     continue;
-                GlobalVar::s_num_param_info info;
-                info.item = row.item;
-                info.unit = row.unit;
-                info.number = row.number;
-                info.address = row.address;
-                info.step = 1;
+                const GlobalVar::s_num_param_info info = paramInfoOf(row);
                 if (choice)
                     problems = dialogProblems(w->caseParamDialog(), [&] { w->caseParamDialog()->recieve_case_param(info); });
                 else

@@ -340,15 +340,10 @@ QStringList dialogProblems(QDialog *d, const std::function<void()> &load = {})
 class TestFit : public QObject
 {
     Q_OBJECT
-    WorkFolder workDir;
-    QScopedPointer<MessageRecorder> rec;
-    QScopedPointer<MainWindow> w;
-    QList<QTabWidget *> tabWidgets;
-
-    void pages(QTabWidget *tabs, QList<int> path, const QString &name)
-    {
-        addPageRows(tabWidgets, tabs, path, name);
-    }
+    WholeWindow whole;
+    WorkFolder &workDir = whole.workDir;
+    QScopedPointer<MainWindow> &w = whole.w;
+    QScopedPointer<MessageRecorder> &rec = whole.rec;
 
 private slots:
     void initTestCase()
@@ -356,26 +351,9 @@ private slots:
         // The desktop's font, as a user sees the window: the offscreen platform
         // has no theme and falls back to 12 pt, far larger than any desktop's 9 pt.
         QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-        QVERIFY(workDir.enter());
-        rec.reset(new MessageRecorder);
-        w.reset(new MainWindow);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.data()));
-        QVERIFY(WindowTest::waitForStartupAttempt(*w));
-        for (int i = 0; i < drive(*w).tabs()->count(); ++i)
-            drive(*w).tabs()->setTabEnabled(i, true);
-        w->Create_Settings_Table();
-        w->Update_Settings_Table();
-        tabWidgets = w->findChildren<QTabWidget *>();
-        tabWidgets.removeAll(drive(*w).tabs());
-        tabWidgets.prepend(drive(*w).tabs());
+        QVERIFY(whole.open());
     }
-    void cleanupTestCase()
-    {
-        w.reset();
-        rec.reset();
-        workDir.leave();
-    }
+    void cleanupTestCase() { whole.close(); }
 
     // The window keeps its size: no layout asks for more.
     void windowSize()
@@ -385,16 +363,11 @@ private slots:
                  qPrintable(QStringLiteral("%1 x %2").arg(w->minimumSizeHint().width()).arg(w->minimumSizeHint().height())));
     }
 
-    void page_data()
-    {
-        QTest::addColumn<QList<int>>("path");
-        pages(tabWidgets.first(), {}, QString());
-    }
+    void page_data() { whole.pageRows(); }
     void page()
     {
         QFETCH(QList<int>, path);
-        for (int i = 0; i + 1 < path.size(); i += 2)
-            tabWidgets.at(path[i])->setCurrentIndex(path[i + 1]);
+        whole.showPage(path);
         settle(w.data());
         FitCheck check;
         if (w->size() != QSize(1177, 646))
@@ -430,13 +403,7 @@ private slots:
             for (const GlobalVar::s_param_info &row : rows) {
                 if (row.type == 2 || !row.item)
                     continue;
-                GlobalVar::s_num_param_info info;
-                info.item = row.item;
-                info.unit = row.unit;
-                info.number = row.number;
-                info.address = row.address;
-                info.step = row.type == 0 ? 0.1 : row.type == 3 ? 0.01 : 1.0;
-                info.decimals = row.type == 0 ? 1 : row.type == 3 ? 2 : 0;
+                const GlobalVar::s_num_param_info info = paramInfoOf(row);
                 problems << dialogProblems(w->numParamDialog(), [&] { w->numParamDialog()->recieve_num_param(info); });
             }
         } else if (which == QLatin1String("SetCaseParam")) {
@@ -444,10 +411,7 @@ private slots:
             for (const GlobalVar::s_param_info &row : rows) {
                 if (row.type != 2 || !row.item)
                     continue;
-                GlobalVar::s_num_param_info info;
-                info.item = row.item;
-                info.number = row.number;
-                info.address = row.address;
+                const GlobalVar::s_num_param_info info = paramInfoOf(row);
                 problems << dialogProblems(w->caseParamDialog(), [&] { w->caseParamDialog()->recieve_case_param(info); });
             }
         } else if (which == QLatin1String("ProtectSetup") || which == QLatin1String("AinSetupRMI")) {
