@@ -13,6 +13,7 @@
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <QTest>
 #include <QTimer>
 
 // Host that also remembers the image as it was when the factory defaults were
@@ -165,3 +166,56 @@ public:
     bool connected = false;
     int failures = 0;
 };
+
+// The registers a list of requests covers, in order (one that overlaps shows twice).
+inline QVector<int> covered(const QList<SimRequest> &reqs)
+{
+    QVector<int> out;
+    for (const SimRequest &r : reqs)
+        for (int a = r.start; a < r.start + r.count; ++a)
+            out << a;
+    return out;
+}
+
+// Every settings register, in order.
+inline QVector<int> allSettings()
+{
+    QVector<int> v;
+    for (int a = RegisterMap::kSettingsFirst; a <= RegisterMap::kSettingsLast; ++a)
+        v << a;
+    return v;
+}
+
+// The block faults of the simulator a block read or write must fall back from:
+// columns fault (its options), runStart and runSize (the run it refuses).
+inline void refusedRunRows()
+{
+    QTest::addColumn<QStringList>("fault");
+    QTest::addColumn<int>("runStart");
+    QTest::addColumn<int>("runSize");
+    QTest::newRow("exception") << QStringList{"--block-exception-at", "1150"} << 1138 << 32;
+    QTest::newRow("time-out") << QStringList{"--block-silent-at", "1300"} << 1299 << 26;
+}
+
+// Takes a run refused as a block out of reqs: the block request, the client's
+// own repeats of it (counted in *retries), after which the run must follow
+// register by register. False when the block is missing or not so followed.
+inline bool takeRefusedRun(QList<SimRequest> &reqs, int runStart, int runSize, int *retries = nullptr)
+{
+    auto isBlock = [&](int i) { return i < reqs.size() && reqs[i].start == runStart && reqs[i].count == runSize; };
+    int at = 0;
+    while (at < reqs.size() && !isBlock(at))
+        ++at;
+    if (at == reqs.size())
+        return false;
+    int repeats = 0;
+    for (; isBlock(at + 1); ++repeats)
+        reqs.removeAt(at + 1);
+    if (retries)
+        *retries = repeats;
+    for (int k = 0; k < runSize; ++k)
+        if (at + 1 + k >= reqs.size() || reqs[at + 1 + k].start != runStart + k || reqs[at + 1 + k].count != 1)
+            return false;
+    reqs.removeAt(at);
+    return true;
+}

@@ -68,23 +68,7 @@ QList<SimRequest> settingsReads(const QList<SimRequest> &all, int from = 0)
     return out;
 }
 
-// The registers a list of reads covers, in order; -1 marks an overlap.
-QVector<int> covered(const QList<SimRequest> &reads)
-{
-    QVector<int> out;
-    for (const SimRequest &r : reads)
-        for (int a = r.start; a < r.start + r.count; ++a)
-            out << a;
-    return out;
-}
 
-QVector<int> allSettings()
-{
-    QVector<int> v;
-    for (int a = kFirst; a <= kLast; ++a)
-        v << a;
-    return v;
-}
 
 } // namespace
 
@@ -205,14 +189,7 @@ private slots:
         QCOMPARE(host.progress_maximum, kLast - kFirst);
     }
 
-    void refusedRunFallsBack_data()
-    {
-        QTest::addColumn<QStringList>("fault");
-        QTest::addColumn<int>("runStart");
-        QTest::addColumn<int>("runSize");
-        QTest::newRow("exception") << QStringList{"--block-exception-at", "1150"} << 1138 << 32;
-        QTest::newRow("time-out") << QStringList{"--block-silent-at", "1300"} << 1299 << 26;
-    }
+    void refusedRunFallsBack_data() { refusedRunRows(); }
     // A run answered with an exception or nothing is read one by one in the
     // same run, the values come out right, and the run is not tried again
     // until the next connection.
@@ -239,25 +216,11 @@ private slots:
         QCOMPARE(imageOf(rig.model), expected);
         QCOMPARE(rig.engine.refusedBlocks(), QSet<int>{runStart});
 
-        QList<SimRequest> reads = settingsReads(rig.simRequests());
-        int at = -1;
-        for (int i = 0; i < reads.size() && at < 0; ++i)
-            if (reads[i].start == runStart && reads[i].count == runSize)
-                at = i;
-        QVERIFY(at >= 0);
-        int retries = 0;   // the client's own, of an unanswered request
-        while (reads[at + 1].start == runStart && reads[at + 1].count == runSize) {
-            reads.removeAt(at + 1);
-            ++retries;
-        }
-        QVERIFY(retries <= 1);
         // The refused run again register by register, right after it.
-        for (int k = 0; k < runSize; ++k) {
-            QCOMPARE(reads[at + 1 + k].start, runStart + k);
-            QCOMPARE(reads[at + 1 + k].count, 1);
-        }
-        QList<SimRequest> rest = reads;
-        rest.removeAt(at);
+        QList<SimRequest> rest = settingsReads(rig.simRequests());
+        int retries = 0;   // the client's own, of an unanswered request
+        QVERIFY(takeRefusedRun(rest, runStart, runSize, &retries));
+        QVERIFY(retries <= 1);
         QCOMPARE(covered(rest), allSettings());
 
         // A second read all leaves the run alone.

@@ -126,22 +126,7 @@ int indexOfCommand(const QList<SimRequest> &all, int value, int from = 0)
     return -1;
 }
 
-QVector<int> covered(const QList<SimRequest> &reqs)
-{
-    QVector<int> out;
-    for (const SimRequest &r : reqs)
-        for (int a = r.start; a < r.start + r.count; ++a)
-            out << a;
-    return out;
-}
 
-QVector<int> allSettings()
-{
-    QVector<int> v;
-    for (int a = kFirst; a <= kLast; ++a)
-        v << a;
-    return v;
-}
 
 // Writes one register behind the program's back and has the controller take it.
 bool changeOnController(EngineRig &rig, int address, quint16 value)
@@ -273,14 +258,7 @@ private slots:
         QVERIFY(log.size() - store2 - 1 < kCount / 2);   // read back by blocks
     }
 
-    void refusedRunFallsBack_data()
-    {
-        QTest::addColumn<QStringList>("fault");
-        QTest::addColumn<int>("runStart");
-        QTest::addColumn<int>("runSize");
-        QTest::newRow("exception") << QStringList{"--block-exception-at", "1150"} << 1138 << 32;
-        QTest::newRow("time-out") << QStringList{"--block-silent-at", "1300"} << 1299 << 26;
-    }
+    void refusedRunFallsBack_data() { refusedRunRows(); }
     // A refused or unanswered run is written again register by register right
     // after it, the chain completes with the values of one by one, and the run
     // is not written as a block again until the next connection.
@@ -303,18 +281,7 @@ private slots:
         QCOMPARE(holdingTable(rig), expected);
 
         QList<SimRequest> writes = settingsWrites(rig.simRequests());
-        int at = -1;
-        for (int i = 0; i < writes.size() && at < 0; ++i)
-            if (writes[i].start == runStart && writes[i].count == runSize)
-                at = i;
-        QVERIFY(at >= 0);
-        while (writes[at + 1].start == runStart && writes[at + 1].count == runSize)
-            writes.removeAt(at + 1);   // the client's own retry of an unanswered request
-        for (int k = 0; k < runSize; ++k) {
-            QCOMPARE(writes[at + 1 + k].start, runStart + k);
-            QCOMPARE(writes[at + 1 + k].count, 1);
-        }
-        writes.removeAt(at);
+        QVERIFY(takeRefusedRun(writes, runStart, runSize));
         QCOMPARE(covered(writes), allSettings());
 
         // Again: the run goes one by one from the start.
