@@ -1,5 +1,6 @@
 #pragma once
 // Runs the built vtan-cli and collects what it printed and its exit code.
+#include <QDir>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -38,4 +39,14 @@ inline Run runProgram(const QString &program, const QStringList &args, int timeo
 inline Run cli(const QStringList &args, int timeoutMs = 120000)
 {
     return runProgram(QStringLiteral(VTAN_BIN_DIR "/vtan-cli"), args, timeoutMs);
+}
+
+// vtan-cli run in the folder `folder`, where relative file names point.
+inline Run cliIn(const QString &folder, const QStringList &args)
+{
+    const QString oldCwd = QDir::currentPath();
+    QDir::setCurrent(folder);
+    const Run r = cli(args);
+    QDir::setCurrent(oldCwd);
+    return r;
 }

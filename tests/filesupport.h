@@ -31,6 +31,24 @@ inline QVector<qint16> modelValues(const SettingsModel &m)
     return v;
 }
 
+// Built-in values with about a dozen exchanged settings moved to a limit; the
+// variant picks which. The password and the Modbus address are left alone.
+inline QVector<qint16> valuesAtLimits(int variant)
+{
+    const auto &slotTab = Catalogue::slotTable();
+    QVector<qint16> v = modelValues(SettingsModel(1234));
+    int changed = 0;
+    for (int s = 0; s < Catalogue::kSlotCount && changed < 12; ++s) {
+        const auto &slot = slotTab[s];
+        if (slot.address == 0 || slot.min == slot.max || s == Catalogue::kPasswordSlot
+            || s == Catalogue::kModbusAddressSlot || Catalogue::rowOfSlot(s) < 0 || (s + variant) % 7 != 0)
+            continue;
+        v[s] = v[s] == slot.max ? slot.min : slot.max;
+        ++changed;
+    }
+    return v;
+}
+
 // Folds values into each slot's own limits (slots beyond the image keep theirs).
 // The settings pages clamp what lies outside their widgets' ranges whenever they
 // are refreshed, so window tests that load files use values a controller could hold.

@@ -12,24 +12,11 @@
 using namespace AssignChecks;
 
 namespace {
-const QString kEngine = QStringLiteral("Реле занято управлением двигателем");
-const QString kProtection = QStringLiteral("Реле занято защитой");
-const QString kDevice = QStringLiteral("Реле занято управлением исполнительным устройством");
-const QString kInput = QStringLiteral("Функция уже используется другим входом");
+using namespace CheckText;
 
 // Relay function registers 1506..1513 (relays 3, 24, 25, 26, 27, 29, 43, 45).
 const int kRelayFunc[8] = {1506, 1507, 1508, 1509, 1510, 1511, 1512, 1513};
 
-// "address=value address=value ..." into the image.
-void apply(SettingsModel &m, const QString &setup)
-{
-    for (const QString &pair : setup.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QStringList kv = pair.split(QLatin1Char('='));
-        GlobalVar::s_parametr_item *item = m.itemByAddress(kv.at(0).toInt());
-        QVERIFY2(item, qPrintable(pair));
-        item->value = static_cast<qint16>(kv.at(1).toInt());
-    }
-}
 
 // Built-in relay functions claim relays 24, 25, 26, 29 and 43; the cases start
 // from a controller where no relay has an engine function.
@@ -133,7 +120,7 @@ private slots:
 
         SettingsModel m(1234);
         clearRelayFunctions(m);
-        apply(m, setup);
+        applySettings(m, setup);
         GlobalVar::s_parametr_item *item = m.itemByAddress(address);
         QVERIFY(item);
         item->value = static_cast<qint16>(value);
@@ -158,7 +145,7 @@ private slots:
         if (row >= 0 && Catalogue::rowTable().at(row).check != Catalogue::Check::None) {
             SettingsModel again(1234);
             clearRelayFunctions(again);
-            apply(again, setup);
+            applySettings(again, setup);
             GlobalVar::s_parametr_item *same = again.itemByAddress(address);
             same->value = static_cast<qint16>(value);
             const Result viaRow = AssignChecks::run(Catalogue::rowTable().at(row).check, again, same);
@@ -173,7 +160,7 @@ private slots:
     {
         SettingsModel m(1234);
         clearRelayFunctions(m);
-        apply(m, "1171=6");
+        applySettings(m, "1171=6");
         RelayTables t;
         buildRelayTables(m, t);
         qint16 working = 6;

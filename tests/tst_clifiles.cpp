@@ -19,24 +19,10 @@
 
 namespace {
 
-// Built-in values with some exchanged settings moved to a limit, and the
-// controller password set to 4321.
+// Settings moved to their limits, and the controller password set to 4321.
 QVector<qint16> changedValues(int variant)
 {
-    const SettingsModel model(1234);
-    const auto &slotTab = Catalogue::slotTable();
-    QVector<qint16> v = modelValues(model);
-    int changed = 0;
-    for (int s = 0; s < Catalogue::kSlotCount && changed < 12; ++s) {
-        const auto &slot = slotTab[s];
-        if (slot.address == 0 || slot.min == slot.max || s == Catalogue::kPasswordSlot
-            || s == Catalogue::kModbusAddressSlot || Catalogue::rowOfSlot(s) < 0)
-            continue;
-        if ((s + variant) % 7 != 0)
-            continue;
-        v[s] = v[s] == slot.max ? slot.min : slot.max;
-        ++changed;
-    }
+    QVector<qint16> v = valuesAtLimits(variant);
     v[Catalogue::kPasswordSlot] = 4321;
     return v;
 }
@@ -129,10 +115,7 @@ private slots:
         // Opening a FIFO blocks until someone writes into it.
         if (!QFileInfo::exists(path("pipe.vdat")))
             QCOMPARE(::mkfifo(QFile::encodeName(path("pipe.vdat")).constData(), 0600), 0);
-        const QString oldCwd = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        const Run r = cli(args);
-        QDir::setCurrent(oldCwd);
+        const Run r = cliIn(dir.path(), args);
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());

@@ -52,24 +52,12 @@ mode_t typeAt(const QString &path)
 
 QString noSpaceText() { return QString::fromLocal8Bit(std::strerror(ENOSPC)); }
 
-// Built-in values with some exchanged settings moved to a limit; the
-// password stays 1234, so a file written keeps the simulator's.
+// Settings moved to their limits; the password stays 1234, so a file written
+// keeps the simulator's.
 QByteArray settingsFile(int variant)
 {
-    const SettingsModel model(1234);
-    const auto &slotTab = Catalogue::slotTable();
-    QVector<qint16> v = modelValues(model);
-    int changed = 0;
-    for (int s = 0; s < Catalogue::kSlotCount && changed < 12; ++s) {
-        const auto &slot = slotTab[s];
-        if (slot.address == 0 || slot.min == slot.max || s == Catalogue::kPasswordSlot
-            || s == Catalogue::kModbusAddressSlot || Catalogue::rowOfSlot(s) < 0 || (s + variant) % 7 != 0)
-            continue;
-        v[s] = v[s] == slot.max ? slot.min : slot.max;
-        ++changed;
-    }
     Fixture::Spec spec;
-    spec.values = v;
+    spec.values = valuesAtLimits(variant);
     return Fixture::build(spec);
 }
 

@@ -89,10 +89,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(int, exitCode);
         QFETCH(QString, message);
-        const QString oldCwd = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        const Run r = cli(args);
-        QDir::setCurrent(oldCwd);
+        const Run r = cliIn(dir.path(), args);
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());

@@ -70,9 +70,10 @@ class TestExports : public QObject
     WorkFolder work;
 
     // One window on the simulator with both logs and the counters read.
-    std::unique_ptr<SimHarness> sim;
-    std::unique_ptr<MessageRecorder> boxes;
-    std::unique_ptr<MainWindow> w;
+    WindowTest::SimWindow shared;
+    std::unique_ptr<SimHarness> &sim = shared.sim;
+    std::unique_ptr<MessageRecorder> &boxes = shared.boxes;
+    std::unique_ptr<MainWindow> &w = shared.w;
 
     bool idle()
     {
@@ -83,14 +84,8 @@ class TestExports : public QObject
     {
         if (w)
             return true;
-        sim.reset(new SimHarness);
-        if (!sim->isReady())
+        if (!shared.start())
             return false;
-        boxes.reset(new MessageRecorder);
-        w.reset(new MainWindow);
-        if (!WindowTest::attachWithTabs(*w, *sim))
-            return false;
-        boxes->boxes.clear();   // the start-up connection attempt found no port
         QSignalSpy logs(&w->logs().reader(), &LogReader::logRead);
         drive(*w).trigger(QStringLiteral("read_event_log"));
         if (!logs.wait(30000))
@@ -111,9 +106,7 @@ private slots:
     void initTestCase() { QVERIFY(work.enter()); }
     void cleanupTestCase()
     {
-        w.reset();
-        boxes.reset();
-        sim.reset();
+        shared.reset();
         work.leave();
     }
 

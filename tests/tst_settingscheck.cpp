@@ -25,23 +25,10 @@ using LinkTest::holdingTraffic;
 using LinkTest::simLogMatching;
 
 namespace {
-const QString kEngine = QStringLiteral("Реле занято управлением двигателем");
-const QString kProtection = QStringLiteral("Реле занято защитой");
-const QString kDevice = QStringLiteral("Реле занято управлением исполнительным устройством");
-const QString kInput = QStringLiteral("Функция уже используется другим входом");
+using namespace CheckText;
 const QString kMpu = QStringLiteral("Параметр 2592 = MPU. Функция не поддерживается данным типом контроллера");
 const QString kPm = QStringLiteral("Параметр 8001 = Включен. Функция не поддерживается данным типом контроллера");
 
-// "address=value address=value ..." into the image.
-void apply(SettingsModel &m, const QString &setup)
-{
-    for (const QString &pair : setup.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QStringList kv = pair.split(QLatin1Char('='));
-        GlobalVar::s_parametr_item *item = m.itemByAddress(kv.at(0).toInt());
-        QVERIFY2(item, qPrintable(pair));
-        item->value = static_cast<qint16>(kv.at(1).toInt());
-    }
-}
 
 QStringList lines(const QVector<Conflict> &conflicts)
 {
@@ -147,7 +134,7 @@ private slots:
         QFETCH(QStringList, expected);
 
         SettingsModel m;
-        apply(m, setup);
+        applySettings(m, setup);
         const QVector<qint16> before = imageOf(m);
         const auto conflicts = SettingsCheck::checkImage(m, withModel ? std::optional<QString>(modelName) : std::nullopt);
         QCOMPARE(lines(conflicts), expected);
@@ -182,7 +169,7 @@ private slots:
         QFETCH(QString, setup);
         QFETCH(QStringList, expected);
         SettingsModel m;
-        apply(m, setup);
+        applySettings(m, setup);
         const QVector<qint16> before = imageOf(m);
         const auto found = SettingsCheck::outOfRange(m);
         QCOMPARE(lines(found), expected);
@@ -231,7 +218,7 @@ private slots:
     void conflictParameters()
     {
         SettingsModel m;
-        apply(m, QStringLiteral("1506=92 1171=3"));
+        applySettings(m, QStringLiteral("1506=92 1171=3"));
         const auto conflicts = SettingsCheck::checkImage(m);
         QCOMPARE(conflicts.size(), 1);
         const Conflict &c = conflicts.first();
@@ -264,7 +251,7 @@ private slots:
         QFETCH(int, address);
         QFETCH(int, mode);
         SettingsModel m;
-        apply(m, setup);
+        applySettings(m, setup);
         const auto conflicts = SettingsCheck::checkImage(m);
         QCOMPARE(conflicts.size(), 1);
 
@@ -324,7 +311,7 @@ private slots:
         MessageRecorder boxes;
         MainWindow w;
         QVERIFY(WindowTest::attach(w, sim));
-        apply(w.model(), setup);
+        applySettings(w.model(), setup);
         boxes.boxes.clear();
         boxes.answers = {answer};
 
@@ -401,7 +388,7 @@ private slots:
         MessageRecorder boxes;
         MainWindow w;
         QVERIFY(WindowTest::attach(w, sim));
-        apply(w.model(), setup);
+        applySettings(w.model(), setup);
         const QVector<qint16> before = imageOf(w.model());
         boxes.boxes.clear();
         boxes.answers = {0};   // "Да", should a question come
@@ -439,7 +426,7 @@ private slots:
         QCOMPARE(boxes.boxes[0].text, QStringLiteral("Конфликтов в настройках не найдено"));
         QVERIFY(!w.settingsCheckDialog()->isVisible());
 
-        apply(w.model(), QStringLiteral("1171=3 1176=3 1450=70 1457=70"));
+        applySettings(w.model(), QStringLiteral("1171=3 1176=3 1450=70 1457=70"));
         boxes.boxes.clear();
         action->trigger();
         QVERIFY(boxes.boxes.isEmpty());
@@ -458,7 +445,7 @@ private slots:
                  qPrintable(list->topLevelItem(0)->child(0)->text(1)));
 
         // Values outside their limits are listed beside the conflicts.
-        apply(w.model(), QStringLiteral("1187=2000"));
+        applySettings(w.model(), QStringLiteral("1187=2000"));
         action->trigger();
         QCOMPARE(list->topLevelItemCount(), 3);
         QCOMPARE(list->topLevelItem(2)->text(0),
@@ -467,15 +454,15 @@ private slots:
         QCOMPARE(list->topLevelItem(2)->child(0)->text(3), QStringLiteral("200.0 %"));
         QVERIFY(w.settingsCheckDialog()->findChild<QLabel *>(QStringLiteral("check_summary"))
                     ->text().contains(QStringLiteral("значений вне допустимых пределов: 1")));
-        apply(w.model(), QStringLiteral("1187=1100"));
+        applySettings(w.model(), QStringLiteral("1187=1100"));
         // Nothing but a value outside its limits: the list, not "no conflicts".
-        apply(w.model(), QStringLiteral("1171=2 1176=2 1457=66 1562=-5"));
+        applySettings(w.model(), QStringLiteral("1171=2 1176=2 1457=66 1562=-5"));
         boxes.boxes.clear();
         action->trigger();
         QVERIFY(boxes.boxes.isEmpty());
         QCOMPARE(list->topLevelItemCount(), 1);
         QCOMPARE(list->topLevelItem(0)->child(0)->text(0), QStringLiteral("6151"));
-        apply(w.model(), QStringLiteral("1171=3 1176=3 1457=70 1562=300"));
+        applySettings(w.model(), QStringLiteral("1171=3 1176=3 1457=70 1562=300"));
         action->trigger();
         QCOMPARE(list->topLevelItemCount(), 2);
         heater = list->topLevelItem(0)->child(1);

@@ -101,9 +101,10 @@ class TestTrends : public QObject
 
     // One window measuring a running simulated plant, shared by the tests
     // that need the link (started by the first of them).
-    std::unique_ptr<SimHarness> sim;
-    std::unique_ptr<MessageRecorder> boxes;
-    std::unique_ptr<MainWindow> w;
+    WindowTest::SimWindow shared;
+    std::unique_ptr<SimHarness> &sim = shared.sim;
+    std::unique_ptr<MessageRecorder> &boxes = shared.boxes;
+    std::unique_ptr<MainWindow> &w = shared.w;
     QString simLog;
     int pollsBefore = 0;     // measurement polls logged when the view went on
 
@@ -112,15 +113,8 @@ class TestTrends : public QObject
         if (w)
             return true;
         simLog = work.filePath(QStringLiteral("plant.log"));
-        sim.reset(new SimHarness({QStringLiteral("--log"), simLog}));
-        if (!sim->isReady())
+        if (!shared.start({QStringLiteral("--log"), simLog}, true))
             return false;
-        boxes.reset(new MessageRecorder);
-        w.reset(new MainWindow);
-        w->show();
-        if (!WindowTest::attachWithTabs(*w, *sim))
-            return false;
-        boxes->boxes.clear();   // the start-up connection attempt found no port
         drive(*w).tabs()->setCurrentWidget(drive(*w).tab(QStringLiteral("measurements_tab")));
         w->findChild<QTabWidget *>(QStringLiteral("msr_tabWidget"))->setCurrentIndex(1);   // the chart drawn too
         w->MB_Send_Command(1);   // the genset starts: live values
@@ -141,9 +135,7 @@ private slots:
     void initTestCase() { QVERIFY(work.enter()); }
     void cleanupTestCase()
     {
-        w.reset();
-        boxes.reset();
-        sim.reset();
+        shared.reset();
         work.leave();
     }
 

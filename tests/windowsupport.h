@@ -8,6 +8,7 @@
 #include "tests/boxfallback.h"
 #include "tests/windowdriver.h"
 #include "tests/simharness.h"
+#include "tests/testsupport.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -18,6 +19,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 namespace WindowTest {
 
@@ -79,6 +81,35 @@ inline bool attachWithTabs(MainWindow &w, const SimHarness &sim)
     enableTabs(w);
     return true;
 }
+
+// A window on its own simulator with its tabs enabled, kept by a suite whose
+// tests share it (made by the first that needs it, message boxes recorded).
+struct SimWindow {
+    std::unique_ptr<SimHarness> sim;
+    std::unique_ptr<MessageRecorder> boxes;
+    std::unique_ptr<MainWindow> w;
+
+    bool start(const QStringList &simArgs = QStringList(), bool shown = false)
+    {
+        sim.reset(new SimHarness(simArgs));
+        if (!sim->isReady())
+            return false;
+        boxes.reset(new MessageRecorder);
+        w.reset(new MainWindow);
+        if (shown)
+            w->show();
+        if (!attachWithTabs(*w, *sim))
+            return false;
+        boxes->boxes.clear();   // the start-up connection attempt found no port
+        return true;
+    }
+    void reset()
+    {
+        w.reset();
+        boxes.reset();
+        sim.reset();
+    }
+};
 
 // Text of the window's line edit `name`, or a marker naming it when it is missing.
 inline QString fieldText(MainWindow &w, const QString &name)
