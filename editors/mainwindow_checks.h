@@ -34,9 +34,9 @@ public:
     void Update_Bin_Inputs();
 
     // The relay tables every protection record carries.
-    signed short **relayOutsTable() { return tables.p_Relay_outs_info; }
-    signed short **relayDriverTable() { return tables.p_Relay_Driver_Info; }
-    signed short **relayAlarmTable() { return tables.p_Relay_Alarm_Info; }
+    signed short **relayOutsTable() { return tables.p_Relay_outs_info.data(); }
+    signed short **relayDriverTable() { return tables.p_Relay_Driver_Info.data(); }
+    signed short **relayAlarmTable() { return tables.p_Relay_Alarm_Info.data(); }
     const GlobalVar::s_relay_outs_info &relayOutsInfo() const { return relay_outs_info; }
 
 private:

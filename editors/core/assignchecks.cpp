@@ -18,15 +18,6 @@ const QVector<int> &fixedSize(const QVector<int> &addresses, int size, const cha
     return addresses;
 }
 
-// A table the window also keeps a fixed copy of: it must fit in the copy.
-const QVector<int> &fitting(const QVector<int> &addresses, int room, const char *what)
-{
-    if (addresses.size() > room)
-        qFatal("assignment checks: %s has %d settings, the window's table room for %d", what,
-               int(addresses.size()), room);
-    return addresses;
-}
-
 using Catalogue::Check;
 QVector<int> checked(Check check) { return Catalogue::addressesChecked(check); }
 
@@ -40,9 +31,7 @@ const QVector<int> &relayFunctionAddresses()
 
 const QVector<int> &relayDriverAddresses()
 {
-    static const QVector<int> t =
-        fitting(checked(Check::Verify_Relay_Drv_Dev) << kCloseBeforeStartOutput.address, kDriverCount,
-                "executive devices");
+    static const QVector<int> t = checked(Check::Verify_Relay_Drv_Dev) << kCloseBeforeStartOutput.address;
     return t;
 }
 
@@ -52,7 +41,7 @@ const QVector<int> &relayAlarmAddresses()
         QVector<int> a = checked(Check::Verify_Relay_Alarm);
         for (const Unlisted &output : kCloseBeforeStartProtection)
             a << output.address;
-        return fitting(a, kAlarmCount, "protection outputs");
+        return a;
     }();
     return t;
 }
@@ -103,9 +92,9 @@ bool anyHolds(qint16 *const *table, int count, int code, QVector<const qint16 *>
 void buildRelayTables(SettingsModel &model, RelayTables &t)
 {
     auto build = [&](std::vector<qint16 *> &table, const QVector<int> &addresses) {
-        table.clear();
-        for (int address : addresses)
-            table.push_back(valueAt(model, address));
+        table.resize(std::size_t(addresses.size()));   // the same size again: the same storage
+        for (std::size_t i = 0; i < table.size(); ++i)
+            table[i] = valueAt(model, addresses[int(i)]);
     };
     build(t.p_Relay_outs_info, relayFunctionAddresses());
     build(t.p_Relay_Driver_Info, relayDriverAddresses());

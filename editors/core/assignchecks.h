@@ -20,10 +20,6 @@ constexpr int kAinCount = 5;          // analog inputs 6..10
 constexpr int kInputCount = kBinInputCount + kAinCount;
 // The executive-device and protection-output tables take as many entries as
 // the catalogue has rows naming their check (see relayDriverAddresses()).
-// The window still keeps fixed copies of those two tables: room for this many
-// entries, the ones past the catalogue's null.
-constexpr int kDriverCount = 32;
-constexpr int kAlarmCount = 256;
 
 // Relay codes.
 using Catalogue::kNoRelay;
@@ -62,7 +58,8 @@ const QVector<int> &ainKindAddresses();         // 4001 .. 4801
 
 // The three relay tables: references to the value of each setting, one per
 // address above. An entry is null only when the image has no record at its
-// address.
+// address. Built again, a table keeps its storage: the protection records
+// hold pointers to it.
 struct RelayTables {
     std::vector<qint16 *> p_Relay_outs_info;
     std::vector<qint16 *> p_Relay_Driver_Info;
