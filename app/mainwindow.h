@@ -46,10 +46,6 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
     // Declared first: the subsystems' classes below are made from them.
-    // The connection's window side still reads them by name.
-    friend class LinkUi;
-    friend class WindowLinkHost;
-
     // ---- model ----
     SettingsModel settings;
     bool settings_table_created = false;
@@ -463,6 +459,8 @@ private:
     void Relay_Tables_Init();
 
     void makeDisplayFieldsReadOnly();
+    // The five tabs that need the controller: shut at start-up, opened by the password.
+    void setControllerTabsEnabled(bool on);
 
     // ---- all-settings table ----
     // Column widths its line heights were last measured at in full.
