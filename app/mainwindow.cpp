@@ -8,6 +8,8 @@
 #include "editors/protectsetup.h"
 #include "editors/mainwindow_protect.h"
 #include "editors/mainwindow_settingscheck.h"
+#include "editors/mainwindow_checks.h"
+#include "editors/mainwindow_table.h"
 #include "update/mainwindow_update.h"
 #include "logs/mainwindow_counters.h"
 #include "logs/mainwindow_logs.h"
@@ -69,12 +71,25 @@ QString MainWindow::versionText() { return QStringLiteral(VTAN_PROGRAM_VERSION);
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , ui(new Ui::MainWindow)
+    , checks_ui(std::make_unique<AssignChecksUi>(settings, this, form_index,
+                                                 AssignChecksUi::State{check_item, relay_check_result}))
+    , table_ui(std::make_unique<SettingsTableUi>(
+          settings,
+          SettingsTableUi::Dialogs{num_param_dialog, case_param_dialog,
+                                   [this](const GlobalVar::s_num_param_info &info) { emit send_num_param(info); },
+                                   [this](const GlobalVar::s_num_param_info &info) { emit send_case_param(info); }},
+          SettingsTableUi::Actions{[this] { files_ui->Review_Table_Refresh(); }, [this] { Window_Data_Init(); },
+                                   [this](Catalogue::Check check, GlobalVar::s_parametr_item *record) {
+                                       runCheck(check, record);
+                                   },
+                                   [this] { Update_Settings_Table(); }}))
     , protection_ui(std::make_unique<ProtectionUi>(
           settings,
           ProtectionUi::Dialogs{protect_setup_dialog, ain_setup_dialog,
                                 [this](const GlobalVar::s_protect_info_item &info) { emit send_protect_parameters(info); },
                                 [this](const AinSetupRMI::s_AIN_settings &info) { emit send_settings_ain_rmi(info); }},
-          ProtectionUi::RelayTables{relay_outs_info, p_Relay_outs_info, p_Relay_Driver_Info, p_Relay_Alarm_Info}))
+          ProtectionUi::RelayTables{checks_ui->relayOutsInfo(), checks_ui->relayOutsTable(),
+                                    checks_ui->relayDriverTable(), checks_ui->relayAlarmTable()}))
     , update_ui(std::make_unique<UpdateUi>(
           engine,
           UpdateUi::Port{com_port_name, com_port_descriptor, [this] { on_connect_triggered(); },
@@ -107,7 +122,6 @@ MainWindow::MainWindow(QWidget *parent)
 {
     Accessibility::install();
     initResources();
-    Relay_Tables_Init();
     ui->setupUi(this);
     link_ui->Create_MB_Master();
 
@@ -178,6 +192,7 @@ MainWindow::MainWindow(QWidget *parent)
     counters_ui->Counters_Init();
     measurements_ui->Measurements_Init(findChild<QWidget *>(QStringLiteral("msr_trend_tab")));
     pages_ui->Pages_Init();
+    table_ui->Settings_Table_Init(ui->settingstableWidget);
     files_ui->Review_Init({ui->all_settings_tab, ui->settingstableWidget, ui->file_menu, ui->save_as});
     archive_ui->Archive_Init(ui->file_menu);
     settings_check_ui->Settings_Check_Init({ui->tabWidget, ui->settings_tab, ui->tabWidget_2, ui->all_settings_tab,

@@ -2,9 +2,9 @@
 // The application's one window. It owns the settings model, the controller link,
 // every dialog, both timers and the status-bar labels, and keeps the names the
 // rest of the system uses. Each subsystem's window side is a small class of its
-// own (LinkUi, PagesUi, ProtectionUi, FilesUi, LogsUi, CountersUi,
-// MeasurementsUi, UpdateUi) in the mainwindow_*.h/.cpp files beside the
-// subsystem; the window's slots forward to them.
+// own (LinkUi, SettingsTableUi, AssignChecksUi, PagesUi, ProtectionUi, FilesUi,
+// LogsUi, CountersUi, MeasurementsUi, UpdateUi) in the mainwindow_*.h/.cpp files
+// beside the subsystem; the window's slots forward to them.
 #include "editors/ainsetuprmi.h"
 #include "editors/core/assignchecks.h"
 #include "editors/core/settingscheck.h"
@@ -15,7 +15,6 @@
 #include "model/globalvar.h"
 #include "model/settingsmodel.h"
 
-#include <QFont>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressDialog>
@@ -40,6 +39,8 @@ class PagesUi;
 class LinkUi;
 class ArchiveUi;
 class SettingsCheckUi;
+class SettingsTableUi;
+class AssignChecksUi;
 
 class MainWindow : public QMainWindow
 {
@@ -93,10 +94,6 @@ class MainWindow : public QMainWindow
     // ---- checks ----
     GlobalVar::s_parametr_item *check_item = nullptr;
     int relay_check_result = 0;   // 0 none, 1 engine function, 2 protection, 3 executive device
-    signed short *p_Relay_outs_info[AssignChecks::kRelayCount] = {};
-    signed short *p_Relay_Driver_Info[AssignChecks::kDriverCount] = {};
-    signed short *p_Relay_Alarm_Info[AssignChecks::kAlarmCount] = {};
-    GlobalVar::s_relay_outs_info relay_outs_info;
     // The whole settings set: assignments, and the model checks while connected.
     SettingsCheckDialog *settings_check_dialog = nullptr;
 
@@ -147,9 +144,9 @@ public:
     // The setting the next check runs on, and the last relay check's conflict.
     GlobalVar::s_parametr_item *&checkItem() { return check_item; }
     int relayCheckResult() const { return relay_check_result; }
-    signed short **relayOutsTable() { return p_Relay_outs_info; }
-    signed short **relayDriverTable() { return p_Relay_Driver_Info; }
-    signed short **relayAlarmTable() { return p_Relay_Alarm_Info; }
+    signed short **relayOutsTable();
+    signed short **relayDriverTable();
+    signed short **relayAlarmTable();
     SettingsCheckDialog *settingsCheckDialog() const { return settings_check_dialog; }
     ProtectSetup *protectSetupDialog() const { return protect_setup_dialog; }
     AinSetupRMI *ainSetupDialog() const { return ain_setup_dialog; }
@@ -452,28 +449,14 @@ private slots:
     void Write_Firware();
 
 private:
-    // ---- parameter dialogs ----
-    GlobalVar::s_num_param_info num_param_info;   // filled before each dialog opens
-
-    // ---- checks ----
-    void Relay_Tables_Init();
-
     void makeDisplayFieldsReadOnly();
     // The five tabs that need the controller: shut at start-up, opened by the password.
     void setControllerTabsEnabled(bool on);
 
-    // ---- all-settings table ----
-    // Column widths its line heights were last measured at in full.
-    QVector<int> settings_table_widths;
-    // The cells' font at the last refresh.
-    QFont settings_table_font;
-    // The value cells' font and the header font it was made from.
-    QFont settingsCellFont();
-    QFont settings_header_font;
-    QFont settings_cell_font;
-    bool settings_cell_font_known = false;
-
-    // Each subsystem's window side, with the state it owns.
+    // Each subsystem's window side, with the state it owns. The checks come
+    // first: the protection records carry their relay tables.
+    std::unique_ptr<AssignChecksUi> checks_ui;
+    std::unique_ptr<SettingsTableUi> table_ui;
     std::unique_ptr<ProtectionUi> protection_ui;
     std::unique_ptr<UpdateUi> update_ui;
     std::unique_ptr<CountersUi> counters_ui;

@@ -2,9 +2,11 @@
 // forwarding to its subsystem's window-side class.
 #include "app/mainwindow.h"
 #include "app/mainwindow_form.h"
+#include "editors/mainwindow_checks.h"
 #include "editors/mainwindow_pages.h"
 #include "editors/mainwindow_protect.h"
 #include "editors/mainwindow_settingscheck.h"
+#include "editors/mainwindow_table.h"
 #include "files/mainwindow_files.h"
 #include "link/core/pagewrites.h"
 #include "link/core/portconfig.h"
@@ -14,6 +16,53 @@
 #include "logs/mainwindow_logs.h"
 #include "logs/mainwindow_measurements.h"
 #include "update/mainwindow_update.h"
+
+// ---- all-settings table ----
+
+void MainWindow::Create_Settings_Table() { table_ui->Create_Settings_Table(); }
+void MainWindow::Update_Settings_Table() { table_ui->Update_Settings_Table(); }
+void MainWindow::Set_Parametr_Dispatcher(QTableWidgetItem *p_item_value, QTableWidgetItem *p_item_min,
+                                         QTableWidgetItem *p_item_max, GlobalVar::s_param_info param_info)
+{
+    table_ui->Set_Parametr_Dispatcher(p_item_value, p_item_min, p_item_max, param_info);
+}
+void MainWindow::Setup_Parametr_Dispatcher(GlobalVar::s_param_info param_info) { table_ui->Setup_Parametr_Dispatcher(param_info); }
+void MainWindow::on_settingstableWidget_cellDoubleClicked(int row, int /*column*/) { table_ui->Cell_Double_Clicked(row); }
+void MainWindow::on_tabWidget_2_tabBarClicked(int index) { table_ui->Tab_Bar_Clicked(index); }
+
+// ---- relay and input assignment checks ----
+
+AssignChecks::Result MainWindow::runCheck(Catalogue::Check check, GlobalVar::s_parametr_item *record)
+{
+    return checks_ui->Run_Check(check, record);
+}
+void MainWindow::Verify_Relay(signed short *p_func_relay, int mode) { checks_ui->Verify_Relay(p_func_relay, mode); }
+void MainWindow::Verify_Relay_Drv_Eng() { checks_ui->Run_Check(Catalogue::Check::Verify_Relay_Drv_Eng, check_item); }
+void MainWindow::Verify_Relay_Drv_Dev() { checks_ui->Run_Check(Catalogue::Check::Verify_Relay_Drv_Dev, check_item); }
+void MainWindow::Verify_Relay_Alarm() { checks_ui->Run_Check(Catalogue::Check::Verify_Relay_Alarm, check_item); }
+void MainWindow::Update_Relay_Outs() { checks_ui->Update_Relay_Outs(); }
+void MainWindow::Verify_Bin_Inputs(int num_input, GlobalVar::s_parametr_item *bin_input)
+{
+    checks_ui->Verify_Bin_Inputs(num_input, bin_input);
+}
+void MainWindow::Verify_Bin_Input_1() { checks_ui->Run_Check(Catalogue::Check::Verify_Bin_Input_1, check_item); }
+void MainWindow::Verify_Bin_Input_2() { checks_ui->Run_Check(Catalogue::Check::Verify_Bin_Input_2, check_item); }
+void MainWindow::Verify_Bin_Input_3() { checks_ui->Run_Check(Catalogue::Check::Verify_Bin_Input_3, check_item); }
+void MainWindow::Verify_Bin_Input_4() { checks_ui->Run_Check(Catalogue::Check::Verify_Bin_Input_4, check_item); }
+void MainWindow::Verify_Bin_Input_5() { checks_ui->Run_Check(Catalogue::Check::Verify_Bin_Input_5, check_item); }
+void MainWindow::Verify_Bin_Input_6() { checks_ui->Run_Check(Catalogue::Check::Verify_Bin_Input_6, check_item); }
+void MainWindow::Verify_Bin_Input_7() { checks_ui->Run_Check(Catalogue::Check::Verify_Bin_Input_7, check_item); }
+void MainWindow::Verify_Bin_Input_8() { checks_ui->Run_Check(Catalogue::Check::Verify_Bin_Input_8, check_item); }
+void MainWindow::Verify_AIN_6_Bin() { checks_ui->Run_Check(Catalogue::Check::Verify_AIN_6_Bin, check_item); }
+void MainWindow::Verify_AIN_7_Bin() { checks_ui->Run_Check(Catalogue::Check::Verify_AIN_7_Bin, check_item); }
+void MainWindow::Verify_AIN_8_Bin() { checks_ui->Run_Check(Catalogue::Check::Verify_AIN_8_Bin, check_item); }
+void MainWindow::Verify_AIN_9_Bin() { checks_ui->Run_Check(Catalogue::Check::Verify_AIN_9_Bin, check_item); }
+void MainWindow::Verify_AIN_10_Bin() { checks_ui->Run_Check(Catalogue::Check::Verify_AIN_10_Bin, check_item); }
+void MainWindow::Update_Bin_Inputs() { checks_ui->Update_Bin_Inputs(); }
+
+signed short **MainWindow::relayOutsTable() { return checks_ui->relayOutsTable(); }
+signed short **MainWindow::relayDriverTable() { return checks_ui->relayDriverTable(); }
+signed short **MainWindow::relayAlarmTable() { return checks_ui->relayAlarmTable(); }
 
 // ---- logs ----
 

@@ -1,21 +1,30 @@
 // All-settings table: one read-only line per catalogue row.
-#include "app/mainwindow.h"
-#include "files/mainwindow_files.h"
-#include "app/mainwindow_form.h"
+#include "editors/mainwindow_table.h"
 #include "editors/setcaseparam.h"
 #include "editors/setnumparam.h"
-
-#include "model/valueformat.h"
 #include "editors/valuecell.h"
+#include "model/settingsmodel.h"
+#include "model/valueformat.h"
 
 #include <QHeaderView>
+#include <QTableWidget>
 #include <QTimer>
+
+SettingsTableUi::SettingsTableUi(SettingsModel &settings, Dialogs dialogs, Actions actions)
+    : settings(settings), dialogs(std::move(dialogs)), actions(std::move(actions))
+{
+}
+
+void SettingsTableUi::Settings_Table_Init(QTableWidget *t)
+{
+    table = t;
+}
 
 // The header's font at point size 12, worked out again only when the header's
 // font changes: every line of a refresh asks for it.
-QFont MainWindow::settingsCellFont()
+QFont SettingsTableUi::settingsCellFont()
 {
-    const QFont header = ui->settingstableWidget->horizontalHeader()->font();
+    const QFont header = table->horizontalHeader()->font();
     if (!settings_cell_font_known || header != settings_header_font) {
         settings_header_font = header;
         settings_cell_font = header;
@@ -25,9 +34,8 @@ QFont MainWindow::settingsCellFont()
     return settings_cell_font;
 }
 
-void MainWindow::Create_Settings_Table()
+void SettingsTableUi::Create_Settings_Table()
 {
-    QTableWidget *table = ui->settingstableWidget;
     for (int c : {0, 2, 3, 4, 5})
         table->setColumnWidth(c, 150);
     table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
@@ -65,9 +73,8 @@ void MainWindow::Create_Settings_Table()
     table->blockSignals(false);
 }
 
-void MainWindow::Update_Settings_Table()
+void SettingsTableUi::Update_Settings_Table()
 {
-    QTableWidget *table = ui->settingstableWidget;
     table->blockSignals(true);
     const auto &rows = settings.rows();
     const int n = qMin(rows.size(), table->rowCount());
@@ -92,13 +99,13 @@ void MainWindow::Update_Settings_Table()
             table->setItem(i, 3 + c, cells[c]);
         }
     }
-    files_ui->Review_Table_Refresh();
+    actions.reviewRefresh();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->blockSignals(false);
     QVector<qint16> shown(n);
     for (int i = 0; i < n; ++i)
         shown[i] = rows.at(i).item->value;
-    Window_Data_Init();
+    actions.pagesRefresh();
     // The model checks (2592, 8001) and the page widgets' limits may have
     // corrected values just now: the table shows what the image holds.
     table->blockSignals(true);
@@ -135,8 +142,8 @@ void MainWindow::Update_Settings_Table()
             table->resizeRowToContents(i);
 }
 
-void MainWindow::Set_Parametr_Dispatcher(QTableWidgetItem *p_item_value, QTableWidgetItem *p_item_min,
-                                         QTableWidgetItem *p_item_max, GlobalVar::s_param_info param_info)
+void SettingsTableUi::Set_Parametr_Dispatcher(QTableWidgetItem *p_item_value, QTableWidgetItem *p_item_min,
+                                              QTableWidgetItem *p_item_max, const GlobalVar::s_param_info &param_info)
 {
     const QFont font = settingsCellFont();
     const GlobalVar::s_parametr_item *item = param_info.item;
@@ -155,19 +162,19 @@ void MainWindow::Set_Parametr_Dispatcher(QTableWidgetItem *p_item_value, QTableW
     }
 }
 
-void MainWindow::on_settingstableWidget_cellDoubleClicked(int row, int /*column*/)
+void SettingsTableUi::Cell_Double_Clicked(int row)
 {
     if (row >= 0 && row < settings.rows().size())
         Setup_Parametr_Dispatcher(settings.rows().at(row));
 }
 
-void MainWindow::on_tabWidget_2_tabBarClicked(int index)
+void SettingsTableUi::Tab_Bar_Clicked(int index)
 {
     if (index == 0)
         Update_Settings_Table();
 }
 
-void MainWindow::Setup_Parametr_Dispatcher(GlobalVar::s_param_info param_info)
+void SettingsTableUi::Setup_Parametr_Dispatcher(GlobalVar::s_param_info param_info)
 {
     if (!param_info.item)
         return;
@@ -177,14 +184,14 @@ void MainWindow::Setup_Parametr_Dispatcher(GlobalVar::s_param_info param_info)
         num_param_info.item = param_info.item;
         num_param_info.number = param_info.number;
         num_param_info.address = param_info.address;
-        emit send_case_param(num_param_info);
-        case_param_dialog->setModal(true);
-        case_param_dialog->show();
-        if (case_param_dialog->exec() != QDialog::Accepted)
+        dialogs.sendCase(num_param_info);
+        dialogs.choice->setModal(true);
+        dialogs.choice->show();
+        if (dialogs.choice->exec() != QDialog::Accepted)
             return;
         if (param_info.check != Catalogue::Check::None)
-            runCheck(param_info.check, param_info.item);
-        QTimer::singleShot(10, this, SLOT(Update_Settings_Table()));
+            actions.runCheck(param_info.check, param_info.item);
+        QTimer::singleShot(10, this, [this] { actions.updateTable(); });
         return;
     }
 
@@ -194,9 +201,9 @@ void MainWindow::Setup_Parametr_Dispatcher(GlobalVar::s_param_info param_info)
     num_param_info.address = param_info.address;
     num_param_info.step = ValueFormat::stepOfKind(param_info.type);
     num_param_info.decimals = ValueFormat::decimalsOfKind(param_info.type);
-    emit send_num_param(num_param_info);
-    num_param_dialog->setModal(true);
-    num_param_dialog->show();
-    if (num_param_dialog->exec() == QDialog::Accepted)
-        QTimer::singleShot(10, this, SLOT(Update_Settings_Table()));
+    dialogs.sendNum(num_param_info);
+    dialogs.num->setModal(true);
+    dialogs.num->show();
+    if (dialogs.num->exec() == QDialog::Accepted)
+        QTimer::singleShot(10, this, [this] { actions.updateTable(); });
 }

@@ -2,7 +2,9 @@
 // window's wrappers (messages, relay_check_result, page boxes) and the tables
 // against the catalogue rows that name the checks.
 #include "editors/core/assignchecks.h"
+#include "app/formconnect.h"
 #include "app/mainwindow.h"
+#include "editors/mainwindow_checks.h"
 #include "model/settingsmodel.h"
 #include "tests/testsupport.h"
 
@@ -281,6 +283,38 @@ private slots:
         w.Verify_Relay_Alarm();
         QCOMPARE(w.relayCheckResult(), 0);
         QCOMPARE(rec.boxes.size(), 1);
+    }
+
+    // The checks' window side needs no window: the records, a widget holding
+    // the page boxes, and the two fields the checks set.
+    void checksStandOnTheirOwnWidgets()
+    {
+        MessageRecorder rec;
+        SettingsModel model;
+        QWidget pages;
+        WidgetIndex form(&pages);
+        auto *relay3 = new QComboBox(&pages);
+        relay3->setObjectName(QStringLiteral("Relay3"));
+        relay3->addItems(QVector<QString>(12, QStringLiteral("x")).toList());
+        GlobalVar::s_parametr_item *checked = nullptr;
+        int result = -1;
+        AssignChecksUi checks(model, &pages, form, {checked, result});
+        QCOMPARE(checks.relayOutsTable()[0], &model.itemByAddress(1506)->value);
+
+        // Relay 3 takes the engine function relay 45 already has.
+        clearRelayFunctions(model);
+        model.itemByAddress(1513)->value = 92;
+        GlobalVar::s_parametr_item *relay3Func = model.itemByAddress(1506);
+        relay3Func->value = 92;
+        relay3->setCurrentIndex(1);
+        const Result r = checks.Run_Check(Catalogue::Check::Verify_Relay_Drv_Eng, relay3Func);
+        QCOMPARE(r.conflict, int(EngineConflict));
+        QCOMPARE(checked, relay3Func);
+        QCOMPARE(result, int(EngineConflict));
+        QCOMPARE(int(relay3Func->value), kNoRelayFunction);
+        QCOMPARE(relay3->currentIndex(), 0);
+        QCOMPARE(rec.boxes.size(), 1);
+        QCOMPARE(rec.boxes.at(0).text, kEngine);
     }
 
     void windowInputCheckRefreshesBoxes()

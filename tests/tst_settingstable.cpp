@@ -1,6 +1,8 @@
 // All-settings table: static columns, formatted values, refresh rules.
 #include "app/mainwindow.h"
 #include "app/mainwindow_form.h"
+#include "editors/mainwindow_table.h"
+#include "model/settingsmodel.h"
 #include "tests/testsupport.h"
 #include "tests/windowdriver.h"
 
@@ -68,6 +70,37 @@ private slots:
         QCOMPARE(cell(w, 4, 3), QStringLiteral("-3.0"));
         emit drive(w).find<QTabWidget>(QStringLiteral("tabWidget_2"))->tabBarClicked(0);
         QCOMPARE(cell(w, 4, 3), QStringLiteral("-5.5"));
+    }
+
+    // The table's window side needs no window: a table widget, the records
+    // and what a refresh runs beyond the table.
+    void standsOnItsOwnTable()
+    {
+        SettingsModel model;
+        QTableWidget table(0, 7);
+        SetNumParam *num = nullptr;
+        SetCaseParam *choice = nullptr;
+        int reviews = 0, pages = 0;
+        SettingsTableUi ui(model, {num, choice, {}, {}},
+                           {[&] { ++reviews; }, [&] { ++pages; }, {}, {}});
+        ui.Settings_Table_Init(&table);
+        ui.Create_Settings_Table();
+        QCOMPARE(table.rowCount(), 627);
+        QCOMPARE(reviews + pages, 0);
+        ui.Update_Settings_Table();
+        QCOMPARE(reviews, 1);
+        QCOMPARE(pages, 1);
+        QCOMPARE(table.item(4, 3)->text(), QStringLiteral("-3.0"));
+        QCOMPARE(table.item(4, 4)->text(), QStringLiteral("-200.0"));
+        QCOMPARE(table.item(4, 6)->text(), QStringLiteral("%"));
+
+        model.image(4)->value = -55;
+        ui.Tab_Bar_Clicked(1);
+        QCOMPARE(pages, 1);
+        QCOMPARE(table.item(4, 3)->text(), QStringLiteral("-3.0"));
+        ui.Tab_Bar_Clicked(0);
+        QCOMPARE(pages, 2);
+        QCOMPARE(table.item(4, 3)->text(), QStringLiteral("-5.5"));
     }
 
     // A refresh measures again only the lines whose cells changed, all of
