@@ -2,7 +2,7 @@
 VTAN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 VTAN_BUILD="${VTAN_BUILD:-$VTAN_ROOT/build}"
 VTAN_BUILD_QT6="${VTAN_BUILD_QT6:-$VTAN_ROOT/build-qt6}"
-VTAN_PACKAGES="cmake g++ make ninja-build ccache pkg-config qtbase5-dev libqt5serialbus5-dev libqt5serialport5-dev libqt5charts5-dev libqt5sql5-sqlite \
+VTAN_PACKAGES="cmake g++ make ninja-build ccache lld pkg-config qtbase5-dev libqt5serialbus5-dev libqt5serialport5-dev libqt5charts5-dev libqt5sql5-sqlite \
 qttools5-dev qttools5-dev-tools qttranslations5-l10n libmodbus-dev socat xvfb xauth imagemagick fonts-dejavu-core poppler-utils"
 # ./test.sh --all also builds with Qt 6 and builds and checks the Debian package.
 VTAN_PACKAGES_ALL="qt6-base-dev libqt6sql6-sqlite qt6-serialbus-dev qt6-serialport-dev qt6-charts-dev qt6-tools-dev qt6-tools-dev-tools \

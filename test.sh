@@ -72,7 +72,7 @@ run_sanitized() {
 }
 if [ "$all" = 1 ]; then
     # Sanitizers: any undefined behaviour or memory error ends the test that hit it.
-    if step "ASan + UBSan build" vtan_build "$VTAN_ROOT/build-asan" -DVTAN_SANITIZE=ON; then
+    if step "ASan + UBSan build" vtan_build "$VTAN_ROOT/build-asan" -DVTAN_SANITIZE=ON -DVTAN_BENCH=OFF; then
         step "ASan + UBSan tests" run_sanitized "$VTAN_ROOT/build-asan" "$@"
     fi
     if step "Qt 6 build" vtan_build "$VTAN_BUILD_QT6" -DVTAN_QT6=ON -DVTAN_WERROR=ON; then

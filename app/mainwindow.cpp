@@ -108,7 +108,15 @@ MainWindow::MainWindow(QWidget *parent)
           PagesUi::Actions{[this](signed short *value, int mode) { Verify_Relay(value, mode); },
                            [this](int input, GlobalVar::s_parametr_item *item) { Verify_Bin_Inputs(input, item); },
                            [this](const QString &button) { Page_Write(button); }}))
-    , link_ui(std::make_unique<LinkUi>(*this))
+    , link_ui(std::make_unique<LinkUi>(
+          settings, engine, controller_link, this, form_index,
+          LinkUi::State{mb_master, port_open, com_port_name, com_port_descriptor, settings_table_created},
+          LinkUi::Actions{[this] { Create_Settings_Table(); }, [this] { Update_Settings_Table(); },
+                          [this] { Default_Settings_Load(); }, [this] { return Confirm_Write_All(); },
+                          [this](Catalogue::Check check, GlobalVar::s_parametr_item *record) {
+                              return runCheck(check, record);
+                          },
+                          [this] { setControllerTabsEnabled(true); }}))
     , settings_check_ui(std::make_unique<SettingsCheckUi>(settings, engine, controller_data, this, settings_check_dialog))
     , archive_ui(std::make_unique<ArchiveUi>(settings, engine, controller_data, *files_ui, this))
 {
@@ -177,7 +185,9 @@ MainWindow::MainWindow(QWidget *parent)
     connect(this, SIGNAL(send_case_param(GlobalVar::s_num_param_info)), case_param_dialog, SLOT(recieve_case_param(GlobalVar::s_num_param_info)));
     connect(status_timer, SIGNAL(timeout()), this, SLOT(VTAN_Read_Status()));
     connect(error_timer, SIGNAL(timeout()), this, SLOT(VTAN_Error_Handler()));
-    link_ui->Connection_Init();
+    link_ui->Connection_Init({progress_dialog, status_timer, error_timer, controller_status_label,
+                              settings_status_label, settings_dialog, password_dialog});
+    controller_link.sendTimeCommand = [this] { Set_Time_Command(); };
     logs_ui->Logs_Init(ui->tabWidget, ui->logs_tab);
     counters_ui->Counters_Init();
     measurements_ui->Measurements_Init(findChild<QWidget *>(QStringLiteral("msr_trend_tab")));
@@ -196,8 +206,7 @@ MainWindow::MainWindow(QWidget *parent)
     Reseved_Settings();
     Default_Settings_Init();
 
-    for (QWidget *tab : {ui->settings_tab, ui->driver_tab, ui->counters_tab, ui->pm_tab, ui->measurements_tab})
-        ui->tabWidget->setTabEnabled(ui->tabWidget->indexOf(tab), false);
+    setControllerTabsEnabled(false);
     ui->textEdit->hide();
 
     MB_Mas_Init();
@@ -230,6 +239,12 @@ void MainWindow::makeDisplayFieldsReadOnly()
         w->hide();
     if (auto *w = form_index.find<QWidget *>(QStringLiteral("label_10")))
         w->hide();
+}
+
+void MainWindow::setControllerTabsEnabled(bool on)
+{
+    for (QWidget *tab : {ui->settings_tab, ui->driver_tab, ui->counters_tab, ui->pm_tab, ui->measurements_tab})
+        ui->tabWidget->setTabEnabled(ui->tabWidget->indexOf(tab), on);
 }
 
 void MainWindow::on_close_triggered()

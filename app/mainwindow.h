@@ -47,10 +47,6 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
     // Declared first: the subsystems' classes below are made from them.
-    // The connection's window side still reads them by name.
-    friend class LinkUi;
-    friend class WindowLinkHost;
-
     // ---- model ----
     SettingsModel settings;
     bool settings_table_created = false;
@@ -454,6 +450,8 @@ private slots:
 
 private:
     void makeDisplayFieldsReadOnly();
+    // The five tabs that need the controller: shut at start-up, opened by the password.
+    void setControllerTabsEnabled(bool on);
 
     // Each subsystem's window side, with the state it owns. The checks come
     // first: the protection records carry their relay tables.

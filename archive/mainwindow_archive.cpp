@@ -1,5 +1,4 @@
 #include "archive/mainwindow_archive.h"
-#include "app/mainwindow.h"
 #include "app/messagebox.h"
 #include "app/windowplace.h"
 #include "archive/archivewindow.h"
@@ -174,7 +173,7 @@ bool ArchiveUi::Snapshot_Report(qint64 id, const QString &wantedPath)
     model.Default_Settings_Init();
     SettingsFile::apply(file, model);
     SettingsReview::ReportInfo info;
-    info.programVersion = MainWindow::versionText();
+    info.programVersion = QStringLiteral(VTAN_PROGRAM_VERSION);
     info.when = QDateTime::currentDateTime();
     info.source = SettingsReview::controllerSource(s.model, ControllerLink::versionText(qint16(s.firmware)), s.serial)
                   + QStringLiteral("; ") + snapshotName(s);

@@ -2,9 +2,11 @@
 // engine (status bar, boxes, progress dialog, settings table) and the slots
 // under the system's names, each a call into the engine.
 #include "link/mainwindow_link.h"
-#include "app/mainwindow.h"
-#include "app/mainwindow_form.h"
+#include "app/formconnect.h"
 #include "app/messagebox.h"
+#include "link/core/controllerlink.h"
+#include "link/core/exchangeengine.h"
+#include "link/core/exchangehost.h"
 #include "link/core/portconfig.h"
 #include "link/networkconnection.h"
 
@@ -13,7 +15,9 @@
 #include <QCoreApplication>
 #include "link/core/modbusrtuclient.h"
 #include "model/modelsupport.h"
+#include <QMainWindow>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QStatusBar>
 
 namespace {
@@ -29,17 +33,18 @@ const CorrectedCombo kCorrectedCombos[] = {
 };
 } // namespace
 
-// The engine's host: reads the window's own members (a friend of it).
-class WindowLinkHost : public ExchangeHost
+// The engine's host: the window's status bar, boxes, progress dialog and
+// settings label, and the window's actions on the settings.
+class LinkUi::Host : public ExchangeHost
 {
 public:
-    explicit WindowLinkHost(MainWindow *w) : w(w) {}
+    explicit Host(LinkUi &link) : link(link) {}
 
     void statusMessage(const QString &text, int timeoutMs) override
     {
-        w->ui->statusBar->showMessage(text, timeoutMs);
+        link.window->statusBar()->showMessage(text, timeoutMs);
     }
-    void clearStatusMessage() override { w->ui->statusBar->clearMessage(); }
+    void clearStatusMessage() override { link.window->statusBar()->clearMessage(); }
     void writeMayBePartial() override
     {
         messageBox(Box::Critical, LinkText::titleError(), LinkText::partialWrite());
@@ -47,6 +52,7 @@ public:
 
     void messageBox(Box kind, const QString &title, const QString &text) override
     {
+        QWidget *w = link.window;
         switch (kind) {
         case Box::About: Msg::about(w, title, text); break;
         case Box::Critical: Msg::critical(w, title, text); break;
@@ -56,7 +62,7 @@ public:
 
     void progressStart(const QString &label, int maximum) override
     {
-        QProgressDialog *p = w->progress_dialog;
+        QProgressDialog *p = link.widgets.progress;
         p->reset();
         p->setLabelText(label);
         p->setRange(0, maximum);
@@ -66,73 +72,75 @@ public:
     }
     void progressStep(int value) override
     {
-        w->progress_dialog->setValue(value);
+        link.widgets.progress->setValue(value);
         QCoreApplication::processEvents();
     }
     void progressEnd() override
     {
-        w->progress_dialog->hide();
-        w->progress_dialog->cancel();
+        link.widgets.progress->hide();
+        link.widgets.progress->cancel();
     }
 
-    bool confirmWriteAll() override { return w->Confirm_Write_All(); }
-    void settingsTableRefresh() override { w->Update_Settings_Table(); }
-    void settingsLabel(const QString &text) override { w->settings_status_label->setText(text); }
-    void factoryDefaultsLoad() override { w->Default_Settings_Load(); }
-    void enterPassword() override
-    {
-        QMetaObject::invokeMethod(w, "on_enter_password_triggered", Qt::DirectConnection);
-    }
+    bool confirmWriteAll() override { return link.actions.confirmWriteAll(); }
+    void settingsTableRefresh() override { link.actions.updateSettingsTable(); }
+    void settingsLabel(const QString &text) override { link.widgets.settingsLabel->setText(text); }
+    void factoryDefaultsLoad() override { link.actions.defaultSettingsLoad(); }
+    void enterPassword() override { link.Enter_Password(); }
 
     void settingCorrected(int slot, int comboIndex) override
     {
         for (const auto &c : kCorrectedCombos)
             if (c.slot == slot)
-                if (auto *box = w->form_index.find<QComboBox *>(QLatin1String(c.combo)))
+                if (auto *box = link.form.find<QComboBox *>(QLatin1String(c.combo)))
                     box->setCurrentIndex(comboIndex);
     }
 
     bool writeCheck(RegisterMap::Check check, GlobalVar::s_parametr_item *item) override
     {
-        const AssignChecks::Result r = w->runCheck(check, item);
+        const AssignChecks::Result r = link.actions.runCheck(check, item);
         return !(Catalogue::isRelayCheck(check) && r.conflict != 0);
     }
 
 private:
-    MainWindow *w;
+    LinkUi &link;
 };
 
-LinkUi::LinkUi(MainWindow &window) : w(window) {}
+LinkUi::LinkUi(SettingsModel &settings, ExchangeEngine &engine, ControllerLink &controller, QMainWindow *window,
+               WidgetIndex &form, State state, Actions actions)
+    : settings(settings), engine(engine), controller(controller), window(window), form(form), state(state),
+      actions(std::move(actions))
+{
+}
 LinkUi::~LinkUi() = default;
 
 void LinkUi::Create_MB_Master()
 {
-    w.mb_master = new ModbusRtuClient(&w);
+    ModbusRtuClient *client = new ModbusRtuClient(window);
+    state.client = client;
     // The status bar may go before the client when the window is destroyed.
-    QPointer<QStatusBar> bar = w.ui->statusBar;
-    ModbusRtuClient *client = w.mb_master;
-    connect(w.mb_master, &QModbusDevice::errorOccurred, &w, [bar, client](QModbusDevice::Error) {
+    QPointer<QStatusBar> bar = window->statusBar();
+    connect(client, &QModbusDevice::errorOccurred, window, [bar, client](QModbusDevice::Error) {
         if (bar)
             bar->showMessage(client->errorString(), 5000);
     });
-    w.engine.setClient(w.mb_master);
-    w.engine.setObserver(&traffic_recorder);
-    connection_label = new QLabel(&w);
+    engine.setClient(client);
+    engine.setObserver(&traffic_recorder);
+    connection_label = new QLabel(window);
     connection_label->setObjectName(QStringLiteral("connection_status_label"));
     // Where the bar is short of room it gives way first; it never widens the window.
     connection_label->setMinimumWidth(1);
-    net = std::make_unique<NetworkConnection>(w.engine, &w, connection_label);
+    net = std::make_unique<NetworkConnection>(engine, window, connection_label);
 }
 
 void LinkUi::Host_Init()
 {
-    link_host = std::make_unique<WindowLinkHost>(&w);
-    w.engine.setHost(link_host.get());
-    w.engine.setTimers(w.status_timer, w.error_timer);
+    link_host = std::make_unique<Host>(*this);
+    engine.setHost(link_host.get());
+    engine.setTimers(widgets.statusTimer, widgets.errorTimer);
     // A read all broken off has stored part of the settings: the label must
     // not go on saying they were read.
-    connect(&w.engine, &ExchangeEngine::chainFinished, this, [this](const ExchangeOutcome &o) {
+    connect(&engine, &ExchangeEngine::chainFinished, this, [this](const ExchangeOutcome &o) {
         if (o.chain == ExchangeOutcome::Chain::ReadAll && o.result == ExchangeOutcome::Result::Failed)
-            w.settings_status_label->setText(QStringLiteral("Чтение настроек из контроллера не завершено"));
+            widgets.settingsLabel->setText(QStringLiteral("Чтение настроек из контроллера не завершено"));
     });
 }

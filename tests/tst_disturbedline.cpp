@@ -101,6 +101,12 @@ private slots:
         QTest::newRow("blocks, reply repeated 12 ms later") << fault("--repeat-reply", 10, 12) << true;
         QTest::newRow("blocks, reply repeated 112 ms later") << fault("--repeat-reply", 10, 112) << true;
         QTest::newRow("blocks, reply 2.5 s late") << fault("--late-reply", 10, 2500) << true;
+        // 100 is retried (101) and answered 3.5 s late, while the request after
+        // it (102) and its retry (103) wait for their answers: the late answer
+        // to 100 comes in for 103 and theirs follow during the silence after it.
+        QTest::newRow("late answer taken by a retried request")
+            << (fault("--late-reply", 100, 3500) + fault("--late-reply", 102, 1500) + fault("--late-reply", 103, 1000))
+            << false;
     }
     void readAll()
     {

@@ -145,9 +145,10 @@ ExchangeEngine::ExchangeEngine(SettingsModel &m, RegisterMap &rm, ControllerData
         if (observer && !inAttempt)
             observer->frameDropped(frame, answer);
         // While the line must fall silent after a retried exchange, late
-        // answers to its earlier attempts are expected; they were taken for
-        // nothing. Any other extra answer may have been taken for a request.
-        if (answer && !quiet_timer.isActive())
+        // answers to its earlier attempts are expected, and they repeat the
+        // answer it took. Any other extra answer may mean that what it took
+        // was a late answer to an earlier request.
+        if (answer && (!quiet_timer.isActive() || (!quiet_answer.isEmpty() && frame != quiet_answer)))
             lineDisturbed();
     });
     qRegisterMetaType<ExchangeOutcome>();
@@ -442,7 +443,7 @@ void ExchangeEngine::MB_Read_Data()
         return;
     if (in_flight == reply) {
         in_flight = nullptr;
-        exchangeEnded();
+        exchangeEnded(reply->answerFrame());
     }
     if (mb_client && !f.update_in_progress) {
         const QModbusDataUnit unit = reply->result();
@@ -480,7 +481,7 @@ void ExchangeEngine::writeReplyFinished(RtuReply *reply)
     const bool current = in_flight == reply;
     if (current) {
         in_flight = nullptr;
-        exchangeEnded();
+        exchangeEnded(reply->answerFrame());
     }
     const bool commandEnds = current && command_reply_due;
     if (current)
@@ -546,7 +547,7 @@ void ExchangeEngine::fail(Reason reason)
 // controller answered late, and the retries may still be answered. The line
 // must stay silent for as long as the controller took (at least one time-out,
 // plus a margin for the frames themselves) before the next request goes out.
-void ExchangeEngine::exchangeEnded()
+void ExchangeEngine::exchangeEnded(const QByteArray &answer)
 {
     if (!mb_client || !request_clock.isValid())
         return;
@@ -561,6 +562,7 @@ void ExchangeEngine::exchangeEnded()
         return;
     // An exchange that failed after all its retries waits one time-out.
     quiet_length = took < timeout * (mb_client->numberOfRetries() + 1) ? took + timeout / 4 : timeout;
+    quiet_answer = answer;
     quiet_clock.start();
     quiet_timer.start(int(quiet_length));
 }

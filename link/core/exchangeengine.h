@@ -321,7 +321,7 @@ private:
     // Line discipline after late replies.
     enum class Held { None, Read, Write };
     bool holdForQuietLine(Held kind);
-    void exchangeEnded();
+    void exchangeEnded(const QByteArray &answer);
     void lineActivity();
     void lineQuiet();
     void clientStateChanged(int state);
@@ -363,6 +363,7 @@ private:
     QTimer quiet_timer;                  // runs while the line must stay silent
     qint64 quiet_length = 0;             // silence wanted, ms
     QElapsedTimer quiet_clock;           // since the quiet wait began
+    QByteArray quiet_answer;             // the answer the retried exchange took (none when it failed)
     QVector<int> recheck_list;           // registers the write check reads again
     int recheck_pos = 0;
     bool rechecked = false;              // the differences were read twice

@@ -204,6 +204,7 @@ bool RtuLine::take(const QByteArray &f)
             return false;
         r->exception = quint8(f.at(2));
         r->unit = unit;
+        r->answer = f;
         response_timer.stop();
         finish(QModbusDevice::ProtocolError, tr("Modbus exception %1").arg(r->exception));
         return true;
@@ -230,6 +231,7 @@ bool RtuLine::take(const QByteArray &f)
         unit = r->asked;
     }
     r->unit = unit;
+    r->answer = f;
     response_timer.stop();
     finish(QModbusDevice::NoError, QString());
     return true;

@@ -48,6 +48,8 @@ public:
     int exceptionCode() const { return exception; }   // 0 unless a Modbus exception
     Trouble trouble() const { return last_trouble; }  // of the last attempt, when it timed out
     int attempt() const { return attempts; }          // 0 for the first
+    // The frame taken as the answer (empty when none was).
+    const QByteArray &answerFrame() const { return answer; }
 
 signals:
     // An attempt ended without a usable answer and the request goes out again.
@@ -70,6 +72,7 @@ private:
     Trouble last_trouble = Trouble::None;
     int attempts = 0;
     QByteArray adu;
+    QByteArray answer;
     QElapsedTimer clock;
 };
 
