@@ -1,5 +1,7 @@
 #pragma once
 // Runs the built vtan-cli and collects what it printed and its exit code.
+#include "tests/eventwait.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QString>

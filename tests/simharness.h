@@ -10,6 +10,8 @@
 // SIGTERM when the object is destroyed. The simulator serves address 10 at
 // 9600 8N1 unless the extra arguments say otherwise. filePath("x") names a
 // file in the same temporary folder, for --log or --settings files.
+#include "tests/eventwait.h"
+
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QStringList>

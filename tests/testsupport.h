@@ -3,6 +3,7 @@
 #include "app/messagebox.h"
 #include "model/settingsmodel.h"
 #include "tests/boxfallback.h"
+#include "tests/eventwait.h"
 #include "tests/workfolder.h"
 
 #include <QDir>

@@ -77,7 +77,7 @@ class TestExports : public QObject
 
     bool idle()
     {
-        return QTest::qWaitFor([this] { return !w->exchangeEngine().busy(); }, 5000);
+        return VtanTest::waitFor([this] { return !w->exchangeEngine().busy(); }, 5000);
     }
 
     bool pagesRead()

@@ -118,7 +118,7 @@ class TestTrends : public QObject
         drive(*w).tabs()->setCurrentWidget(drive(*w).tab(QStringLiteral("measurements_tab")));
         w->findChild<QTabWidget *>(QStringLiteral("msr_tabWidget"))->setCurrentIndex(1);   // the chart drawn too
         w->MB_Send_Command(1);   // the genset starts: live values
-        if (!QTest::qWaitFor([this] {
+        if (!VtanTest::waitFor([this] {
                 return !LinkTest::simLogMatching(simLog, "write holding 1: 1 (").isEmpty() && !w->exchangeEngine().busy();
             }, 10000))
             return false;

@@ -37,7 +37,7 @@ inline bool startupAttemptMade(MainWindow &w)
 // middle of the test; false when it never came.
 inline bool waitForStartupAttempt(MainWindow &w)
 {
-    return QTest::qWaitFor([&w] { return startupAttemptMade(w); }, 10000);
+    return VtanTest::waitFor([&w] { return startupAttemptMade(w); }, 10000);
 }
 
 // Opens the window's own client on the simulator and lets the window count as
