@@ -4,7 +4,7 @@
 // QTest::qWait() and QTest::qWaitFor() sleep 10 ms between passes over the
 // events, so a reply that arrives during the sleep waits for it, and so does
 // every timer of the code under test. On a chain of several hundred requests
-// that puts a sleep on each one: a read of all settings took four times as
+// that puts a sleep on each one: a read of all settings took nearly four times as
 // long as in the program itself. Here the loop blocks until the next event
 // (a byte on the line, a timer), as QApplication::exec() does in the program,
 // and the QTRY_ macros below wait the same way, with the same time-outs.
@@ -27,7 +27,7 @@ bool waitFor(Condition condition, int timeoutMs)
     QEventLoop loop;
     QTimer check;
     check.setTimerType(Qt::PreciseTimer);
-    check.setInterval(2);
+    check.setInterval(5);
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
         if (condition() || deadline.hasExpired())
             loop.quit();
