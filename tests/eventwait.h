@@ -16,8 +16,9 @@
 
 namespace VtanTest {
 
-// Runs the event loop until condition() holds or timeoutMs have passed; the
-// condition is checked every few milliseconds. True when it holds.
+// Runs the event loop until condition() holds or timeoutMs have passed. The
+// condition is checked every few milliseconds, not after every event: some
+// read the simulator's whole log. True when it holds.
 template <typename Condition>
 bool waitFor(Condition condition, int timeoutMs)
 {
