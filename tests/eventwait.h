@@ -40,14 +40,11 @@ bool waitFor(Condition condition, int timeoutMs)
     return condition();
 }
 
-// Runs the event loop for ms milliseconds (at least one pass).
-inline void runEvents(int ms)
+// One pass over the pending events, as QTest::qWait(0) makes.
+inline void runPendingEvents()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (ms > 0)
-        waitFor([] { return false; }, ms);
-    else
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace VtanTest
@@ -62,7 +59,7 @@ inline void runEvents(int ms)
 #endif
 #define QTRY_LOOP_IMPL(expr, timeoutValue, step) \
     if (!(expr)) { \
-        VtanTest::runEvents(0); \
+        VtanTest::runPendingEvents(); \
     } \
     int qt_test_i = 0; \
     for (; qt_test_i < timeoutValue && !VTAN_TRY_FAILED && !(expr); qt_test_i += step) { \
